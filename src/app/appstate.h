@@ -1,0 +1,29 @@
+#pragma once
+
+// Application state shared by every window: the application folder, the screen
+// factor and the reload flag of the main window.
+
+#include <QString>
+
+namespace rfpro {
+
+// Folder of the program (or of --app-dir), always ending in the platform's separator.
+extern QString gAppPath;
+// The screen's horizontal twips per pixel, rounded: 15 at 96 dpi, 12 at 120 dpi.
+extern int gTwipsPerPixelX;
+// The main window must reload date, venues and races at its next activation.
+extern bool gNeedReload;
+
+// Names of the folders and files below gAppPath.
+inline constexpr char16_t kArchiveFolder[] = u"翠馬路データ";
+inline constexpr char16_t kWorkFolder[] = u"dat";
+inline constexpr char16_t kDatabaseFile[] = u"rfioPro.mdb";
+inline constexpr char16_t kCompactFile[] = u"rfioTMP.mdb";
+inline constexpr char16_t kHelpFile[] = u"RuferioPro.html";
+
+// Appends the separator when the folder does not end in one (a root such as "/" keeps a single one).
+QString withTrailingSeparator(const QString& folder);
+// The twips per pixel for a logical dpi: 1440 twips make an inch.
+int twipsPerPixelForDpi(double logicalDpi);
+
+} // namespace rfpro

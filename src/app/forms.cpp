@@ -1,0 +1,139 @@
+#include "app/forms.h"
+
+#include "app/appstate.h"
+#include "app/messages.h"
+#include "app/settings.h"
+
+#include <QDialog>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace rfpro {
+
+namespace {
+
+int layoutToPixels(qint32 units)
+{
+    return int(std::lround(units / 15.0));
+}
+
+void place(QWidget* control, qint32 width, qint32 height, qint32 left, qint32 top, qint16 fontSize)
+{
+    if (fontSize != 0) {
+        QFont font = control->font();
+        font.setPointSize(ScaledFontSize(fontSize));
+        control->setFont(font);
+    }
+    const int h = height != 0 ? layoutToPixels(height) : control->height();
+    control->setGeometry(layoutToPixels(left), layoutToPixels(top), layoutToPixels(width), h);
+}
+
+// A stored Top or Left in twips; a value that is not a whole number is reported and read as 0.
+int readPositionTwips(const QString& form, const QString& key)
+{
+    const QString text = ReadSetting(form, key, u"0"_s);
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (ok)
+        return int(value);
+    ShowMessage(u"設定ファイル（"_s + SettingsFilePath() + u"）の "_s + form + u" の "_s + key + u" の値「"_s + text
+                    + u"」は数値ではありません。0 として扱います。"_s,
+                u"注意"_s, MsgIcon::Warning);
+    return 0;
+}
+
+} // namespace
+
+QSize ClientSizeFor(const QString& formName)
+{
+    if (formName == u"MAIN_FRM")
+        return {960, 600};
+    if (formName == u"UMADTL_frm")
+        return {890, 450};
+    if (formName == u"DataSiji_frm")
+        return {168, 500};
+    return {640, 450};
+}
+
+bool IsModalForm(const QString& formName)
+{
+    return formName == u"DataSiji_frm" || formName == u"UMADTL_frm";
+}
+
+int ScaledFontSize(int f)
+{
+    return f * gTwipsPerPixelX / 15;
+}
+
+void PlaceControl(QWidget* control, qint16 width, qint16 height, qint16 left, qint16 top, qint16 fontSize)
+{
+    place(control, width, height, left, top, fontSize);
+}
+
+void PlaceControlInFrame(QWidget* control, qint32 width, qint32 height, qint32 left, qint32 top, qint16 fontSize)
+{
+    // Children of a frame are positioned in twips in the original layout; the twips
+    // (units × twips-per-pixel / 15) come back to units / 15 pixels on any screen.
+    place(control, width, height, left, top, fontSize);
+}
+
+void RestoreFormPosition(QWidget* window)
+{
+    const QString name = window->objectName();
+    const int top = readPositionTwips(name, u"Top"_s);
+    const int left = readPositionTwips(name, u"Left"_s);
+    window->move(left / gTwipsPerPixelX, top / gTwipsPerPixelX);
+}
+
+void SaveFormPosition(QWidget* window)
+{
+    const QString name = window->objectName();
+    const QPoint pos = window->pos();
+    WriteSetting(name, u"Top"_s, QString::number(pos.y() * gTwipsPerPixelX));
+    WriteSetting(name, u"Left"_s, QString::number(pos.x() * gTwipsPerPixelX));
+}
+
+bool ShowForm(QWidget* window)
+{
+    const QString name = window->objectName();
+    if (auto* form = dynamic_cast<Form*>(window)) {
+        if (!form->Form_Load())
+            return false;
+        form->clientArea()->setFixedSize(ClientSizeFor(name));
+    } else {
+        window->setFixedSize(ClientSizeFor(name));
+    }
+    window->adjustSize();
+    window->setFixedSize(window->size());
+
+    if (QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        window->move((area.width() - window->width()) / 2, (area.height() - window->height()) / 2);
+    }
+    if (name != u"DataSiji_frm")
+        RestoreFormPosition(window);
+
+    if (!IsModalForm(name)) {
+        window->show();
+        return true;
+    }
+    if (auto* dialog = qobject_cast<QDialog*>(window)) {
+        dialog->exec();
+        return true;
+    }
+    QPointer<QWidget> guard(window);
+    window->setWindowModality(Qt::ApplicationModal);
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->show();
+    QEventLoop loop;
+    while (guard && guard->isVisible())
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
+    return true;
+}
+
+} // namespace rfpro

@@ -1,0 +1,50 @@
+#pragma once
+
+// Window sizing, placement and the positions kept between runs.
+//
+// Layout positions and sizes are given in layout units of 1/15 pixel (twips on a
+// 96-dpi screen). The placement routines turn them into the same pixel geometry on
+// every screen and shrink font sizes on screens with fewer twips per pixel, so a
+// window looks the same in pixels whatever the screen's dpi setting.
+
+#include <QSize>
+#include <QString>
+
+class QWidget;
+
+namespace rfpro {
+
+// Implemented by the program's windows so that ShowForm can run their Load event
+// and size the part of the window that holds the controls.
+class Form
+{
+public:
+    virtual ~Form() = default;
+    // The window's Load event. Returns false when the window cannot be shown (the user
+    // has been told why).
+    virtual bool Form_Load() = 0;
+    // The widget whose size is the window's client size (below any menu bar).
+    virtual QWidget* clientArea() = 0;
+};
+
+// Client size in pixels that ShowForm gives a window, by the window's name.
+QSize ClientSizeFor(const QString& formName);
+// Whether ShowForm shows the window modally.
+bool IsModalForm(const QString& formName);
+
+// Loads, sizes, centres, restores and shows a window (named by its objectName). For
+// a modal window it returns when the window has closed. Returns false when the
+// window's Load event refused.
+bool ShowForm(QWidget* window);
+
+void RestoreFormPosition(QWidget* window);
+void SaveFormPosition(QWidget* window);
+
+// Font size in points for a layout font size f: Int(f × gTwipsPerPixelX / 15).
+int ScaledFontSize(int f);
+// Places a control directly on a window. A height or font size of 0 leaves it unchanged.
+void PlaceControl(QWidget* control, qint16 width, qint16 height, qint16 left, qint16 top, qint16 fontSize);
+// The same for a control inside a frame; the measures are 32-bit.
+void PlaceControlInFrame(QWidget* control, qint32 width, qint32 height, qint32 left, qint32 top, qint16 fontSize);
+
+} // namespace rfpro

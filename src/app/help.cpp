@@ -1,0 +1,37 @@
+#include "app/help.h"
+
+#include "app/appstate.h"
+#include "app/messages.h"
+
+#include <QFileInfo>
+#include <QPointer>
+#include <QTextBrowser>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+namespace rfpro {
+
+void ShowHelp()
+{
+    const QString path = gAppPath + QString::fromUtf16(kHelpFile);
+    if (!QFileInfo(path).isFile()) {
+        ShowMessage(u"ヘルプファイル（"_s + path + u"）が見つかりません。"_s, u"確認"_s, MsgIcon::Information);
+        return;
+    }
+    static QPointer<QTextBrowser> viewer;
+    if (!viewer) {
+        viewer = new QTextBrowser;
+        viewer->setObjectName(u"HelpViewer"_s);
+        viewer->setAttribute(Qt::WA_DeleteOnClose);
+        viewer->setOpenExternalLinks(true);
+        viewer->resize(720, 560);
+    }
+    viewer->setSource(QUrl::fromLocalFile(path));
+    viewer->setWindowTitle(viewer->documentTitle().isEmpty() ? u"ヘルプ"_s : viewer->documentTitle());
+    viewer->show();
+    viewer->raise();
+    viewer->activateWindow();
+}
+
+} // namespace rfpro

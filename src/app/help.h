@@ -1,0 +1,9 @@
+#pragma once
+
+namespace rfpro {
+
+// Opens the user guide (gAppPath + "RuferioPro.html") in a help window of its own,
+// not owned by any program window. A missing guide is reported in a message box.
+void ShowHelp();
+
+} // namespace rfpro

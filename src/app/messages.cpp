@@ -1,0 +1,24 @@
+#include "app/messages.h"
+
+#include <cstdio>
+
+namespace rfpro {
+
+namespace {
+MessageSink* g_sink = nullptr;
+}
+
+MsgAnswer ShowMessage(const QString& text, const QString& title, MsgIcon icon, MsgButtons buttons)
+{
+    if (g_sink)
+        return g_sink->show(text, title, icon, buttons);
+    std::fprintf(stderr, "[%s] %s\n", title.toLocal8Bit().constData(), text.toLocal8Bit().constData());
+    return buttons == MsgButtons::Ok ? MsgAnswer::Ok : (buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Cancel);
+}
+
+MessageSink* SetMessageSink(MessageSink* sink)
+{
+    return std::exchange(g_sink, sink);
+}
+
+} // namespace rfpro

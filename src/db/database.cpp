@@ -1,0 +1,513 @@
+#include "db/database.h"
+
+#define SQLITE_HAS_CODEC 1
+#include <sqlcipher/sqlite3.h>
+
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace rfpro::db {
+
+namespace {
+
+QString quoteIdentifier(const QString& name)
+{
+    QString quoted = name;
+    quoted.replace(u'"', u"\"\""_s);
+    return u'"' + quoted + u'"';
+}
+
+QString lastError(sqlite3* db)
+{
+    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : u"out of memory"_s;
+}
+
+} // namespace
+
+QString normalizedColumnName(const QString& name)
+{
+    QString out = name;
+    for (QChar& c : out) {
+        const char16_t u = c.unicode();
+        if (u >= u'０' && u <= u'９')
+            c = QChar(u'0' + (u - u'０'));
+        else if (u < 0x80)
+            c = c.toLower();
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- Statement
+
+Statement::Statement(Database& db, const QString& sql)
+    : m_db(&db)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(db.handle(), utf8.constData(), int(utf8.size()), &m_stmt, nullptr) != SQLITE_OK)
+        db.fail(u"SQL の準備に失敗しました"_s);
+}
+
+Statement::~Statement()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+Statement::Statement(Statement&& other) noexcept
+    : m_db(other.m_db)
+    , m_stmt(std::exchange(other.m_stmt, nullptr))
+{
+}
+
+Statement& Statement::operator=(Statement&& other) noexcept
+{
+    if (this != &other) {
+        sqlite3_finalize(m_stmt);
+        m_db = other.m_db;
+        m_stmt = std::exchange(other.m_stmt, nullptr);
+    }
+    return *this;
+}
+
+void Statement::bind(int index, const QVariant& value)
+{
+    int rc = SQLITE_OK;
+    if (value.isNull()) {
+        rc = sqlite3_bind_null(m_stmt, index);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::ULong:
+        case QMetaType::ULongLong:
+        case QMetaType::Char:
+        case QMetaType::UChar:
+        case QMetaType::SChar:
+            rc = sqlite3_bind_int64(m_stmt, index, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(m_stmt, index, value.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            rc = sqlite3_bind_blob(m_stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QString text = value.toString();
+            rc = sqlite3_bind_text16(m_stmt, index, text.utf16(), int(text.size() * sizeof(char16_t)),
+                                     SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        m_db->fail(u"SQL の値の設定に失敗しました"_s);
+}
+
+void Statement::bindAll(const std::vector<QVariant>& values)
+{
+    for (std::size_t i = 0; i < values.size(); ++i)
+        bind(int(i) + 1, values[i]);
+}
+
+void Statement::clearBindings()
+{
+    sqlite3_clear_bindings(m_stmt);
+}
+
+void Statement::reset()
+{
+    sqlite3_reset(m_stmt);
+}
+
+bool Statement::step()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    const QString message = lastError(m_db->handle());
+    sqlite3_reset(m_stmt);
+    throw Error(u"SQL の実行に失敗しました: "_s + message);
+}
+
+void Statement::exec()
+{
+    while (step()) {
+    }
+    reset();
+}
+
+int Statement::columnCount() const
+{
+    return sqlite3_column_count(m_stmt);
+}
+
+QString Statement::columnName(int index) const
+{
+    return QString::fromUtf8(sqlite3_column_name(m_stmt, index));
+}
+
+QVariant Statement::column(int index) const
+{
+    switch (sqlite3_column_type(m_stmt, index)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(m_stmt, index)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, index));
+    case SQLITE_TEXT: {
+        const auto* text = static_cast<const QChar*>(sqlite3_column_text16(m_stmt, index));
+        const int bytes = sqlite3_column_bytes16(m_stmt, index);
+        return QVariant(QString(text, bytes / int(sizeof(char16_t))));
+    }
+    case SQLITE_BLOB: {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(m_stmt, index));
+        return QVariant(QByteArray(data, sqlite3_column_bytes(m_stmt, index)));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+// ---------------------------------------------------------------- Snapshot
+
+Snapshot::Snapshot(QStringList columns, std::vector<std::vector<QVariant>> rows)
+    : m_columns(std::move(columns))
+    , m_rows(std::move(rows))
+{
+    for (const QString& c : m_columns)
+        m_normalized << normalizedColumnName(c);
+}
+
+int Snapshot::indexOf(const QString& name) const
+{
+    return int(m_normalized.indexOf(normalizedColumnName(name)));
+}
+
+bool Snapshot::hasColumn(const QString& name) const
+{
+    return indexOf(name) >= 0;
+}
+
+QVariant Snapshot::field(const QString& name) const
+{
+    const int i = indexOf(name);
+    if (i < 0)
+        throw Error(u"列「"_s + name + u"」がありません"_s);
+    return field(i);
+}
+
+QVariant Snapshot::field(int index) const
+{
+    if (eof())
+        throw Error(u"レコードがありません"_s);
+    return m_rows[m_pos].at(std::size_t(index));
+}
+
+// ---------------------------------------------------------------- Table
+
+Table::Table(Database& db, const QString& table, const QString& index)
+    : m_db(&db)
+    , m_table(table)
+{
+    Statement info(db, u"PRAGMA table_info("_s + quoteIdentifier(table) + u')');
+    while (info.step())
+        m_columns << info.column(1).toString();
+    if (m_columns.isEmpty())
+        throw Error(u"テーブル「"_s + table + u"」がありません"_s);
+
+    const QString wanted = normalizedColumnName(table + u'_' + index);
+    QString indexName;
+    Statement list(db, u"PRAGMA index_list("_s + quoteIdentifier(table) + u')');
+    while (list.step()) {
+        const QString name = list.column(1).toString();
+        if (normalizedColumnName(name) == wanted && list.column(2).toInt() == 1)
+            indexName = name;
+    }
+    if (indexName.isEmpty())
+        throw Error(u"テーブル「"_s + table + u"」に一意索引「"_s + index + u"」がありません"_s);
+    Statement keys(db, u"PRAGMA index_info("_s + quoteIdentifier(indexName) + u')');
+    while (keys.step())
+        m_keys << keys.column(2).toString();
+
+    QString where;
+    for (const QString& k : m_keys)
+        where += (where.isEmpty() ? u""_s : u" AND "_s) + quoteIdentifier(k) + u" = ?"_s;
+    m_seek = std::make_unique<Statement>(db, u"SELECT * FROM "_s + quoteIdentifier(table) + u" WHERE "_s + where
+                                                 + u" LIMIT 1"_s);
+}
+
+Table::~Table() = default;
+Table::Table(Table&&) noexcept = default;
+Table& Table::operator=(Table&&) noexcept = default;
+
+QString Table::resolveColumn(const QString& name) const
+{
+    const QString wanted = normalizedColumnName(name);
+    for (const QString& c : m_columns)
+        if (normalizedColumnName(c) == wanted)
+            return c;
+    throw Error(u"テーブル「"_s + m_table + u"」に列「"_s + name + u"」がありません"_s);
+}
+
+bool Table::seek(const std::vector<QVariant>& keys)
+{
+    if (keys.size() != std::size_t(m_keys.size()))
+        throw Error(u"テーブル「"_s + m_table + u"」の検索キーの数が違います"_s);
+    m_mode = Mode::None;
+    m_pending.clear();
+    m_foundRow.clear();
+    m_foundColumns.clear();
+    m_seek->reset();
+    m_seek->clearBindings();
+    m_seek->bindAll(keys);
+    m_noMatch = !m_seek->step();
+    if (!m_noMatch) {
+        for (int i = 0; i < m_seek->columnCount(); ++i) {
+            m_foundColumns << normalizedColumnName(m_seek->columnName(i));
+            m_foundRow.push_back(m_seek->column(i));
+        }
+        m_foundKeys = keys;
+    }
+    m_seek->reset();
+    return !m_noMatch;
+}
+
+QVariant Table::field(const QString& name) const
+{
+    const int i = int(m_foundColumns.indexOf(normalizedColumnName(name)));
+    if (m_noMatch || i < 0)
+        throw Error(u"テーブル「"_s + m_table + u"」の現在のレコードに列「"_s + name + u"」がありません"_s);
+    return m_foundRow[std::size_t(i)];
+}
+
+void Table::addNew()
+{
+    m_mode = Mode::AddNew;
+    m_pending.clear();
+}
+
+void Table::edit()
+{
+    if (m_noMatch)
+        throw Error(u"テーブル「"_s + m_table + u"」に編集するレコードがありません"_s);
+    m_mode = Mode::Edit;
+    m_pending.clear();
+}
+
+void Table::set(const QString& column, const QVariant& value)
+{
+    if (m_mode == Mode::None)
+        throw Error(u"テーブル「"_s + m_table + u"」は追加も編集も始まっていません"_s);
+    const QString real = resolveColumn(column);
+    for (auto& [name, v] : m_pending) {
+        if (name == real) {
+            v = value;
+            return;
+        }
+    }
+    m_pending.emplace_back(real, value);
+}
+
+void Table::update()
+{
+    if (m_mode == Mode::None)
+        throw Error(u"テーブル「"_s + m_table + u"」は追加も編集も始まっていません"_s);
+    std::vector<QVariant> params;
+    QString sql;
+    if (m_mode == Mode::AddNew) {
+        QString names;
+        QString marks;
+        for (const auto& [name, value] : m_pending) {
+            names += (names.isEmpty() ? u""_s : u","_s) + quoteIdentifier(name);
+            marks += (marks.isEmpty() ? u"?"_s : u",?"_s);
+            params.push_back(value);
+        }
+        if (m_pending.empty())
+            sql = u"INSERT INTO "_s + quoteIdentifier(m_table) + u" DEFAULT VALUES"_s;
+        else
+            sql = u"INSERT INTO "_s + quoteIdentifier(m_table) + u'(' + names + u") VALUES("_s + marks + u')';
+    } else {
+        if (m_pending.empty()) {
+            m_mode = Mode::None;
+            return;
+        }
+        QString sets;
+        for (const auto& [name, value] : m_pending) {
+            sets += (sets.isEmpty() ? u""_s : u","_s) + quoteIdentifier(name) + u" = ?"_s;
+            params.push_back(value);
+        }
+        QString where;
+        for (int i = 0; i < m_keys.size(); ++i) {
+            where += (where.isEmpty() ? u""_s : u" AND "_s) + quoteIdentifier(m_keys[i]) + u" = ?"_s;
+            params.push_back(m_foundKeys[std::size_t(i)]);
+        }
+        sql = u"UPDATE "_s + quoteIdentifier(m_table) + u" SET "_s + sets + u" WHERE "_s + where;
+    }
+    m_mode = Mode::None;
+    m_pending.clear();
+    m_db->execute(sql, params);
+}
+
+bool Table::insertIfAbsent(const std::vector<std::pair<QString, QVariant>>& row)
+{
+    std::vector<QVariant> keys;
+    for (const QString& k : m_keys) {
+        const QString wanted = normalizedColumnName(k);
+        auto it = std::find_if(row.begin(), row.end(),
+                               [&](const auto& cell) { return normalizedColumnName(cell.first) == wanted; });
+        if (it == row.end())
+            throw Error(u"テーブル「"_s + m_table + u"」の行に索引の列「"_s + k + u"」がありません"_s);
+        keys.push_back(it->second);
+    }
+    if (seek(keys))
+        return false;
+    addNew();
+    for (const auto& [name, value] : row)
+        set(name, value);
+    update();
+    return true;
+}
+
+// ---------------------------------------------------------------- Transaction
+
+Transaction::Transaction(Database& db)
+    : m_db(db)
+{
+    // A savepoint rather than BEGIN, so a transaction may open inside another one.
+    m_db.execScript(u"SAVEPOINT rfpro_tx"_s);
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done)
+        sqlite3_exec(m_db.handle(), "ROLLBACK TO rfpro_tx; RELEASE rfpro_tx", nullptr, nullptr, nullptr);
+}
+
+void Transaction::commit()
+{
+    m_db.execScript(u"RELEASE rfpro_tx"_s);
+    m_done = true;
+}
+
+// ---------------------------------------------------------------- Database
+
+Database::Database(sqlite3* db, QString path)
+    : m_db(db)
+    , m_path(std::move(path))
+{
+}
+
+Database::~Database()
+{
+    sqlite3_close_v2(m_db);
+}
+
+namespace {
+
+sqlite3* openKeyed(const QString& path, const QString& password, int flags)
+{
+    sqlite3* handle = nullptr;
+    const QByteArray file = path.toUtf8();
+    if (sqlite3_open_v2(file.constData(), &handle, flags, nullptr) != SQLITE_OK) {
+        const QString why = lastError(handle);
+        sqlite3_close_v2(handle);
+        throw Error(u"データベース「"_s + path + u"」を開けません（"_s + why + u"）。"_s);
+    }
+    const QByteArray key = password.toUtf8();
+    sqlite3_key(handle, key.constData(), int(key.size()));
+    sqlite3_busy_timeout(handle, 2000);
+    return handle;
+}
+
+} // namespace
+
+std::unique_ptr<Database> Database::open(const QString& path, const QString& password)
+{
+    if (!QFileInfo(path).isFile())
+        throw Error(u"データベース「"_s + path + u"」が見つかりません。"_s);
+    // CREATE lets ATTACH write the compacted copy; the file itself was checked to exist above.
+    sqlite3* handle = openKeyed(path, password, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    // A wrong key only shows at the first read of the file, so read now.
+    if (sqlite3_exec(handle, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(handle);
+        throw Error(u"データベース「"_s + path
+                    + u"」を開けません。パスワードが違うか、データベースではないファイルです。"_s);
+    }
+    return std::unique_ptr<Database>(new Database(handle, path));
+}
+
+std::unique_ptr<Database> Database::create(const QString& path, const QString& password)
+{
+    sqlite3* handle = openKeyed(path, password, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    return std::unique_ptr<Database>(new Database(handle, path));
+}
+
+void Database::fail(const QString& what) const
+{
+    throw Error(what + u": "_s + lastError(m_db));
+}
+
+void Database::execScript(const QString& sql)
+{
+    char* message = nullptr;
+    if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+        const QString why = QString::fromUtf8(message ? message : "");
+        sqlite3_free(message);
+        throw Error(u"SQL の実行に失敗しました: "_s + why);
+    }
+}
+
+int Database::execute(const QString& sql, const std::vector<QVariant>& params)
+{
+    Statement statement(*this, sql);
+    statement.bindAll(params);
+    statement.exec();
+    return sqlite3_changes(m_db);
+}
+
+Snapshot Database::snapshot(const QString& sql, const std::vector<QVariant>& params)
+{
+    Statement statement(*this, sql);
+    statement.bindAll(params);
+    QStringList columns;
+    for (int i = 0; i < statement.columnCount(); ++i)
+        columns << statement.columnName(i);
+    std::vector<std::vector<QVariant>> rows;
+    while (statement.step()) {
+        std::vector<QVariant> row;
+        row.reserve(std::size_t(columns.size()));
+        for (int i = 0; i < columns.size(); ++i)
+            row.push_back(statement.column(i));
+        rows.push_back(std::move(row));
+    }
+    return Snapshot(std::move(columns), std::move(rows));
+}
+
+void Database::runAction(const QString& name)
+{
+    Snapshot steps = snapshot(u"SELECT statement FROM stored_actions WHERE name = ? ORDER BY seq"_s, {name});
+    if (steps.recordCount() == 0)
+        throw Error(u"データベースにクエリ「"_s + name + u"」がありません"_s);
+    Transaction tx(*this);
+    for (; !steps.eof(); steps.moveNext())
+        execScript(steps.field(0).toString());
+    tx.commit();
+}
+
+bool Database::hasObject(const QString& name)
+{
+    return snapshot(u"SELECT 1 FROM sqlite_master WHERE type IN ('table','view') AND name = ?"_s, {name})
+               .recordCount()
+        > 0;
+}
+
+} // namespace rfpro::db

@@ -1,0 +1,204 @@
+#pragma once
+
+// A thin RAII layer over the SQLCipher C API. <sqlite3.h> stays out of this
+// header so that callers never see the C API and cannot build SQL from data:
+// every value goes through a bound parameter.
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <initializer_list>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace rfpro::db {
+
+// Every failure of the store is thrown as this; what() is a message a user can read.
+class Error : public std::runtime_error
+{
+public:
+    explicit Error(const QString& message)
+        : std::runtime_error(message.toStdString())
+        , m_message(message)
+    {
+    }
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// Column names are matched the way the data's own tools match them: without regard
+// to ASCII case and with full-width digits read as ASCII ("加算１" is column 加算1).
+QString normalizedColumnName(const QString& name);
+
+class Database;
+
+// A prepared statement. Prepare once, then per row: bind, step, reset.
+class Statement
+{
+public:
+    Statement(Database& db, const QString& sql);
+    ~Statement();
+    Statement(Statement&&) noexcept;
+    Statement& operator=(Statement&&) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // Parameters are numbered from 1. A null QVariant binds SQL NULL; bool and
+    // integer types bind integers, floating types reals, everything else text.
+    void bind(int index, const QVariant& value);
+    void bindAll(const std::vector<QVariant>& values);
+    void clearBindings();
+    void reset();
+
+    // Runs one step: true while a row is available.
+    bool step();
+    // Runs a statement that returns no rows (step + reset).
+    void exec();
+
+    int columnCount() const;
+    QString columnName(int index) const;
+    QVariant column(int index) const; // null QVariant for SQL NULL
+
+private:
+    friend class Database;
+    Database* m_db = nullptr;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+// A read-only snapshot: the rows are read in full when it is opened, so later
+// writes do not change it. Rows are walked with eof()/moveNext() and read by
+// column name; a Null shows as a null QVariant.
+class Snapshot
+{
+public:
+    Snapshot() = default;
+    Snapshot(QStringList columns, std::vector<std::vector<QVariant>> rows);
+
+    bool eof() const { return m_pos >= m_rows.size(); }
+    void moveNext() { ++m_pos; }
+    void moveFirst() { m_pos = 0; }
+    std::size_t recordCount() const { return m_rows.size(); }
+
+    bool hasColumn(const QString& name) const;
+    // Throws Error for a column the query does not have, as a misspelt name must not read as Null.
+    QVariant field(const QString& name) const;
+    bool isNull(const QString& name) const { return field(name).isNull(); }
+    QVariant field(int index) const;
+    const QStringList& columns() const { return m_columns; }
+
+private:
+    int indexOf(const QString& name) const;
+    QStringList m_columns;
+    QStringList m_normalized;
+    std::vector<std::vector<QVariant>> m_rows;
+    std::size_t m_pos = 0;
+};
+
+// A table opened on one of its unique indexes, for seek / insert-if-absent / edit by key.
+// The index "PKEY" of table "W_DEN1" is the SQLite index "W_DEN1_PKEY" (names are global
+// in SQLite, so the table's name is part of it); its columns, in order, are the seek keys.
+class Table
+{
+public:
+    Table(Database& db, const QString& table, const QString& index);
+    ~Table();
+    Table(Table&&) noexcept;
+    Table& operator=(Table&&) noexcept;
+
+    const QStringList& keyColumns() const { return m_keys; }
+
+    // Positions on the row whose key equals the values (as many as the index has columns).
+    // Returns false (noMatch() true) when there is none.
+    bool seek(const std::vector<QVariant>& keys);
+    bool noMatch() const { return m_noMatch; }
+    // The row found by the last seek, or an empty snapshot.
+    QVariant field(const QString& name) const;
+
+    // Start a new row / an edit of the row found; set() assigns columns by name;
+    // update() writes. Columns not assigned keep the table's defaults (new row)
+    // or their stored values (edit).
+    void addNew();
+    void edit();
+    void set(const QString& column, const QVariant& value);
+    void update();
+
+    // Insert-if-absent: seek the key columns' values from the row; insert only when absent.
+    // Returns true when a row was inserted.
+    bool insertIfAbsent(const std::vector<std::pair<QString, QVariant>>& row);
+
+private:
+    enum class Mode { None, AddNew, Edit };
+    QString resolveColumn(const QString& name) const;
+    Database* m_db = nullptr;
+    QString m_table;
+    QStringList m_columns; // real column names of the table
+    QStringList m_keys;
+    std::unique_ptr<Statement> m_seek;
+    std::vector<std::pair<QString, QVariant>> m_pending;
+    std::vector<QVariant> m_foundKeys;
+    QStringList m_foundColumns;
+    std::vector<QVariant> m_foundRow;
+    Mode m_mode = Mode::None;
+    bool m_noMatch = true;
+};
+
+// A transaction that rolls back in its destructor unless committed.
+class Transaction
+{
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    void commit();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+private:
+    Database& m_db;
+    bool m_done = false;
+};
+
+// One open, keyed connection.
+class Database
+{
+public:
+    // Opens an existing database file with its key and checks the key at once (a wrong
+    // key would otherwise show only at the first read). Throws Error naming the file.
+    static std::unique_ptr<Database> open(const QString& path, const QString& password);
+    // Creates a new encrypted database file (the build's tool uses this; the program never does).
+    static std::unique_ptr<Database> create(const QString& path, const QString& password);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    const QString& path() const { return m_path; }
+
+    // A script of statements without parameters (schema, fixed DELETEs).
+    void execScript(const QString& sql);
+    // One statement with bound parameters; returns the number of rows changed.
+    int execute(const QString& sql, const std::vector<QVariant>& params = {});
+    // A SELECT with bound parameters, read in full into a snapshot.
+    Snapshot snapshot(const QString& sql, const std::vector<QVariant>& params = {});
+    // Runs a named action stored in the database (table "stored_actions"), all its statements
+    // in order inside one transaction. Throws Error when no action has that name.
+    void runAction(const QString& name);
+
+    // Tells whether a table or view exists.
+    bool hasObject(const QString& name);
+
+    sqlite3* handle() const { return m_db; }
+    [[noreturn]] void fail(const QString& what) const;
+
+private:
+    Database(sqlite3* db, QString path);
+    sqlite3* m_db = nullptr;
+    QString m_path;
+};
+
+} // namespace rfpro::db

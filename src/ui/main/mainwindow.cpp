@@ -1,0 +1,330 @@
+#include "ui/main/mainwindow.h"
+
+#include "app/appstate.h"
+#include "app/help.h"
+#include "app/messages.h"
+#include "app/settings.h"
+#include "db/store.h"
+#include "ui/grid/gridview.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+
+using namespace Qt::StringLiterals;
+
+namespace rfpro {
+
+MAIN_FRM* gMainForm = nullptr;
+
+namespace {
+
+QColor rgb(int r, int g, int b)
+{
+    return QColor(r, g, b);
+}
+
+void setColors(QWidget* w, const QColor& text, const QColor& background = QColor())
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::ButtonText, text);
+    p.setColor(QPalette::Text, text);
+    if (background.isValid()) {
+        p.setColor(QPalette::Window, background);
+        p.setColor(QPalette::Button, background);
+        w->setAutoFillBackground(true);
+    }
+    w->setPalette(p);
+}
+
+QFont boldFont(const QWidget* w, double points)
+{
+    QFont f = w->font();
+    f.setBold(true);
+    f.setPointSizeF(points);
+    return f;
+}
+
+// The title picture in the top left corner, drawn rather than shipped as an image.
+class TitlePicture : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient g(rect().topLeft(), rect().bottomRight());
+        g.setColorAt(0, QColor(0, 64, 32));
+        g.setColorAt(1, QColor(0, 128, 64));
+        p.fillRect(rect(), g);
+        p.setPen(QColor(255, 215, 0));
+        p.drawRect(rect().adjusted(2, 2, -3, -3));
+        QFont title(u"ＭＳ 明朝"_s);
+        title.setPixelSize(height() * 30 / 92);
+        title.setBold(true);
+        p.setFont(title);
+        p.setPen(Qt::white);
+        p.drawText(QRect(0, 8, width(), height() / 2), Qt::AlignCenter, u"ルフェリオ"_s);
+        QFont sub(u"ＭＳ Ｐゴシック"_s);
+        sub.setPixelSize(height() * 14 / 92);
+        sub.setItalic(true);
+        p.setFont(sub);
+        p.setPen(QColor(255, 215, 0));
+        p.drawText(QRect(0, height() / 2 + 4, width(), height() / 2 - 10), Qt::AlignCenter,
+                   u"Professional Ver 1.0"_s);
+    }
+};
+
+} // namespace
+
+MAIN_FRM::MAIN_FRM(QWidget* parent)
+    : QMainWindow(parent)
+{
+    setObjectName(u"MAIN_FRM"_s);
+    setWindowTitle(u"ルフェリオ　Professional Ver 1.0"_s);
+    // Fixed single border, minimise but no maximise.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    QFont font(u"ＭＳ Ｐゴシック"_s);
+    font.setPointSizeF(11.25);
+    setFont(font);
+
+    QAction* exitAction = menuBar()->addAction(u"終了(&Q)"_s);
+    exitAction->setObjectName(u"syuryo"_s);
+    connect(exitAction, &QAction::triggered, this, &MAIN_FRM::syuryo_Click);
+    QAction* catalogueAction = menuBar()->addAction(u"出馬表読込(&S)"_s);
+    catalogueAction->setObjectName(u"syutuba"_s);
+    QAction* helpAction = menuBar()->addAction(u"ヘルプ(&H)"_s);
+    helpAction->setObjectName(u"HELP"_s);
+    connect(helpAction, &QAction::triggered, this, &MAIN_FRM::HELP_Click);
+
+    m_client = new QWidget(this);
+    m_client->setObjectName(u"client"_s);
+    m_client->setAutoFillBackground(true);
+    QPalette p = m_client->palette();
+    p.setColor(QPalette::Window, rgb(224, 224, 224));
+    m_client->setPalette(p);
+    setCentralWidget(m_client);
+    buildControls();
+    gMainForm = this;
+}
+
+MAIN_FRM::~MAIN_FRM()
+{
+    if (gMainForm == this)
+        gMainForm = nullptr;
+}
+
+void MAIN_FRM::buildControls()
+{
+    QWidget* c = m_client;
+
+    Picture1 = new TitlePicture(c);
+    Picture1->setObjectName(u"Picture1"_s);
+
+    Frame1 = new QGroupBox(c);
+    Frame1->setObjectName(u"Frame1"_s);
+    for (int i = 0; i < 3; ++i) {
+        OptKaisai[std::size_t(i)] = new QRadioButton(Frame1);
+        OptKaisai[std::size_t(i)]->setObjectName(u"OptKaisai_"_s + QString::number(i));
+        OptKaisai[std::size_t(i)]->hide();
+    }
+    Frame3 = new QGroupBox(c);
+    Frame3->setObjectName(u"Frame3"_s);
+    static const char16_t* const captions[12] = {u"１", u"２", u"３", u"４", u"５", u"６",
+                                                 u"７", u"８", u"９", u"10", u"11", u"12"};
+    for (int k = 0; k < 12; ++k) {
+        auto* button = new QRadioButton(QString::fromUtf16(captions[k]), Frame3);
+        button->setObjectName(u"OptRace_"_s + QString::number(k));
+        button->setEnabled(false);
+        OptRace[std::size_t(k)] = button;
+    }
+
+    Lblkaisaibi = new QLabel(c);
+    Lblkaisaibi->setObjectName(u"Lblkaisaibi"_s);
+    Lblkaisaibi->setFont(boldFont(c, 9.75));
+    setColors(Lblkaisaibi, rgb(0, 0, 192));
+
+    for (int i = 0; i < 3; ++i) {
+        auto* label = new QLabel(c);
+        label->setObjectName(u"Label1_"_s + QString::number(i));
+        label->setFont(boldFont(c, 9.75));
+        setColors(label, i == 2 ? rgb(192, 0, 192) : rgb(0, 0, 0));
+        Label1[std::size_t(i)] = label;
+    }
+    Label1[2]->setText(u"予想ペース："_s);
+
+    Label4 = new QLabel(u"発　走"_s, c);
+    Label4->setObjectName(u"Label4"_s);
+    QFont mincho(u"ＭＳ 明朝"_s);
+    mincho.setPointSizeF(11.25);
+    mincho.setBold(true);
+    Label4->setFont(mincho);
+    Label4->setAlignment(Qt::AlignCenter);
+    Label4->setFrameShape(QFrame::Box);
+    setColors(Label4, Qt::white, rgb(255, 0, 0));
+
+    SSCheck1 = new QCheckBox(u"目隠し"_s, c);
+    SSCheck1->setObjectName(u"SSCheck1"_s);
+
+    Spread1V2 = new GridView(c);
+    Spread1V2->setObjectName(u"Spread1V2"_s);
+    Spread3V2 = new GridView(c);
+    Spread3V2->setObjectName(u"Spread3V2"_s);
+    vaSpread1 = new GridView(c);
+    vaSpread1->setObjectName(u"vaSpread1"_s);
+
+    Label1_6 = new QLabel(u"INET-ID"_s, c);
+    Label1_6->setObjectName(u"Label1_6"_s);
+    TextID = new QLineEdit(c);
+    TextID->setObjectName(u"TextID"_s);
+    TextZID = new QLineEdit(c);
+    TextZID->setObjectName(u"TextZID"_s);
+    TextZID->hide();
+    for (QWidget* w : {static_cast<QWidget*>(Label1_6), static_cast<QWidget*>(TextID)}) {
+        QFont f = w->font();
+        f.setPointSizeF(9.75);
+        w->setFont(f);
+    }
+
+    auto button = [c](const QString& name, const QString& caption) {
+        auto* b = new QPushButton(caption, c);
+        b->setObjectName(name);
+        return b;
+    };
+    Command5 = button(u"Command5"_s, u"ログイン"_s);
+    Command6 = button(u"Command6"_s, u"単勝"_s);
+    Cmdmodoshi = button(u"Cmdmodoshi"_s, u"払戻"_s);
+    CmdCancel = button(u"CmdCancel"_s, u"キャンセル"_s);
+    setColors(CmdCancel, rgb(0, 0, 0), rgb(255, 0, 0));
+    CmdCancel->hide();
+
+    lblStatus = new QStatusBar(c);
+    lblStatus->setObjectName(u"lblStatus"_s);
+    lblStatus->setSizeGripEnabled(false);
+}
+
+void MAIN_FRM::placeControls()
+{
+    // Fixed geometry from the window's design, in layout units (1/15 pixel).
+    PlaceControl(Label1[0], 3840, 240, 7650, 405, 0);
+    PlaceControl(Label1[1], 3480, 240, 7650, 675, 0);
+    PlaceControl(Label1[2], 3480, 240, 7650, 945, 0);
+    PlaceControl(Lblkaisaibi, 2535, 240, 7650, 180, 0);
+    PlaceControl(Label4, 960, 300, 6525, 225, 0);
+    PlaceControl(SSCheck1, 1005, 330, 7605, 1170, 0);
+    PlaceControl(Label1_6, 735, 240, 11115, 6750, 0);
+    PlaceControl(TextID, 1230, 330, 11880, 6705, 0);
+    PlaceControl(Command5, 1050, 375, 13230, 6705, 0);
+    PlaceControl(Command6, 600, 375, 11880, 7110, 0);
+    PlaceControl(Cmdmodoshi, 600, 375, 12555, 7110, 0);
+    PlaceControl(CmdCancel, 1050, 375, 13230, 7110, 0);
+    lblStatus->setGeometry(0, 600 - 330 / 15, 960, 330 / 15);
+
+    // Placement of the Load event, with the font sizes that shrink on denser screens.
+    PlaceControl(Picture1, 3450, 1380, 90, 90, 0);
+    PlaceControl(Frame1, 2820, 570, 3645, 45, 10);
+    PlaceControl(Frame3, 3855, 855, 3645, 630, 10);
+    PlaceControl(Spread1V2, 10425, 4770, 135, 1575, 10);
+    PlaceControl(Spread3V2, 8295, 1935, 135, 6540, 10);
+    PlaceControl(vaSpread1, 3270, 4335, 11040, 1560, 11);
+    const qint32 venueLeft[3] = {135, 1080, 1980};
+    for (int i = 0; i < 3; ++i)
+        PlaceControlInFrame(OptKaisai[std::size_t(i)], 765, 330, venueLeft[i], 180, 9);
+    for (int k = 0; k < 12; ++k)
+        PlaceControlInFrame(OptRace[std::size_t(k)], 555, 285, 135 + 612 * (k % 6), k < 6 ? 180 : 495, 9);
+    for (auto* b : OptKaisai)
+        b->setFont(boldFont(b, b->font().pointSizeF()));
+    for (auto* b : OptRace)
+        b->setFont(boldFont(b, b->font().pointSizeF()));
+}
+
+bool MAIN_FRM::Form_Load()
+{
+    try {
+        OpenDb();
+    } catch (const db::Error& e) {
+        ShowMessage(e.message(), u"エラー"_s, MsgIcon::Critical);
+        return false;
+    }
+    placeControls();
+    SetSpreadLayout(u"MAIN_FRM"_s, *Spread3V2, true);
+    LockRaceCardGrid(*Spread1V2);
+    SetSpreadLocked(*Spread3V2, 1, 16, 1, 8);
+    SetSpreadLocked(*vaSpread1, 1, 1, 1, 16);
+    TextID->setText(ReadInetId());
+    TextZID->setText(ReadZid());
+    gNeedReload = true;
+    return true;
+}
+
+void MAIN_FRM::Form_Activate()
+{
+    if (!gNeedReload)
+        return;
+    try {
+        OpenDb();
+    } catch (const db::Error& e) {
+        ShowMessage(e.message(), u"エラー"_s, MsgIcon::Critical);
+        gNeedReload = false;
+        return;
+    }
+    QApplication::processEvents();
+    reloadDay();
+    gNeedReload = false;
+}
+
+void MAIN_FRM::reloadDay()
+{
+    // Meeting date, venue buttons and the service's venue table come with the navigation.
+}
+
+void MAIN_FRM::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        Form_Activate();
+}
+
+void MAIN_FRM::Form_Unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    SaveInetId(TextID->text());
+    if (gMainForm == this)
+        gMainForm = nullptr;
+    // A download in progress is dropped here once the service client exists.
+}
+
+void MAIN_FRM::closeEvent(QCloseEvent* event)
+{
+    Form_Unload();
+    QMainWindow::closeEvent(event);
+}
+
+void MAIN_FRM::syuryo_Click()
+{
+    SaveFormPosition(this);
+    close();
+    QApplication::exit(0);
+}
+
+void MAIN_FRM::HELP_Click()
+{
+    ShowHelp();
+}
+
+} // namespace rfpro
