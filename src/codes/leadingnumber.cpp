@@ -1,0 +1,165 @@
+#include "codes/codenames.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace rfpro {
+
+namespace {
+
+constexpr bool IsBlank(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n';
+}
+
+constexpr bool IsDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// Walks the text with blanks made invisible, as the classic Val() strips them before reading.
+class BlankSkippingCursor
+{
+public:
+    explicit BlankSkippingCursor(QStringView text) : m_text(text) {}
+
+    char16_t Peek()
+    {
+        SkipBlanks();
+        return m_pos < m_text.size() ? m_text[m_pos].unicode() : u'\0';
+    }
+    void Advance() { ++m_pos; }
+    qsizetype Position()
+    {
+        SkipBlanks();
+        return m_pos;
+    }
+    bool AtEnd() { return Position() == m_text.size(); }
+
+private:
+    void SkipBlanks()
+    {
+        while (m_pos < m_text.size() && IsBlank(m_text[m_pos].unicode()))
+            ++m_pos;
+    }
+
+    QStringView m_text;
+    qsizetype m_pos = 0;
+};
+
+struct Numeral
+{
+    double value = 0.0;
+    bool hasDigits = false;
+};
+
+// More significant digits than a double can hold; the rest only shift the decimal exponent,
+// which keeps the conversion buffer on the stack whatever the length of the text.
+constexpr int kMaxSignificantDigits = 100;
+constexpr long long kExponentCap = 100000;
+
+Numeral ReadNumeral(BlankSkippingCursor& cursor)
+{
+    Numeral result;
+    char digits[kMaxSignificantDigits + 32];
+    int count = 0;
+    long long scale = 0; // value = digits * 10^(scale + exponent)
+
+    bool negative = false;
+    char16_t c = cursor.Peek();
+    if (c == u'+' || c == u'-') {
+        negative = c == u'-';
+        cursor.Advance();
+    }
+
+    while (IsDigit(c = cursor.Peek())) {
+        cursor.Advance();
+        result.hasDigits = true;
+        if (count == 0 && c == u'0')
+            continue;
+        if (count < kMaxSignificantDigits)
+            digits[count++] = char(c);
+        else
+            ++scale;
+    }
+    if (cursor.Peek() == u'.') {
+        cursor.Advance();
+        while (IsDigit(c = cursor.Peek())) {
+            cursor.Advance();
+            result.hasDigits = true;
+            if (count == 0 && c == u'0') {
+                --scale;
+            } else if (count < kMaxSignificantDigits) {
+                digits[count++] = char(c);
+                --scale;
+            }
+        }
+    }
+    if (!result.hasDigits)
+        return result;
+
+    // An exponent counts only when a digit follows the letter (and its sign); otherwise the
+    // number ends before the letter.
+    long long exponent = 0;
+    c = cursor.Peek();
+    if (c == u'E' || c == u'e' || c == u'D' || c == u'd') {
+        BlankSkippingCursor afterMantissa = cursor;
+        cursor.Advance();
+        bool exponentNegative = false;
+        c = cursor.Peek();
+        if (c == u'+' || c == u'-') {
+            exponentNegative = c == u'-';
+            cursor.Advance();
+        }
+        if (IsDigit(cursor.Peek())) {
+            while (IsDigit(c = cursor.Peek())) {
+                cursor.Advance();
+                if (exponent < kExponentCap)
+                    exponent = exponent * 10 + (c - u'0');
+            }
+            if (exponentNegative)
+                exponent = -exponent;
+        } else {
+            cursor = afterMantissa;
+        }
+    }
+
+    if (count == 0)
+        return result; // all zeros: plain 0, never -0
+
+    const long long power = scale + exponent;
+    char* const bufferEnd = digits + sizeof(digits);
+    char* end = digits + count;
+    *end++ = 'e';
+    end = std::to_chars(end, bufferEnd, power).ptr;
+
+    double value = 0.0;
+    const auto [ptr, ec] = std::from_chars(digits, end, value);
+    Q_UNUSED(ptr);
+    if (ec == std::errc::result_out_of_range)
+        value = count + power > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    result.value = negative ? -value : value;
+    return result;
+}
+
+} // namespace
+
+double LeadingNumber(QStringView text)
+{
+    BlankSkippingCursor cursor(text);
+    return ReadNumeral(cursor).value;
+}
+
+bool ReadsAsNumber(QStringView text, double* value)
+{
+    BlankSkippingCursor cursor(text);
+    const Numeral numeral = ReadNumeral(cursor);
+    if (!numeral.hasDigits || !cursor.AtEnd() || !std::isfinite(numeral.value))
+        return false;
+    if (value)
+        *value = numeral.value;
+    return true;
+}
+
+} // namespace rfpro
