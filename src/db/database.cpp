@@ -43,7 +43,14 @@ QString normalizedColumnName(const QString& name)
 Statement::Statement(Database& db, const QString& sql)
     : m_db(&db)
 {
-    const QByteArray utf8 = sql.toUtf8();
+    // Statements written against the old engine spell some columns with full-width digits
+    // ("加算１"); SQL text never carries data, so reading those digits as ASCII is safe.
+    QString text = sql;
+    for (QChar& c : text) {
+        if (c.unicode() >= u'０' && c.unicode() <= u'９')
+            c = QChar(u'0' + (c.unicode() - u'０'));
+    }
+    const QByteArray utf8 = text.toUtf8();
     if (sqlite3_prepare_v2(db.handle(), utf8.constData(), int(utf8.size()), &m_stmt, nullptr) != SQLITE_OK)
         db.fail(u"SQL の準備に失敗しました"_s);
 }

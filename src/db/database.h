@@ -39,7 +39,8 @@ QString normalizedColumnName(const QString& name);
 
 class Database;
 
-// A prepared statement. Prepare once, then per row: bind, step, reset.
+// A prepared statement. Prepare once, then per row: bind, step, reset. Full-width digits
+// in the SQL text read as ASCII, so "加算１" names the column 加算1 in statements too.
 class Statement
 {
 public:

@@ -117,9 +117,10 @@ TEST_F(StoreTest, NamedActionRunsItsStatementsInOrder)
     db->execute(u"INSERT INTO W_TEST(RACECD, UMACD, KBAMEI, 加算1) VALUES('A', '1', 'x', 5)"_s);
     db->execute(u"INSERT INTO W_TEST(RACECD, UMACD, 加算1) VALUES('A', '2', 5)"_s);
     db->runAction(u"Q_clear"_s);
+    db->execute(u"UPDATE W_TEST SET 加算１ = 加算１ + ? WHERE UMACD = '1'"_s, {2});
     auto rows = db->snapshot(u"SELECT * FROM W_TEST"_s);
     ASSERT_EQ(rows.recordCount(), 1u);
-    EXPECT_EQ(rows.field(u"加算1"_s).toInt(), 0);
+    EXPECT_EQ(rows.field(u"加算1"_s).toInt(), 2);
     EXPECT_THROW(db->runAction(u"Q_missing"_s), Error);
 }
 

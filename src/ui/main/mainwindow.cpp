@@ -1,5 +1,7 @@
 #include "ui/main/mainwindow.h"
 
+#include "ui/grid/gridviewhelpers.h"
+
 #include "app/appstate.h"
 #include "app/help.h"
 #include "app/messages.h"

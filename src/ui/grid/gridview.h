@@ -1,0 +1,114 @@
+#pragma once
+
+// The grid widget: a table view over a CellModel that paints button cells as push buttons,
+// takes its geometry from the model and follows the model's redraw switch.
+//
+// Units to pixels:
+// - a column width is in characters of the grid's font: pixels = units × the advance of the
+//   digit "0" in the view's font (or a fixed charUnitPixels() when set), rounded. Stored widths
+//   thus keep their meaning across fonts, and the smaller font that a 12-twips screen gets
+//   goes with the narrower widths that the stored layouts scale to there;
+// - a row height is in points: pixels = units × 4 ÷ 3 (a point at 96 pixels per inch),
+//   rounded, so rows of 11 are 15 pixels and rows of 19.6 are 26, whatever the font.
+//
+// Size to fit: while the model's flag is on, the widget resizes itself to exactly its frame,
+// the shown headers and the first visibleCols() shown columns and visibleRows() shown rows
+// (all of them when the count is 0 or larger than the grid), plus a scroll bar on each side
+// that does not show everything.
+//
+// Redraw: the model's redraw switch maps onto setUpdatesEnabled.
+//
+// Editing: locked cells and button cells are never edited; other cells only while the edit
+// behaviour allows editing. A click on an unlocked button cell (press and release on the
+// same cell), or Space on it, emits buttonClicked; a locked button cell does not react.
+
+#include "ui/grid/cellmodel.h"
+
+#include <QPersistentModelIndex>
+#include <QTableView>
+
+namespace rfpro {
+
+class GridView : public QTableView
+{
+    Q_OBJECT
+
+public:
+    enum class EnterAction
+    {
+        Default,  // the view's usual handling
+        Nothing,  // Enter is swallowed; in an editor it only commits
+        NextCell, // Enter moves to the next cell to the right, then to the next row
+    };
+
+    struct EditBehaviour
+    {
+        bool editingAllowed = true; // unlocked text cells may be edited at all
+        bool tabMovesBetweenCells = false;
+        EnterAction enterAction = EnterAction::Default;
+        bool editModePermanent = false;  // a cell opens its editor as soon as it becomes current
+        bool typingReplacesText = false; // an editor opens with its text selected
+        bool blockSelection = true;      // several cells can be selected at once
+        bool arrowPointer = false;       // plain arrow over the cells instead of the cross
+    };
+
+    // Without a model the view makes an empty one of its own.
+    explicit GridView(QWidget* parent = nullptr);
+    explicit GridView(CellModel* model, QWidget* parent = nullptr);
+
+    CellModel* cellModel() const { return m_model; }
+    // A model made by the view is deleted when replaced; a model passed in stays its owner's.
+    void setCellModel(CellModel* model);
+    // Takes CellModels only; anything else is ignored.
+    void setModel(QAbstractItemModel* model) override;
+
+    // The column header row and the row header column (row 0 and column 0).
+    void setColumnHeaderVisible(bool visible);
+    void setRowHeaderVisible(bool visible);
+    bool isColumnHeaderVisible() const;
+    bool isRowHeaderVisible() const;
+
+    EditBehaviour editBehaviour() const { return m_edit; }
+    void setEditBehaviour(const EditBehaviour& behaviour);
+
+    // Pixels per column-width unit; 0 (the default) follows the font.
+    double charUnitPixels() const;
+    void setCharUnitPixels(double pixels);
+    int columnUnitsToPixels(double units) const;
+    static int rowUnitsToPixels(double units);
+
+    // The size that size to fit gives, whether or not it is on.
+    QSize fittedSize() const;
+    QSize sizeHint() const override;
+
+    // The button cell held down by the mouse, for painting it sunken.
+    QModelIndex pressedButton() const { return m_pressedButton; }
+
+Q_SIGNALS:
+    void buttonClicked(int col, int row);
+    // Any left click on a cell, button cells included.
+    void cellClicked(int col, int row);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+protected Q_SLOTS:
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+
+private:
+    void applyGeometry();
+    void applyEditBehaviour();
+    bool isLiveButton(const QModelIndex& index) const;
+    void setPressedButton(const QModelIndex& index);
+
+    CellModel* m_model = nullptr;
+    bool m_ownsModel = false;
+    EditBehaviour m_edit;
+    double m_charUnitPixels = 0;
+    QPersistentModelIndex m_pressedButton;
+};
+
+} // namespace rfpro

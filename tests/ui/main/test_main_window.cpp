@@ -1,0 +1,187 @@
+#include "app/appstate.h"
+#include "app/forms.h"
+#include "app/messages.h"
+#include "app/settings.h"
+#include "app/startup.h"
+#include "db/store.h"
+#include "ui/grid/gridview.h"
+#include "ui/main/mainwindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class RecordingSink : public rfpro::MessageSink
+{
+public:
+    rfpro::MsgAnswer show(const QString& text, const QString& title, rfpro::MsgIcon, rfpro::MsgButtons) override
+    {
+        texts << text;
+        titles << title;
+        return rfpro::MsgAnswer::Ok;
+    }
+    QStringList texts;
+    QStringList titles;
+};
+
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.filePath(u"config"_s));
+        rfpro::gAppPath = rfpro::withTrailingSeparator(m_dir.filePath(u"app"_s));
+        QDir().mkpath(rfpro::gAppPath);
+        m_previous = rfpro::SetMessageSink(&m_sink);
+    }
+    void TearDown() override
+    {
+        rfpro::SetMessageSink(m_previous);
+        rfpro::gDb.reset();
+    }
+    void supplyDatabase()
+    {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(RFPRO_SUPPLIED_DB), rfpro::gAppPath + u"rfioPro.mdb"_s));
+    }
+
+    QTemporaryDir m_dir;
+    RecordingSink m_sink;
+    rfpro::MessageSink* m_previous = nullptr;
+};
+
+TEST_F(MainWindowTest, LoadsWithEveryControlInPlace)
+{
+    supplyDatabase();
+    rfpro::SaveInetId(u"A1234567"_s);
+    rfpro::gTwipsPerPixelX = 15;
+    rfpro::MAIN_FRM window;
+    ASSERT_TRUE(rfpro::ShowForm(&window)) << m_sink.texts.join(u'\n').toStdString();
+    EXPECT_TRUE(m_sink.texts.isEmpty()) << m_sink.texts.join(u'\n').toStdString();
+
+    EXPECT_EQ(window.windowTitle(), u"ルフェリオ　Professional Ver 1.0"_s);
+    EXPECT_EQ(window.clientArea()->size(), QSize(960, 600));
+    EXPECT_EQ(window.pos(), QPoint(0, 0)); // a first start opens at the top left
+    QStringList menus;
+    for (QAction* action : window.menuBar()->actions())
+        menus << action->text();
+    EXPECT_EQ(menus, (QStringList{u"終了(&Q)"_s, u"出馬表読込(&S)"_s, u"ヘルプ(&H)"_s}));
+
+    EXPECT_EQ(window.Spread1V2->geometry(), QRect(9, 105, 695, 318));
+    EXPECT_EQ(window.Spread3V2->pos(), QPoint(9, 436));
+    EXPECT_EQ(window.vaSpread1->geometry(), QRect(736, 104, 218, 289));
+    EXPECT_EQ(window.Frame1->geometry(), QRect(243, 3, 188, 38));
+    EXPECT_EQ(window.Frame3->geometry(), QRect(243, 42, 257, 57));
+    EXPECT_EQ(window.OptRace[6]->geometry(), QRect(9, 33, 37, 19));
+    EXPECT_EQ(window.OptRace[11]->geometry().left(), qRound((135 + 612 * 5) / 15.0));
+    EXPECT_EQ(window.Label4->geometry(), QRect(435, 15, 64, 20));
+    EXPECT_EQ(window.Command5->geometry(), QRect(882, 447, 70, 25));
+    EXPECT_EQ(window.lblStatus->geometry(), QRect(0, 578, 960, 22));
+    EXPECT_EQ(window.Frame1->font().pointSize(), 10);
+    EXPECT_EQ(window.vaSpread1->font().pointSize(), 11);
+    EXPECT_EQ(window.OptRace[0]->font().pointSize(), 9);
+    EXPECT_TRUE(window.OptRace[0]->font().bold());
+    EXPECT_EQ(window.OptRace[9]->text(), u"10"_s);
+    EXPECT_FALSE(window.CmdCancel->isVisibleTo(&window));
+    EXPECT_FALSE(window.TextZID->isVisibleTo(&window));
+    EXPECT_EQ(window.Label1[2]->text(), u"予想ペース："_s);
+
+    // Japanese text resolves to the IPA fonts, not to a font without the glyphs.
+    EXPECT_TRUE(QFontInfo(window.font()).family().startsWith(u"IPA"_s)) << QFontInfo(window.font()).family().toStdString();
+    EXPECT_TRUE(QFontInfo(window.Label4->font()).family().contains(u"Mincho"_s));
+
+    EXPECT_EQ(window.TextID->text(), u"A1234567"_s);
+    EXPECT_TRUE(window.TextZID->text().isEmpty());
+    EXPECT_TRUE(rfpro::gNeedReload);
+    window.Form_Activate();
+    EXPECT_FALSE(rfpro::gNeedReload);
+    EXPECT_TRUE(rfpro::gDb);
+}
+
+TEST_F(MainWindowTest, FirstStartShowsZeroAndTheCloseBoxStoresOnlyTheId)
+{
+    supplyDatabase();
+    {
+        rfpro::MAIN_FRM window;
+        ASSERT_TRUE(rfpro::ShowForm(&window));
+        EXPECT_EQ(window.TextID->text(), u"0"_s);
+        window.TextID->setText(u"INET'99"_s);
+        window.move(30, 20);
+        window.close();
+    }
+    EXPECT_EQ(rfpro::ReadInetId(), u"INET'99"_s);
+    EXPECT_EQ(rfpro::ReadSetting(u"MAIN_FRM"_s, u"Top"_s, u"none"_s), u"none"_s);
+}
+
+TEST_F(MainWindowTest, ExitCommandStoresThePositionForTheNextStart)
+{
+    supplyDatabase();
+    rfpro::gTwipsPerPixelX = 15;
+    {
+        rfpro::MAIN_FRM window;
+        ASSERT_TRUE(rfpro::ShowForm(&window));
+        window.move(30, 20);
+        window.syuryo_Click();
+    }
+    EXPECT_EQ(rfpro::ReadSetting(u"MAIN_FRM"_s, u"Top"_s, {}), u"300"_s);
+    EXPECT_EQ(rfpro::ReadSetting(u"MAIN_FRM"_s, u"Left"_s, {}), u"450"_s);
+    rfpro::MAIN_FRM again;
+    ASSERT_TRUE(rfpro::ShowForm(&again));
+    EXPECT_EQ(again.pos(), QPoint(30, 20));
+}
+
+TEST_F(MainWindowTest, AMissingDatabaseIsReportedAndTheWindowDoesNotOpen)
+{
+    rfpro::MAIN_FRM window;
+    EXPECT_FALSE(rfpro::ShowForm(&window));
+    EXPECT_FALSE(window.isVisible());
+    ASSERT_EQ(m_sink.texts.size(), 1);
+    EXPECT_TRUE(m_sink.texts[0].contains(rfpro::gAppPath + u"rfioPro.mdb"_s)) << m_sink.texts[0].toStdString();
+}
+
+TEST_F(MainWindowTest, HelpOpensTheGuideOrSaysItIsMissing)
+{
+    supplyDatabase();
+    rfpro::MAIN_FRM window;
+    ASSERT_TRUE(rfpro::ShowForm(&window));
+    window.HELP_Click();
+    ASSERT_EQ(m_sink.texts.size(), 1);
+    EXPECT_TRUE(m_sink.texts[0].contains(u"RuferioPro.html"_s));
+
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RFPRO_HELP_FILE), rfpro::gAppPath + u"RuferioPro.html"_s));
+    window.HELP_Click();
+    EXPECT_EQ(m_sink.texts.size(), 1);
+    QWidget* viewer = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == u"HelpViewer" && w->isVisible())
+            viewer = w;
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->windowTitle().contains(u"ルフェリオ"_s));
+    viewer->close();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    rfpro::InstallFontSubstitutions();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
