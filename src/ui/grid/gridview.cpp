@@ -67,12 +67,30 @@ private:
     {
         QStyleOptionViewItem plain(option);
         plain.state.setFlag(QStyle::State_Selected, false);
+        plain.font = fittingFont(option, index.data(Qt::DisplayRole).toString());
         QStyledItemDelegate::paint(painter, plain, index);
         if (option.state.testFlag(QStyle::State_Selected)) {
             QColor shade = option.palette.color(QPalette::Highlight);
             shade.setAlpha(80);
             painter->fillRect(option.rect, shade);
         }
+    }
+
+    // Cells are laid out for a fixed pixel geometry; a text too big for its cell is shown in a
+    // smaller size (wrapped where it may break) rather than cut off or elided, down to 6 points.
+    static QFont fittingFont(const QStyleOptionViewItem& option, const QString& text)
+    {
+        QFont font = option.font;
+        if (text.isEmpty())
+            return font;
+        const QRectF room = QRectF(option.rect).adjusted(2, 0, -2, 0);
+        for (double size = font.pointSizeF(); size >= 6; size -= 0.5) {
+            font.setPointSizeF(size);
+            const QRectF needed = QFontMetricsF(font).boundingRect(room, Qt::TextWordWrap, text);
+            if (needed.width() <= room.width() && needed.height() <= room.height())
+                break;
+        }
+        return font;
     }
 
     // A raised push button filling the cell, on the cell's background; face and caption take
@@ -114,7 +132,10 @@ GridView::GridView(CellModel* model, QWidget* parent)
     : QTableView(parent)
 {
     setItemDelegate(new CellDelegate(this));
-    setWordWrap(false);
+    // Text that does not fit is wrapped where it may break and clipped, as in a spreadsheet, never elided:
+    // the two-line column titles of the race card rely on it.
+    setWordWrap(true);
+    setTextElideMode(Qt::ElideNone);
     for (QHeaderView* header : {horizontalHeader(), verticalHeader()}) {
         header->setMinimumSectionSize(0);
         header->setSectionResizeMode(QHeaderView::Fixed);

@@ -8,6 +8,7 @@
 #include "app/settings.h"
 #include "db/store.h"
 #include "ui/grid/gridview.h"
+#include "ui/main/maingrids.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -187,6 +188,13 @@ void MAIN_FRM::buildControls()
     Spread3V2->setObjectName(u"Spread3V2"_s);
     vaSpread1 = new GridView(c);
     vaSpread1->setObjectName(u"vaSpread1"_s);
+    for (GridView* grid : {Spread1V2, Spread3V2, vaSpread1}) {
+        grid->setColumnHeaderVisible(false);
+        grid->setRowHeaderVisible(false);
+    }
+    DesignRaceCardGrid(*Spread1V2->cellModel());
+    DesignPayoutGrid(*Spread3V2->cellModel());
+    DesignSelectionGrid(*vaSpread1->cellModel());
 
     Label1_6 = new QLabel(u"INET-ID"_s, c);
     Label1_6->setObjectName(u"Label1_6"_s);
