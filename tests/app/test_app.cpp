@@ -3,6 +3,7 @@
 #include "app/messages.h"
 #include "app/settings.h"
 #include "app/startup.h"
+#include "support/recordingsink.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,23 +22,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct RecordedMessage
-{
-    QString text;
-    QString title;
-};
-
-class RecordingSink : public rfpro::MessageSink
-{
-public:
-    rfpro::MsgAnswer show(const QString& text, const QString& title, rfpro::MsgIcon, rfpro::MsgButtons) override
-    {
-        messages.push_back({text, title});
-        return rfpro::MsgAnswer::Ok;
-    }
-    std::vector<RecordedMessage> messages;
-};
-
 class AppTest : public ::testing::Test
 {
 protected:
@@ -46,17 +30,11 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.filePath(u"config"_s));
         rfpro::gAppPath = rfpro::withTrailingSeparator(m_dir.filePath(u"app"_s));
-        m_previous = rfpro::SetMessageSink(&m_sink);
     }
-    void TearDown() override
-    {
-        rfpro::SetMessageSink(m_previous);
-        rfpro::gTwipsPerPixelX = 15;
-    }
+    void TearDown() override { rfpro::gTwipsPerPixelX = 15; }
 
     QTemporaryDir m_dir;
-    RecordingSink m_sink;
-    rfpro::MessageSink* m_previous = nullptr;
+    rfpro::test::RecordingSink m_sink;
 };
 
 struct PlacementCase
@@ -157,7 +135,7 @@ TEST_F(AppTest, FormPositionIsSavedInTwipsAndRestored)
     fresh.move(100, 100);
     rfpro::RestoreFormPosition(&fresh);
     EXPECT_EQ(fresh.pos(), QPoint(0, 0));
-    EXPECT_TRUE(m_sink.messages.empty());
+    EXPECT_TRUE(m_sink.texts.isEmpty());
 }
 
 TEST_F(AppTest, APositionThatIsNotANumberIsReportedAndReadAsZero)
@@ -168,8 +146,8 @@ TEST_F(AppTest, APositionThatIsNotANumberIsReportedAndReadAsZero)
     window.setObjectName(u"MAIN_FRM"_s);
     rfpro::RestoreFormPosition(&window);
     EXPECT_EQ(window.pos(), QPoint(20, 0));
-    ASSERT_EQ(m_sink.messages.size(), 1u);
-    EXPECT_TRUE(m_sink.messages[0].text.contains(u"abc"_s));
+    ASSERT_EQ(m_sink.texts.size(), 1);
+    EXPECT_TRUE(m_sink.texts[0].contains(u"abc"_s));
 }
 
 TEST_F(AppTest, ShowFormGivesTheClientSizeOfTheWindowsName)

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -299,6 +300,14 @@ void MAIN_FRM::Form_Activate()
 void MAIN_FRM::reloadDay()
 {
     // Meeting date, venue buttons and the service's venue table come with the navigation.
+}
+
+void MAIN_FRM::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // The first showing activates the window even where the window manager never reports
+    // an activation (a bare X server); the reload flag keeps a second call harmless.
+    QTimer::singleShot(0, this, &MAIN_FRM::Form_Activate);
 }
 
 void MAIN_FRM::changeEvent(QEvent* event)

@@ -62,6 +62,7 @@ public Q_SLOTS:
     void HELP_Click();
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 

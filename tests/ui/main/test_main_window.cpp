@@ -5,6 +5,7 @@
 #include "app/startup.h"
 #include "db/store.h"
 #include "ui/grid/gridview.h"
+#include "support/recordingsink.h"
 #include "ui/main/mainwindow.h"
 
 #include <QApplication>
@@ -27,19 +28,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class RecordingSink : public rfpro::MessageSink
-{
-public:
-    rfpro::MsgAnswer show(const QString& text, const QString& title, rfpro::MsgIcon, rfpro::MsgButtons) override
-    {
-        texts << text;
-        titles << title;
-        return rfpro::MsgAnswer::Ok;
-    }
-    QStringList texts;
-    QStringList titles;
-};
-
 class MainWindowTest : public ::testing::Test
 {
 protected:
@@ -49,21 +37,15 @@ protected:
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.filePath(u"config"_s));
         rfpro::gAppPath = rfpro::withTrailingSeparator(m_dir.filePath(u"app"_s));
         QDir().mkpath(rfpro::gAppPath);
-        m_previous = rfpro::SetMessageSink(&m_sink);
     }
-    void TearDown() override
-    {
-        rfpro::SetMessageSink(m_previous);
-        rfpro::gDb.reset();
-    }
+    void TearDown() override { rfpro::gDb.reset(); }
     void supplyDatabase()
     {
         ASSERT_TRUE(QFile::copy(QStringLiteral(RFPRO_SUPPLIED_DB), rfpro::gAppPath + u"rfioPro.mdb"_s));
     }
 
     QTemporaryDir m_dir;
-    RecordingSink m_sink;
-    rfpro::MessageSink* m_previous = nullptr;
+    rfpro::test::RecordingSink m_sink;
 };
 
 TEST_F(MainWindowTest, LoadsWithEveryControlInPlace)
@@ -108,8 +90,9 @@ TEST_F(MainWindowTest, LoadsWithEveryControlInPlace)
 
     EXPECT_EQ(window.TextID->text(), u"A1234567"_s);
     EXPECT_TRUE(window.TextZID->text().isEmpty());
+    // Showing the window activates it, which reloads the day once.
     EXPECT_TRUE(rfpro::gNeedReload);
-    window.Form_Activate();
+    QApplication::processEvents();
     EXPECT_FALSE(rfpro::gNeedReload);
     EXPECT_TRUE(rfpro::gDb);
 }
