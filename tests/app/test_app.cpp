@@ -3,6 +3,7 @@
 #include "app/messages.h"
 #include "app/settings.h"
 #include "app/startup.h"
+#include "support/appfolder.h"
 #include "support/recordingsink.h"
 
 #include <QApplication>
@@ -25,15 +26,10 @@ namespace {
 class AppTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.filePath(u"config"_s));
-        rfpro::gAppPath = rfpro::withTrailingSeparator(m_dir.filePath(u"app"_s));
-    }
+    void SetUp() override { ASSERT_TRUE(m_folder.isValid()); }
     void TearDown() override { rfpro::gTwipsPerPixelX = 15; }
 
-    QTemporaryDir m_dir;
+    rfpro::test::AppFolder m_folder;
     rfpro::test::RecordingSink m_sink;
 };
 
@@ -108,7 +104,7 @@ TEST_F(AppTest, SettingsRoundTripAndDefaults)
     EXPECT_EQ(rfpro::ReadZid(), u"w-value"_s);
 
     const QString file = rfpro::SettingsFilePath();
-    EXPECT_TRUE(file.startsWith(m_dir.path()));
+    EXPECT_TRUE(file.startsWith(m_folder.root()));
     EXPECT_EQ(QFile::permissions(file) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
               QFile::Permissions());
     QSettings raw(file, QSettings::IniFormat);
@@ -175,7 +171,7 @@ TEST_F(AppTest, DataFoldersAreCreatedOrTheFailureIsNamed)
     ASSERT_TRUE(rfpro::CreateDataFolders(&error)); // existing folders are fine
 
     // A file where the application folder should be makes creation impossible.
-    const QString blocked = m_dir.filePath(u"blocked"_s);
+    const QString blocked = m_folder.root() + u"/blocked"_s;
     QFile file(blocked);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();

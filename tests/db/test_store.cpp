@@ -2,6 +2,7 @@
 #include "app/settings.h"
 #include "db/database.h"
 #include "db/store.h"
+#include "support/appfolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,18 +36,16 @@ class StoreTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.filePath(u"config"_s));
-        rfpro::gAppPath = rfpro::withTrailingSeparator(m_dir.path());
+        ASSERT_TRUE(m_folder.isValid());
         auto db = Database::create(dbPath(), kPassword);
         db->execScript(kSchema);
     }
     void TearDown() override { rfpro::gDb.reset(); }
 
-    QString dbPath() const { return m_dir.filePath(u"rfioPro.mdb"_s); }
-    QString tmpPath() const { return m_dir.filePath(u"rfioTMP.mdb"_s); }
+    QString dbPath() const { return rfpro::gAppPath + u"rfioPro.mdb"_s; }
+    QString tmpPath() const { return rfpro::gAppPath + u"rfioTMP.mdb"_s; }
 
-    QTemporaryDir m_dir;
+    rfpro::test::AppFolder m_folder;
 };
 
 TEST_F(StoreTest, InsertIfAbsentKeepsTheFirstRowAndSeekFindsIt)
@@ -150,7 +149,7 @@ TEST_F(StoreTest, WrongPasswordOrMissingFileIsAClearError)
         EXPECT_TRUE(e.message().contains(u"パスワード"_s));
         EXPECT_FALSE(e.message().contains(kPassword));
     }
-    const QString missing = m_dir.filePath(u"none.mdb"_s);
+    const QString missing = rfpro::gAppPath + u"none.mdb"_s;
     try {
         Database::open(missing, kPassword);
         FAIL() << "opened a missing file";
@@ -182,7 +181,7 @@ TEST_F(StoreTest, CompactionLeavesOneEncryptedDatabaseWithTheData)
     rfpro::CompactDb();
     EXPECT_FALSE(rfpro::gDb);
 
-    const QStringList files = QDir(m_dir.path()).entryList(QDir::Files);
+    const QStringList files = QDir(rfpro::gAppPath).entryList(QDir::Files);
     EXPECT_EQ(files, QStringList{u"rfioPro.mdb"_s});
 
     EXPECT_THROW(Database::open(dbPath(), u"wrong"_s), Error);

@@ -5,6 +5,7 @@
 #include "app/startup.h"
 #include "db/store.h"
 #include "ui/grid/gridview.h"
+#include "support/appfolder.h"
 #include "support/recordingsink.h"
 #include "ui/main/mainwindow.h"
 
@@ -31,20 +32,11 @@ namespace {
 class MainWindowTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.filePath(u"config"_s));
-        rfpro::gAppPath = rfpro::withTrailingSeparator(m_dir.filePath(u"app"_s));
-        QDir().mkpath(rfpro::gAppPath);
-    }
+    void SetUp() override { ASSERT_TRUE(m_folder.isValid()); }
     void TearDown() override { rfpro::gDb.reset(); }
-    void supplyDatabase()
-    {
-        ASSERT_TRUE(QFile::copy(QStringLiteral(RFPRO_SUPPLIED_DB), rfpro::gAppPath + u"rfioPro.mdb"_s));
-    }
+    void supplyDatabase() { ASSERT_TRUE(m_folder.supplyDatabase(QStringLiteral(RFPRO_SUPPLIED_DB))); }
 
-    QTemporaryDir m_dir;
+    rfpro::test::AppFolder m_folder;
     rfpro::test::RecordingSink m_sink;
 };
 
