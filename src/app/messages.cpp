@@ -22,3 +22,15 @@ MessageSink* SetMessageSink(MessageSink* sink)
 }
 
 } // namespace rfpro
+
+#include "app/progress.h"
+
+namespace rfpro {
+
+ImportProgress& NoProgress()
+{
+    static ImportProgress none;
+    return none;
+}
+
+} // namespace rfpro

@@ -226,8 +226,10 @@ Table::Table(Database& db, const QString& table, const QString& index)
     , m_table(table)
 {
     Statement info(db, u"PRAGMA table_info("_s + quoteIdentifier(table) + u')');
-    while (info.step())
+    while (info.step()) {
         m_columns << info.column(1).toString();
+        m_columnByName.insert(normalizedColumnName(m_columns.back()), m_columns.back());
+    }
     if (m_columns.isEmpty())
         throw Error(u"テーブル「"_s + table + u"」がありません"_s);
 
@@ -258,10 +260,9 @@ Table& Table::operator=(Table&&) noexcept = default;
 
 QString Table::resolveColumn(const QString& name) const
 {
-    const QString wanted = normalizedColumnName(name);
-    for (const QString& c : m_columns)
-        if (normalizedColumnName(c) == wanted)
-            return c;
+    const auto it = m_columnByName.constFind(normalizedColumnName(name));
+    if (it != m_columnByName.cend())
+        return *it;
     throw Error(u"テーブル「"_s + m_table + u"」に列「"_s + name + u"」がありません"_s);
 }
 
@@ -328,40 +329,50 @@ void Table::update()
 {
     if (m_mode == Mode::None)
         throw Error(u"テーブル「"_s + m_table + u"」は追加も編集も始まっていません"_s);
-    std::vector<QVariant> params;
-    QString sql;
-    if (m_mode == Mode::AddNew) {
-        QString names;
-        QString marks;
-        for (const auto& [name, value] : m_pending) {
-            names += (names.isEmpty() ? u""_s : u","_s) + quoteIdentifier(name);
-            marks += (marks.isEmpty() ? u"?"_s : u",?"_s);
-            params.push_back(value);
-        }
-        if (m_pending.empty())
-            sql = u"INSERT INTO "_s + quoteIdentifier(m_table) + u" DEFAULT VALUES"_s;
-        else
-            sql = u"INSERT INTO "_s + quoteIdentifier(m_table) + u'(' + names + u") VALUES("_s + marks + u')';
-    } else {
-        if (m_pending.empty()) {
-            m_mode = Mode::None;
-            return;
-        }
-        QString sets;
-        for (const auto& [name, value] : m_pending) {
-            sets += (sets.isEmpty() ? u""_s : u","_s) + quoteIdentifier(name) + u" = ?"_s;
-            params.push_back(value);
-        }
-        QString where;
-        for (int i = 0; i < m_keys.size(); ++i) {
-            where += (where.isEmpty() ? u""_s : u" AND "_s) + quoteIdentifier(m_keys[i]) + u" = ?"_s;
-            params.push_back(m_foundKeys[std::size_t(i)]);
-        }
-        sql = u"UPDATE "_s + quoteIdentifier(m_table) + u" SET "_s + sets + u" WHERE "_s + where;
-    }
+    const Mode mode = m_mode;
     m_mode = Mode::None;
+    if (mode == Mode::Edit && m_pending.empty())
+        return;
+
+    QString signature = mode == Mode::AddNew ? u"I"_s : u"U"_s;
+    for (const auto& cell : m_pending)
+        signature += u'\x1f' + cell.first;
+    std::unique_ptr<Statement>& statement = m_writes[signature];
+    if (!statement) {
+        QString sql;
+        if (mode == Mode::AddNew && m_pending.empty()) {
+            sql = u"INSERT INTO "_s + quoteIdentifier(m_table) + u" DEFAULT VALUES"_s;
+        } else if (mode == Mode::AddNew) {
+            QString names;
+            QString marks;
+            for (const auto& cell : m_pending) {
+                names += (names.isEmpty() ? u""_s : u","_s) + quoteIdentifier(cell.first);
+                marks += (marks.isEmpty() ? u"?"_s : u",?"_s);
+            }
+            sql = u"INSERT INTO "_s + quoteIdentifier(m_table) + u'(' + names + u") VALUES("_s + marks + u')';
+        } else {
+            QString sets;
+            for (const auto& cell : m_pending)
+                sets += (sets.isEmpty() ? u""_s : u","_s) + quoteIdentifier(cell.first) + u" = ?"_s;
+            QString where;
+            for (const QString& key : m_keys)
+                where += (where.isEmpty() ? u""_s : u" AND "_s) + quoteIdentifier(key) + u" = ?"_s;
+            sql = u"UPDATE "_s + quoteIdentifier(m_table) + u" SET "_s + sets + u" WHERE "_s + where;
+        }
+        statement = std::make_unique<Statement>(*m_db, sql);
+    }
+
+    std::vector<QVariant> params;
+    params.reserve(m_pending.size() + m_foundKeys.size());
+    for (auto& cell : m_pending)
+        params.push_back(std::move(cell.second));
+    if (mode == Mode::Edit)
+        params.insert(params.end(), m_foundKeys.begin(), m_foundKeys.end());
     m_pending.clear();
-    m_db->execute(sql, params);
+    statement->reset();
+    statement->clearBindings();
+    statement->bindAll(params);
+    statement->exec();
 }
 
 bool Table::insertIfAbsent(const std::vector<std::pair<QString, QVariant>>& row)
@@ -397,6 +408,12 @@ Transaction::~Transaction()
 {
     if (!m_done)
         sqlite3_exec(m_db.handle(), "ROLLBACK TO rfpro_tx; RELEASE rfpro_tx", nullptr, nullptr, nullptr);
+}
+
+void Transaction::rollback()
+{
+    m_db.execScript(u"ROLLBACK TO rfpro_tx; RELEASE rfpro_tx"_s);
+    m_done = true;
 }
 
 void Transaction::commit()

@@ -4,11 +4,13 @@
 // header so that callers never see the C API and cannot build SQL from data:
 // every value goes through a bound parameter.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -140,8 +142,12 @@ private:
     Database* m_db = nullptr;
     QString m_table;
     QStringList m_columns; // real column names of the table
+    QHash<QString, QString> m_columnByName; // normalized name -> real name
     QStringList m_keys;
     std::unique_ptr<Statement> m_seek;
+    // Inserts and updates prepared once per set of assigned columns: importers assign the
+    // same columns on every row, so each of their statements is prepared once.
+    std::map<QString, std::unique_ptr<Statement>> m_writes;
     std::vector<std::pair<QString, QVariant>> m_pending;
     std::vector<QVariant> m_foundKeys;
     QStringList m_foundColumns;
@@ -157,6 +163,9 @@ public:
     explicit Transaction(Database& db);
     ~Transaction();
     void commit();
+    // Undoes what was done since the transaction began. Transactions nest; the innermost
+    // open one must be ended first.
+    void rollback();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 

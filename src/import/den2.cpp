@@ -1,0 +1,86 @@
+// The entry file: one record per runner of every race.
+
+#include "db/store.h"
+#include "import/importcommon.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace rfpro {
+
+using namespace import_detail;
+
+namespace {
+
+constexpr Field kRunnerFields[] = {
+    {1, 12, u"RACECD"},    {23, 1, u"WAKBAN"},    {24, 2, u"umaban"},   {26, 7, u"UMACD"},
+    {33, 30, u"KBAMEI"},   {63, 2, u"UMAKICD"},   {65, 1, u"SEIBET"},   {66, 2, u"NENREI"},
+    {68, 40, u"banusi"},   {108, 20, u"BBANUSI"}, {148, 1, u"BLINK"},   {149, 3, u"kinryo"},
+    {152, 5, u"BKISYCD"},  {157, 32, u"kisyu"},   {189, 8, u"BKISYU"},  {197, 1, u"TOUZAI"},
+    {198, 2, u"KISYOZOK"}, {200, 5, u"BKKYUSCD"}, {205, 1, u"MINARAI"}, {206, 1, u"KAWARIF"},
+    {207, 5, u"BKYUSCD"},  {212, 32, u"kyusya"},  {244, 8, u"BKYUSYA"}, {252, 2, u"KYSYOZOK"},
+    {254, 1, u"RTMKMM"},   {255, 1, u"BYOSO"},    {607, 1, u"TKAF"},    {608, 86, u"TKA"},
+    {694, 8, u"MKDATE"},
+};
+
+// One training line; the column names take the line number as a suffix.
+struct TrainingField
+{
+    int offset;
+    int len;
+    const char16_t* column;
+};
+
+constexpr TrainingField kTrainingFields[] = {
+    {0, 1, u"tkkflg"},   {1, 8, u"TKKSKYCD"}, {9, 8, u"TKNEGAHI"}, {17, 6, u"TKBASYO"}, {23, 2, u"TKCOURSE"},
+    {25, 2, u"TKBABA"},  {27, 6, u"TK8F"},    {33, 6, u"TK7F"},    {39, 6, u"TK6F"},    {45, 6, u"TK5F"},
+    {51, 6, u"TK4F"},    {57, 6, u"TK3F"},    {63, 6, u"TK1F"},    {69, 1, u"TKNANBU"}, {70, 6, u"TKASIRO"},
+    {76, 1, u"TKYAJIR"}, {77, 40, u"TKZF"},
+};
+
+} // namespace
+
+ImportOutcome LoadDen2File(ImportProgress& progress)
+{
+    db::Database& db = *gDb;
+    db.execute(u"DELETE FROM W_DEN2"_s);
+    progress.setRange(0, 100);
+
+    const RecordFile file(WorkFilePath(u"qdr_den2.rx2"_s), kDen2RecordSize);
+    if (!file.exists()) {
+        tellMissing(u"出馬表"_s, u"qdr_den2.rx2"_s);
+        return ImportOutcome::Missing;
+    }
+    const int expected = file.expectedCount();
+
+    // The training columns in line order, built once.
+    std::vector<std::tuple<int, int, QString>> training;
+    for (int line = 1; line <= 3; ++line) {
+        const int base = 256 + 117 * (line - 1);
+        for (const TrainingField& f : kTrainingFields)
+            training.emplace_back(base + f.offset, f.len, QString::fromUtf16(f.column) + QString::number(line));
+    }
+
+    db::Table runners(db, u"W_DEN2"_s, u"PKEY"_s);
+    return forEachRecord(db, file, [&](const Record& record, int index) {
+        const int c = index + 1;
+        progress.setValue(expected > 0 ? std::min(100, int(float(c) / float(expected) * 100.0f)) : 100);
+        progress.processEvents();
+        progress.setStatus(QString::number(c) + u'/' + QString::number(expected));
+
+        if (runners.seek({record.text(1, 12), record.text(26, 7)}))
+            return;
+        Row row;
+        addFields(row, record, kRunnerFields);
+        for (const auto& [pos, len, column] : training)
+            row.emplace_back(column, record.text(pos, len));
+        row.emplace_back(u"RATING"_s, record.isBlank(706, 3) ? u"400"_s : record.text(706, 3));
+        runners.addNew();
+        for (auto& [column, value] : row)
+            runners.set(column, value);
+        runners.update();
+    });
+}
+
+} // namespace rfpro

@@ -1,0 +1,61 @@
+#include "import/importcommon.h"
+
+#include "app/messages.h"
+
+using namespace Qt::StringLiterals;
+
+namespace rfpro::import_detail {
+
+void addFields(Row& row, const Record& record, std::span<const Field> fields, int base)
+{
+    for (const Field& f : fields) {
+        const QString column = QString::fromUtf16(f.column);
+        const QString text = record.text(base - 1 + f.pos, f.len);
+        if (f.conv == Conv::Number)
+            row.emplace_back(column, LongOrZero(text, column));
+        else
+            row.emplace_back(column, text);
+    }
+}
+
+void tellUser(const QString& text)
+{
+    ShowMessage(text, u"確認メッセージ"_s, MsgIcon::Information);
+}
+
+void tellMissing(const QString& what, const QString& fileName)
+{
+    tellUser(what + u"（"_s + fileName + u"）が見つかりません。"_s);
+}
+
+ImportOutcome forEachRecord(db::Database& db, const RecordFile& file,
+                            const std::function<void(const Record&, int)>& perRecord)
+{
+    db::Transaction all(db);
+    const int count = file.recordCount();
+    for (int i = 0; i < count; ++i) {
+        db::Transaction one(db);
+        try {
+            perRecord(file.record(i), i);
+        } catch (const FieldError& e) {
+            one.rollback(); // nothing of the bad record stays
+            all.commit();
+            ShowMessage(file.fileName() + u" の "_s + QString::number(i + 1) + u" 件目のレコードを読み込めません。\n"_s
+                            + e.message() + u"\nこのレコードから後は読み込んでいません。"_s,
+                        u"確認メッセージ"_s, MsgIcon::Warning);
+            return ImportOutcome::Stopped;
+        }
+        one.commit();
+    }
+    all.commit();
+    if (file.tailLength() > 0) {
+        ShowMessage(file.fileName() + u" の最後のレコードが途中で終わっています（"_s
+                        + QString::number(file.recordSize()) + u" バイトのうち "_s
+                        + QString::number(file.tailLength()) + u" バイト）。\n完全な "_s + QString::number(count)
+                        + u" 件のレコードだけを読み込みました。"_s,
+                    u"確認メッセージ"_s, MsgIcon::Warning);
+    }
+    return ImportOutcome::Imported;
+}
+
+} // namespace rfpro::import_detail

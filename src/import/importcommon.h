@@ -1,0 +1,49 @@
+#pragma once
+
+// What the four importers share: the field tables, the record loop with its messages.
+
+#include "app/progress.h"
+#include "db/database.h"
+#include "import/importers.h"
+#include "import/recordfile.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <span>
+#include <utility>
+#include <vector>
+
+namespace rfpro::import_detail {
+
+enum class Conv { Text, Number };
+
+// A field of a record layout: bytes from pos (1-based), len bytes, into column.
+struct Field
+{
+    int pos;
+    int len;
+    const char16_t* column;
+    Conv conv = Conv::Text;
+};
+
+using Row = std::vector<std::pair<QString, QVariant>>;
+
+// Appends the fields' columns and converted values to the row; pos is offset by base - 1.
+void addFields(Row& row, const Record& record, std::span<const Field> fields, int base = 1);
+
+// The text "確認メッセージ" box of the importers.
+void tellUser(const QString& text);
+
+// Tells the user that the file is missing ("<what>（<name>）が見つかりません。").
+void tellMissing(const QString& what, const QString& fileName);
+
+// Runs perRecord(record, index) for every whole record, each inside its own savepoint, all
+// inside one transaction so that later records see earlier ones. A FieldError stops the
+// loop: that record leaves nothing behind, the ones before it are kept and the user is told.
+// A partial last record is reported after the whole ones.
+ImportOutcome forEachRecord(db::Database& db, const RecordFile& file,
+                            const std::function<void(const Record&, int)>& perRecord);
+
+} // namespace rfpro::import_detail
