@@ -38,19 +38,28 @@ QString normalizedColumnName(const QString& name)
     return out;
 }
 
+QString withColumnAliases(const QString& sql)
+{
+    // Some statements spell the points columns with full-width digits; other columns (such
+    // as 万馬券３連複) really have full-width digits in their names, so only these are mapped.
+    static const std::pair<QString, QString> aliases[] = {
+        {u"加算１"_s, u"加算1"_s}, {u"加算２"_s, u"加算2"_s}, {u"加算３"_s, u"加算3"_s},
+        {u"加算４"_s, u"加算4"_s}, {u"加算５"_s, u"加算5"_s},
+    };
+    if (!sql.contains(u"加算"_s))
+        return sql;
+    QString text = sql;
+    for (const auto& [wide, narrow] : aliases)
+        text.replace(wide, narrow);
+    return text;
+}
+
 // ---------------------------------------------------------------- Statement
 
 Statement::Statement(Database& db, const QString& sql)
     : m_db(&db)
 {
-    // Statements written against the old engine spell some columns with full-width digits
-    // ("加算１"); SQL text never carries data, so reading those digits as ASCII is safe.
-    QString text = sql;
-    for (QChar& c : text) {
-        if (c.unicode() >= u'０' && c.unicode() <= u'９')
-            c = QChar(u'0' + (c.unicode() - u'０'));
-    }
-    const QByteArray utf8 = text.toUtf8();
+    const QByteArray utf8 = withColumnAliases(sql).toUtf8();
     if (sqlite3_prepare_v2(db.handle(), utf8.constData(), int(utf8.size()), &m_stmt, nullptr) != SQLITE_OK)
         db.fail(u"SQL の準備に失敗しました"_s);
 }
@@ -151,6 +160,34 @@ void Statement::exec()
     while (step()) {
     }
     reset();
+}
+
+void Statement::exec(const std::vector<QVariant>& values)
+{
+    reset();
+    clearBindings();
+    bindAll(values);
+    exec();
+}
+
+Snapshot Statement::fetch(const std::vector<QVariant>& values)
+{
+    reset();
+    clearBindings();
+    bindAll(values);
+    QStringList columns;
+    for (int i = 0; i < columnCount(); ++i)
+        columns << columnName(i);
+    std::vector<std::vector<QVariant>> rows;
+    while (step()) {
+        std::vector<QVariant> row;
+        row.reserve(std::size_t(columns.size()));
+        for (int i = 0; i < columns.size(); ++i)
+            row.push_back(column(i));
+        rows.push_back(std::move(row));
+    }
+    reset();
+    return Snapshot(std::move(columns), std::move(rows));
 }
 
 int Statement::columnCount() const
@@ -483,7 +520,7 @@ void Database::fail(const QString& what) const
 void Database::execScript(const QString& sql)
 {
     char* message = nullptr;
-    if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+    if (sqlite3_exec(m_db, withColumnAliases(sql).toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
         const QString why = QString::fromUtf8(message ? message : "");
         sqlite3_free(message);
         throw Error(u"SQL の実行に失敗しました: "_s + why);
@@ -492,28 +529,13 @@ void Database::execScript(const QString& sql)
 
 int Database::execute(const QString& sql, const std::vector<QVariant>& params)
 {
-    Statement statement(*this, sql);
-    statement.bindAll(params);
-    statement.exec();
+    Statement(*this, sql).exec(params);
     return sqlite3_changes(m_db);
 }
 
 Snapshot Database::snapshot(const QString& sql, const std::vector<QVariant>& params)
 {
-    Statement statement(*this, sql);
-    statement.bindAll(params);
-    QStringList columns;
-    for (int i = 0; i < statement.columnCount(); ++i)
-        columns << statement.columnName(i);
-    std::vector<std::vector<QVariant>> rows;
-    while (statement.step()) {
-        std::vector<QVariant> row;
-        row.reserve(std::size_t(columns.size()));
-        for (int i = 0; i < columns.size(); ++i)
-            row.push_back(statement.column(i));
-        rows.push_back(std::move(row));
-    }
-    return Snapshot(std::move(columns), std::move(rows));
+    return Statement(*this, sql).fetch(params);
 }
 
 void Database::runAction(const QString& name)

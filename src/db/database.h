@@ -38,11 +38,15 @@ private:
 // Column names are matched the way the data's own tools match them: without regard
 // to ASCII case and with full-width digits read as ASCII ("加算１" is column 加算1).
 QString normalizedColumnName(const QString& name);
+// SQL text with the full-width spellings of the points columns ("加算１" to "加算５") in
+// their stored form; every statement goes through it.
+QString withColumnAliases(const QString& sql);
 
 class Database;
+class Snapshot;
 
-// A prepared statement. Prepare once, then per row: bind, step, reset. Full-width digits
-// in the SQL text read as ASCII, so "加算１" names the column 加算1 in statements too.
+// A prepared statement. Prepare once, then per row: bind, step, reset. "加算１" names the
+// column 加算1 in statements too.
 class Statement
 {
 public:
@@ -64,6 +68,10 @@ public:
     bool step();
     // Runs a statement that returns no rows (step + reset).
     void exec();
+    // Binds the values and runs the statement: for writes, with the parameters of one row.
+    void exec(const std::vector<QVariant>& values);
+    // Binds the values and reads every row into a snapshot (a prepared SELECT reused per call).
+    Snapshot fetch(const std::vector<QVariant>& values = {});
 
     int columnCount() const;
     QString columnName(int index) const;
