@@ -47,6 +47,29 @@ int readPositionTwips(const QString& form, const QString& key)
     return 0;
 }
 
+void centre(QWidget* window)
+{
+    if (QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        window->move((area.width() - window->width()) / 2, (area.height() - window->height()) / 2);
+    }
+}
+
+// Shows a window modally and returns when it has closed.
+void showModal(QWidget* window)
+{
+    if (auto* dialog = qobject_cast<QDialog*>(window)) {
+        dialog->exec();
+        return;
+    }
+    QPointer<QWidget> guard(window);
+    window->setWindowModality(Qt::ApplicationModal);
+    window->show();
+    QEventLoop loop;
+    while (guard && guard->isVisible())
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 } // namespace
 
 QSize ClientSizeFor(const QString& formName)
@@ -98,6 +121,12 @@ void SaveFormPosition(QWidget* window)
     WriteSetting(name, u"Left"_s, QString::number(pos.x() * gTwipsPerPixelX));
 }
 
+void ShowFormCentered(QWidget* window)
+{
+    centre(window);
+    showModal(window);
+}
+
 bool ShowForm(QWidget* window)
 {
     const QString name = window->objectName();
@@ -111,28 +140,13 @@ bool ShowForm(QWidget* window)
     window->adjustSize();
     window->setFixedSize(window->size());
 
-    if (QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        window->move((area.width() - window->width()) / 2, (area.height() - window->height()) / 2);
-    }
+    centre(window);
     if (name != u"DataSiji_frm")
         RestoreFormPosition(window);
-
-    if (!IsModalForm(name)) {
+    if (IsModalForm(name))
+        showModal(window);
+    else
         window->show();
-        return true;
-    }
-    if (auto* dialog = qobject_cast<QDialog*>(window)) {
-        dialog->exec();
-        return true;
-    }
-    QPointer<QWidget> guard(window);
-    window->setWindowModality(Qt::ApplicationModal);
-    window->setAttribute(Qt::WA_DeleteOnClose, false);
-    window->show();
-    QEventLoop loop;
-    while (guard && guard->isVisible())
-        loop.processEvents(QEventLoop::WaitForMoreEvents);
     return true;
 }
 

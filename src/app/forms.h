@@ -37,6 +37,10 @@ bool IsModalForm(const QString& formName);
 // window's Load event refused.
 bool ShowForm(QWidget* window);
 
+// Centres a window on the screen and shows it modally; returns when it has closed. For the
+// small windows that keep no position.
+void ShowFormCentered(QWidget* window);
+
 void RestoreFormPosition(QWidget* window);
 void SaveFormPosition(QWidget* window);
 
