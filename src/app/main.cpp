@@ -1,52 +1,164 @@
-// The program's entry point: the start-up routine.
+// The program's entry point: the start-up routine of the window program, and the commands
+// that run the same work without a window:
+//   rfpro [--app-dir DIR]                               the program
+//   rfpro import NAME [--points] [--app-dir DIR]        imports a purchased day (hbYYMMDD.LZH)
 
 #include "app/appstate.h"
 #include "app/forms.h"
 #include "app/messages.h"
 #include "app/startup.h"
+#include "db/store.h"
+#include "import/catalogwindow.h"
+#include "import/dayimport.h"
+#include "rating/ranking.h"
 #include "ui/main/mainwindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
 #include <QScreen>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
-int main(int argc, char** argv)
+namespace {
+
+// Messages of a command without a window: the same texts, on standard error.
+class StderrSink : public rfpro::MessageSink
 {
-    QApplication app(argc, argv);
-    QApplication::setOrganizationName(u"rfpro"_s);
-    QApplication::setApplicationName(u"rfpro"_s);
+public:
+    rfpro::MsgAnswer show(const QString& text, const QString& title, rfpro::MsgIcon, rfpro::MsgButtons buttons) override
+    {
+        std::fprintf(stderr, "%s: %s\n", title.toUtf8().constData(), text.toUtf8().constData());
+        return buttons == rfpro::MsgButtons::YesNo ? rfpro::MsgAnswer::Yes : rfpro::MsgAnswer::Ok;
+    }
+};
 
-    QCommandLineParser parser;
-    parser.addOption({u"app-dir"_s, u"application folder (database, archives, working files)"_s, u"DIR"_s});
-    parser.addHelpOption();
-    parser.process(app);
-
-    rfpro::MessageBoxSink messageBoxes;
-    rfpro::SetMessageSink(&messageBoxes);
-    rfpro::InstallFontSubstitutions();
-
-    const QString appPath = rfpro::ApplicationFolder(QApplication::applicationDirPath(), parser.value(u"app-dir"_s));
-    rfpro::InstanceLock lock(appPath);
-    if (!lock.tryLock()) {
-        rfpro::ShowMessage(u"ルフェリオProは複数起動できません"_s, u"禁止"_s);
-        return 0;
+// Progress of a command without a window: status texts on standard error.
+class StderrProgress : public rfpro::ImportProgress
+{
+public:
+    void setStatus(const QString& text) override
+    {
+        if (text == m_last)
+            return;
+        m_last = text;
+        std::fprintf(stderr, "%s\n", text.toUtf8().constData());
     }
 
+private:
+    QString m_last;
+};
+
+// The shared start: application folder, single instance, data folders. Returns an exit code
+// when the program must end.
+std::optional<int> start(const QString& appDirOption, std::unique_ptr<rfpro::InstanceLock>& lock)
+{
+    const QString appPath = rfpro::ApplicationFolder(QCoreApplication::applicationDirPath(), appDirOption);
+    lock = std::make_unique<rfpro::InstanceLock>(appPath);
+    if (!lock->tryLock()) {
+        rfpro::ShowMessage(u"ルフェリオProは複数起動できません"_s, u"禁止"_s);
+        return 1;
+    }
     rfpro::gAppPath = appPath;
-    rfpro::gTwipsPerPixelX = rfpro::twipsPerPixelForDpi(QApplication::primaryScreen()->logicalDotsPerInchX());
     QString error;
     if (!rfpro::CreateDataFolders(&error)) {
         rfpro::ShowMessage(error, u"エラー"_s, rfpro::MsgIcon::Critical);
         return 1;
     }
+    return std::nullopt;
+}
+
+int runImport(const QStringList& arguments, const QString& appDir, bool points)
+{
+    StderrSink sink;
+    rfpro::SetMessageSink(&sink);
+    if (arguments.size() != 1) {
+        std::fprintf(stderr, "usage: rfpro import NAME [--points] [--app-dir DIR]\n");
+        return 2;
+    }
+    std::unique_ptr<rfpro::InstanceLock> lock;
+    if (auto code = start(appDir, lock))
+        return *code;
+    const QString name = arguments[0];
+    if (!rfpro::ListRaceArchives().contains(name, Qt::CaseInsensitive)) {
+        rfpro::ShowMessage(u"「"_s + name + u"」が見つかりません。"_s, u"確認"_s, rfpro::MsgIcon::Information);
+        return 1;
+    }
+    try {
+        rfpro::OpenDb();
+    } catch (const rfpro::db::Error& e) {
+        rfpro::ShowMessage(e.message(), u"エラー"_s, rfpro::MsgIcon::Critical);
+        return 1;
+    }
+    if (!rfpro::AcceptRaceArchive(name))
+        return 1;
+    rfpro::gUseMyPoints = points;
+    StderrProgress progress;
+    return rfpro::ImportDay(name, progress) == rfpro::DayImportResult::Imported ? 0 : 1;
+}
+
+int runProgram(QApplication& app, const QString& appDir)
+{
+    rfpro::MessageBoxSink messageBoxes;
+    rfpro::SetMessageSink(&messageBoxes);
+    rfpro::InstallFontSubstitutions();
+    std::unique_ptr<rfpro::InstanceLock> lock;
+    if (auto code = start(appDir, lock))
+        return *code;
+    rfpro::gTwipsPerPixelX = rfpro::twipsPerPixelForDpi(QApplication::primaryScreen()->logicalDotsPerInchX());
 
     auto* window = new rfpro::MAIN_FRM;
     window->setAttribute(Qt::WA_DeleteOnClose);
+    // The catalogue opens from the main window's menu; after it closes the main window's
+    // activation reloads the day when an import succeeded.
+    if (auto* catalogue = window->findChild<QAction*>(u"syutuba"_s)) {
+        QObject::connect(catalogue, &QAction::triggered, window, [window] {
+            rfpro::DataSiji_frm dialog(window);
+            rfpro::ShowForm(&dialog);
+            window->Form_Activate();
+        });
+    }
     if (!rfpro::ShowForm(window)) {
         delete window;
         return 1;
     }
     return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Commands without a window never touch the display.
+    const bool command = argc > 1 && argv[1][0] != '-';
+    std::unique_ptr<QCoreApplication> app;
+    if (command)
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    else
+        app = std::make_unique<QApplication>(argc, argv);
+    QCoreApplication::setOrganizationName(u"rfpro"_s);
+    QCoreApplication::setApplicationName(u"rfpro"_s);
+
+    QCommandLineParser parser;
+    parser.addOption({u"app-dir"_s, u"application folder (database, archives, working files)"_s, u"DIR"_s});
+    parser.addOption({u"points"_s, u"import: add the user's points to the totals"_s});
+    parser.addPositionalArgument(u"command"_s, u"import NAME"_s, u"[command]"_s);
+    parser.addHelpOption();
+    parser.process(*app);
+    const QString appDir = parser.value(u"app-dir"_s);
+    QStringList arguments = parser.positionalArguments();
+
+    if (!command)
+        return runProgram(static_cast<QApplication&>(*app), appDir);
+    const QString name = arguments.takeFirst();
+    if (name == u"import")
+        return runImport(arguments, appDir, parser.isSet(u"points"_s));
+    std::fprintf(stderr, "rfpro: unknown command %s\n", name.toUtf8().constData());
+    return 2;
 }

@@ -265,10 +265,13 @@ Table::Table(Database& db, const QString& table, const QString& index)
     Statement info(db, u"PRAGMA table_info("_s + quoteIdentifier(table) + u')');
     while (info.step()) {
         m_columns << info.column(1).toString();
-        m_columnByName.insert(normalizedColumnName(m_columns.back()), m_columns.back());
+        m_columnByName.insert(m_columns.back(), int(m_columns.size() - 1));
+        m_columnByNormalized.insert(normalizedColumnName(m_columns.back()), int(m_columns.size() - 1));
     }
     if (m_columns.isEmpty())
         throw Error(u"テーブル「"_s + table + u"」がありません"_s);
+    m_values.resize(std::size_t(m_columns.size()));
+    m_assigned.assign(std::size_t(m_columns.size()), 0);
 
     const QString wanted = normalizedColumnName(table + u'_' + index);
     QString indexName;
@@ -295,12 +298,24 @@ Table::~Table() = default;
 Table::Table(Table&&) noexcept = default;
 Table& Table::operator=(Table&&) noexcept = default;
 
-QString Table::resolveColumn(const QString& name) const
+int Table::resolveColumn(const QString& name) const
 {
-    const auto it = m_columnByName.constFind(normalizedColumnName(name));
+    auto it = m_columnByName.constFind(name);
     if (it != m_columnByName.cend())
         return *it;
+    it = m_columnByNormalized.constFind(normalizedColumnName(name));
+    if (it != m_columnByNormalized.cend())
+        return *it;
     throw Error(u"テーブル「"_s + m_table + u"」に列「"_s + name + u"」がありません"_s);
+}
+
+void Table::clearPending()
+{
+    for (int i : m_order) {
+        m_assigned[std::size_t(i)] = 0;
+        m_values[std::size_t(i)] = QVariant();
+    }
+    m_order.clear();
 }
 
 bool Table::seek(const std::vector<QVariant>& keys)
@@ -308,7 +323,7 @@ bool Table::seek(const std::vector<QVariant>& keys)
     if (keys.size() != std::size_t(m_keys.size()))
         throw Error(u"テーブル「"_s + m_table + u"」の検索キーの数が違います"_s);
     m_mode = Mode::None;
-    m_pending.clear();
+    clearPending();
     m_foundRow.clear();
     m_foundColumns.clear();
     m_seek->reset();
@@ -337,7 +352,7 @@ QVariant Table::field(const QString& name) const
 void Table::addNew()
 {
     m_mode = Mode::AddNew;
-    m_pending.clear();
+    clearPending();
 }
 
 void Table::edit()
@@ -345,21 +360,19 @@ void Table::edit()
     if (m_noMatch)
         throw Error(u"テーブル「"_s + m_table + u"」に編集するレコードがありません"_s);
     m_mode = Mode::Edit;
-    m_pending.clear();
+    clearPending();
 }
 
 void Table::set(const QString& column, const QVariant& value)
 {
     if (m_mode == Mode::None)
         throw Error(u"テーブル「"_s + m_table + u"」は追加も編集も始まっていません"_s);
-    const QString real = resolveColumn(column);
-    for (auto& [name, v] : m_pending) {
-        if (name == real) {
-            v = value;
-            return;
-        }
+    const int index = resolveColumn(column);
+    if (!m_assigned[std::size_t(index)]) {
+        m_assigned[std::size_t(index)] = 1;
+        m_order.push_back(index);
     }
-    m_pending.emplace_back(real, value);
+    m_values[std::size_t(index)] = value;
 }
 
 void Table::update()
@@ -368,29 +381,30 @@ void Table::update()
         throw Error(u"テーブル「"_s + m_table + u"」は追加も編集も始まっていません"_s);
     const Mode mode = m_mode;
     m_mode = Mode::None;
-    if (mode == Mode::Edit && m_pending.empty())
+    if (mode == Mode::Edit && m_order.empty())
         return;
 
-    QString signature = mode == Mode::AddNew ? u"I"_s : u"U"_s;
-    for (const auto& cell : m_pending)
-        signature += u'\x1f' + cell.first;
+    // The statement depends only on which columns are assigned, and in which order.
+    QByteArray signature(1, mode == Mode::AddNew ? 'I' : 'U');
+    for (int i : m_order)
+        signature.append(reinterpret_cast<const char*>(&i), sizeof i);
     std::unique_ptr<Statement>& statement = m_writes[signature];
     if (!statement) {
         QString sql;
-        if (mode == Mode::AddNew && m_pending.empty()) {
+        if (mode == Mode::AddNew && m_order.empty()) {
             sql = u"INSERT INTO "_s + quoteIdentifier(m_table) + u" DEFAULT VALUES"_s;
         } else if (mode == Mode::AddNew) {
             QString names;
             QString marks;
-            for (const auto& cell : m_pending) {
-                names += (names.isEmpty() ? u""_s : u","_s) + quoteIdentifier(cell.first);
+            for (int i : m_order) {
+                names += (names.isEmpty() ? u""_s : u","_s) + quoteIdentifier(m_columns[i]);
                 marks += (marks.isEmpty() ? u"?"_s : u",?"_s);
             }
             sql = u"INSERT INTO "_s + quoteIdentifier(m_table) + u'(' + names + u") VALUES("_s + marks + u')';
         } else {
             QString sets;
-            for (const auto& cell : m_pending)
-                sets += (sets.isEmpty() ? u""_s : u","_s) + quoteIdentifier(cell.first) + u" = ?"_s;
+            for (int i : m_order)
+                sets += (sets.isEmpty() ? u""_s : u","_s) + quoteIdentifier(m_columns[i]) + u" = ?"_s;
             QString where;
             for (const QString& key : m_keys)
                 where += (where.isEmpty() ? u""_s : u" AND "_s) + quoteIdentifier(key) + u" = ?"_s;
@@ -399,16 +413,16 @@ void Table::update()
         statement = std::make_unique<Statement>(*m_db, sql);
     }
 
-    std::vector<QVariant> params;
-    params.reserve(m_pending.size() + m_foundKeys.size());
-    for (auto& cell : m_pending)
-        params.push_back(std::move(cell.second));
-    if (mode == Mode::Edit)
-        params.insert(params.end(), m_foundKeys.begin(), m_foundKeys.end());
-    m_pending.clear();
     statement->reset();
     statement->clearBindings();
-    statement->bindAll(params);
+    int n = 1;
+    for (int i : m_order)
+        statement->bind(n++, m_values[std::size_t(i)]);
+    if (mode == Mode::Edit) {
+        for (const QVariant& key : m_foundKeys)
+            statement->bind(n++, key);
+    }
+    clearPending();
     statement->exec();
 }
 
@@ -474,6 +488,8 @@ Database::~Database()
 
 namespace {
 
+constexpr int kCipherPageSize = 4096;
+
 sqlite3* openKeyed(const QString& path, const QString& password, int flags)
 {
     sqlite3* handle = nullptr;
@@ -485,6 +501,11 @@ sqlite3* openKeyed(const QString& path, const QString& password, int flags)
     }
     const QByteArray key = password.toUtf8();
     sqlite3_key(handle, key.constData(), int(key.size()));
+    // Pages of 4 KiB: a runner's or a past race's row fits in one page, where the default
+    // 1 KiB pages would spill most rows into overflow pages, each encrypted on its own.
+    const QByteArray settings = "PRAGMA cipher_page_size = " + QByteArray::number(kCipherPageSize)
+        + "; PRAGMA cache_size = -32768; PRAGMA temp_store = MEMORY";
+    sqlite3_exec(handle, settings.constData(), nullptr, nullptr, nullptr);
     sqlite3_busy_timeout(handle, 2000);
     return handle;
 }
@@ -510,6 +531,17 @@ std::unique_ptr<Database> Database::create(const QString& path, const QString& p
 {
     sqlite3* handle = openKeyed(path, password, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     return std::unique_ptr<Database>(new Database(handle, path));
+}
+
+void Database::attachKeyed(const QString& path, const QString& alias, const QString& password)
+{
+    execute(u"ATTACH DATABASE ? AS "_s + quoteIdentifier(alias) + u" KEY ?"_s, {path, password});
+    try {
+        execScript(u"PRAGMA "_s + quoteIdentifier(alias) + u".cipher_page_size = "_s + QString::number(kCipherPageSize));
+    } catch (const Error&) {
+        execScript(u"DETACH DATABASE "_s + quoteIdentifier(alias));
+        throw;
+    }
 }
 
 void Database::fail(const QString& what) const

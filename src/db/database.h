@@ -146,17 +146,22 @@ public:
 
 private:
     enum class Mode { None, AddNew, Edit };
-    QString resolveColumn(const QString& name) const;
+    int resolveColumn(const QString& name) const;
+    void clearPending();
     Database* m_db = nullptr;
     QString m_table;
     QStringList m_columns; // real column names of the table
-    QHash<QString, QString> m_columnByName; // normalized name -> real name
+    QHash<QString, int> m_columnByName;      // name as the table spells it -> index
+    QHash<QString, int> m_columnByNormalized; // normalized name -> index
     QStringList m_keys;
     std::unique_ptr<Statement> m_seek;
     // Inserts and updates prepared once per set of assigned columns: importers assign the
     // same columns on every row, so each of their statements is prepared once.
-    std::map<QString, std::unique_ptr<Statement>> m_writes;
-    std::vector<std::pair<QString, QVariant>> m_pending;
+    std::map<QByteArray, std::unique_ptr<Statement>> m_writes;
+    // The values assigned since addNew/edit, by column index, in the order first assigned.
+    std::vector<QVariant> m_values;
+    std::vector<char> m_assigned;
+    std::vector<int> m_order;
     std::vector<QVariant> m_foundKeys;
     QStringList m_foundColumns;
     std::vector<QVariant> m_foundRow;
@@ -206,6 +211,10 @@ public:
     // Runs a named action stored in the database (table "stored_actions"), all its statements
     // in order inside one transaction. Throws Error when no action has that name.
     void runAction(const QString& name);
+
+    // Attaches another encrypted database file (created when missing) under an alias, keyed
+    // and laid out like this one.
+    void attachKeyed(const QString& path, const QString& alias, const QString& password);
 
     // Tells whether a table or view exists.
     bool hasObject(const QString& name);

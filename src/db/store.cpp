@@ -73,7 +73,7 @@ void CompactDb()
         const QString password = DatabasePassword();
         // Writing the copy through the open connection rebuilds every table and index
         // into fresh pages, which is what compaction is for.
-        gDb->execute(u"ATTACH DATABASE ? AS rfpro_compact KEY ?"_s, {tmpPath, password});
+        gDb->attachKeyed(tmpPath, u"rfpro_compact"_s, password);
         try {
             gDb->snapshot(u"SELECT sqlcipher_export('rfpro_compact')"_s);
             const QVariant version = gDb->snapshot(u"PRAGMA main.user_version"_s).field(0);

@@ -76,6 +76,10 @@ ImportOutcome LoadDen1File(ImportProgress& progress)
         const QString meetingDate = record.text(13, 8);
         const QString venue = GetCodeName(u"BASYO"_s, raceCode.left(2));
 
+        Row row;
+        addFields(row, record, kRaceFields);
+        row.emplace_back(u"basyo"_s, venue);
+
         if (!venues.seek({venue})) {
             ++venueCount;
             venues.addNew();
@@ -93,9 +97,6 @@ ImportOutcome LoadDen1File(ImportProgress& progress)
             date.update();
         }
         if (!races.seek({raceCode})) {
-            Row row;
-            addFields(row, record, kRaceFields);
-            row.emplace_back(u"basyo"_s, venue);
             races.addNew();
             for (auto& [column, value] : row)
                 races.set(column, value);

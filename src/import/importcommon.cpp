@@ -34,18 +34,15 @@ ImportOutcome forEachRecord(db::Database& db, const RecordFile& file,
     db::Transaction all(db);
     const int count = file.recordCount();
     for (int i = 0; i < count; ++i) {
-        db::Transaction one(db);
         try {
             perRecord(file.record(i), i);
         } catch (const FieldError& e) {
-            one.rollback(); // nothing of the bad record stays
             all.commit();
             ShowMessage(file.fileName() + u" の "_s + QString::number(i + 1) + u" 件目のレコードを読み込めません。\n"_s
                             + e.message() + u"\nこのレコードから後は読み込んでいません。"_s,
                         u"確認メッセージ"_s, MsgIcon::Warning);
             return ImportOutcome::Stopped;
         }
-        one.commit();
     }
     all.commit();
     if (file.tailLength() > 0) {

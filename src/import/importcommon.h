@@ -39,9 +39,11 @@ void tellUser(const QString& text);
 // Tells the user that the file is missing ("<what>（<name>）が見つかりません。").
 void tellMissing(const QString& what, const QString& fileName);
 
-// Runs perRecord(record, index) for every whole record, each inside its own savepoint, all
-// inside one transaction so that later records see earlier ones. A FieldError stops the
-// loop: that record leaves nothing behind, the ones before it are kept and the user is told.
+// Runs perRecord(record, index) for every whole record inside one transaction (later records
+// see earlier ones). A FieldError stops the loop: the records before it are kept and the user
+// is told. perRecord converts every field of its record before it writes anything, so a bad
+// record leaves nothing behind (a savepoint per record would do the same at several times
+// the cost: every page it touches is encrypted again into the savepoint's journal).
 // A partial last record is reported after the whole ones.
 ImportOutcome forEachRecord(db::Database& db, const RecordFile& file,
                             const std::function<void(const Record&, int)>& perRecord);

@@ -164,6 +164,10 @@ ImportOutcome LoadUmaFile(ImportProgress& progress)
         progress.setStatus(record.text(8, 30));
         horseRow.emplace_back(u"ROTE"_s, rote);
 
+        // Everything is converted before anything is written, so a bad field leaves nothing
+        // of this horse behind.
+        std::vector<Row> races;
+        QStringList raceCodes;
         std::array<int, 4> styleCounts{}; // front runner, stalker, closer, deep closer
         double best = 0;                  // SPSISU0 starts at the column's default
         std::array<QVariant, 5> speed;
@@ -185,7 +189,7 @@ ImportOutcome LoadUmaFile(ImportProgress& progress)
             else if (corner >= 10)
                 ++styleCounts[3];
 
-            if (pastRaces.seek({raceCode, horse}))
+            if (raceCodes.contains(raceCode) || pastRaces.seek({raceCode, horse}))
                 continue;
 
             Row race;
@@ -219,11 +223,8 @@ ImportOutcome LoadUmaFile(ImportProgress& progress)
             else
                 mark = GetCodeName(u"JKIGO"_s, record.text(s + 100, 5));
             race.emplace_back(u"JKIGO"_s, mark);
-
-            pastRaces.addNew();
-            for (auto& [column, value] : race)
-                pastRaces.set(column, value);
-            pastRaces.update();
+            races.push_back(std::move(race));
+            raceCodes << raceCode;
         }
 
         horseRow.emplace_back(u"SPSISU0"_s, best);
@@ -235,6 +236,12 @@ ImportOutcome LoadUmaFile(ImportProgress& progress)
             horseRow.emplace_back(u"前走タイム差"_s, lastMargin);
         horseRow.emplace_back(u"kyakusitsu"_s, runningStyle(styleCounts));
 
+        for (Row& race : races) {
+            pastRaces.addNew();
+            for (auto& [column, value] : race)
+                pastRaces.set(column, value);
+            pastRaces.update();
+        }
         horses.addNew();
         for (auto& [column, value] : horseRow)
             horses.set(column, value);

@@ -5,6 +5,7 @@
 #include "recordbuilder.h"
 #include "support/appfolder.h"
 #include "support/recordingsink.h"
+#include "sampleday/sampleday.h"
 
 #include <QDir>
 #include <QFile>
@@ -456,3 +457,21 @@ TEST(RecordValues, LongOrZeroAndVenueDigit)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- the sample day
+
+TEST_F(ImportTest, TheSampleDayImportsWithoutAMessage)
+{
+    rfpro::sample::WriteSampleDay(rfpro::gAppPath + u"dat"_s, {});
+    EXPECT_EQ(rfpro::LoadDen1File(), ImportOutcome::Imported);
+    EXPECT_EQ(rfpro::LoadDen2File(), ImportOutcome::Imported);
+    EXPECT_EQ(rfpro::LoadUmaFile(), ImportOutcome::Imported);
+    EXPECT_EQ(rfpro::LoadOddsFile(), ImportOutcome::Imported);
+    EXPECT_TRUE(m_sink.texts.isEmpty()) << m_sink.texts.join(u'\n').toStdString();
+    EXPECT_EQ(rows(u"SELECT * FROM W_DEN1"_s).recordCount(), 35u);
+    EXPECT_EQ(rows(u"SELECT * FROM T_kaisaiti"_s).recordCount(), 3u);
+    EXPECT_EQ(rows(u"SELECT count(*) FROM W_DEN2"_s).field(0).toInt(), rows(u"SELECT count(*) FROM W_UMA"_s).field(0).toInt());
+    // Every race with predicted odds got a pattern, every rated runner a total.
+    EXPECT_EQ(rows(u"SELECT * FROM W_DEN1 WHERE パターン IS NULL"_s).recordCount(), 0u);
+    EXPECT_EQ(rows(u"SELECT * FROM K_odds WHERE kaisu = 0 AND jyuni = 0 AND odds < 9999"_s).recordCount(), 0u);
+}

@@ -1,0 +1,96 @@
+// Times the import of the largest meeting day the program must hold (3 venues x 12 races
+// x 18 runners, every horse with five past races) into a fresh copy of the supplied
+// database, importer by importer, then the ranking builder on its own, and prints the
+// medians of several runs with the peak memory.
+//
+// Usage: bench_import SUPPLIED_DB [RUNS]
+
+#include "app/appstate.h"
+#include "db/store.h"
+#include "import/importers.h"
+#include "rating/ranking.h"
+#include "sampleday/sampleday.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace {
+
+double millis(const std::function<void()>& work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench_import SUPPLIED_DB [RUNS]\n");
+        return 2;
+    }
+    const QString supplied = QString::fromLocal8Bit(argv[1]);
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+
+    QTemporaryDir dir;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath(QStringLiteral("config")));
+    rfpro::gAppPath = rfpro::withTrailingSeparator(dir.path());
+    rfpro::sample::SampleOptions maximal;
+    maximal.maximal = true;
+    rfpro::sample::WriteSampleDay(rfpro::gAppPath + QStringLiteral("dat"), maximal);
+
+    std::map<std::string, std::vector<double>> times;
+    for (int run = 0; run < runs; ++run) {
+        QFile::remove(rfpro::gAppPath + QStringLiteral("rfioPro.mdb"));
+        QFile::copy(supplied, rfpro::gAppPath + QStringLiteral("rfioPro.mdb"));
+        rfpro::OpenDb();
+        times["1 races (qdr_den1)"].push_back(millis([] { rfpro::LoadDen1File(); }));
+        times["2 entries (qdr_den2)"].push_back(millis([] { rfpro::LoadDen2File(); }));
+        times["3 horses (qdr_uma)"].push_back(millis([] { rfpro::LoadUmaFile(); }));
+        const double oddsAndRanking = millis([] { rfpro::LoadOddsFile(); });
+        const double ranking = millis([] { rfpro::BuildRanking(); });
+        times["4 odds (QDR_ODS, without ranking)"].push_back(oddsAndRanking - ranking);
+        times["5 ranking (BuildRanking)"].push_back(ranking);
+        times["importers together"].push_back(times["1 races (qdr_den1)"].back() + times["2 entries (qdr_den2)"].back()
+                                              + times["3 horses (qdr_uma)"].back() + oddsAndRanking - ranking);
+        rfpro::gDb.reset();
+    }
+
+    const auto count = [](const char* sql) {
+        rfpro::OpenDb();
+        return rfpro::gDb->snapshot(QString::fromUtf8(sql)).field(0).toLongLong();
+    };
+    std::printf("maximal day: %lld races, %lld runners, %lld horses, %lld past races\n",
+                count("SELECT count(*) FROM W_DEN1"), count("SELECT count(*) FROM W_DEN2"),
+                count("SELECT count(*) FROM W_UMA"), count("SELECT count(*) FROM W_SEI2"));
+    std::printf("median of %d runs (ms):\n", runs);
+    for (const auto& [step, values] : times)
+        std::printf("  %-36s %8.1f\n", step.c_str(), median(values));
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak memory: %.1f MiB\n", double(usage.ru_maxrss) / 1024.0);
+    return 0;
+}

@@ -1,0 +1,177 @@
+#include "import/catalogwindow.h"
+
+#include "app/appstate.h"
+#include "app/messages.h"
+#include "import/dayimport.h"
+#include "rating/ranking.h"
+#include "ui/grid/gridhelpers.h"
+#include "ui/grid/gridview.h"
+#include "ui/grid/gridviewhelpers.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace rfpro {
+
+namespace {
+constexpr int kListRows = 500;
+}
+
+DataSiji_frm::DataSiji_frm(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(u"DataSiji_frm"_s);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* menu = new QMenuBar(this);
+    QAction* back = menu->addAction(u"戻る(&M)"_s);
+    back->setObjectName(u"syuryo"_s);
+    connect(back, &QAction::triggered, this, &DataSiji_frm::syuryo_Click);
+    layout->setMenuBar(menu);
+
+    m_client = new QWidget(this);
+    m_client->setAutoFillBackground(true);
+    layout->addWidget(m_client);
+
+    SSCheck1 = new QCheckBox(u"加算処理をする"_s, m_client);
+    SSCheck1->setObjectName(u"SSCheck1"_s);
+
+    Spread1 = new GridView(m_client);
+    Spread1->setObjectName(u"Spread1"_s);
+    Spread1->setColumnHeaderVisible(false);
+    Spread1->setRowHeaderVisible(false);
+    connect(Spread1, &GridView::cellClicked, this, &DataSiji_frm::Spread1_Click);
+
+    SSPanel1 = new QFrame(m_client);
+    SSPanel1->setObjectName(u"SSPanel1"_s);
+    SSPanel1->setFrameShape(QFrame::Panel);
+    SSPanel1->setFrameShadow(QFrame::Raised);
+    SSPanel1->setLineWidth(2);
+    SSPanel1->setAutoFillBackground(true);
+    panelText = new QLabel(SSPanel1);
+    panelText->setObjectName(u"SSPanel1Text"_s);
+    panelText->setAlignment(Qt::AlignCenter);
+    ProgressBar1 = new QProgressBar(SSPanel1);
+    ProgressBar1->setObjectName(u"ProgressBar1"_s);
+    ProgressBar1->setTextVisible(false);
+}
+
+bool DataSiji_frm::Form_Load()
+{
+    gNeedReload = false;
+    setWindowTitle(u"出馬表読込"_s);
+    QPalette blue = m_client->palette();
+    blue.setColor(QPalette::Window, QColor(0, 64, 128));
+    blue.setColor(QPalette::WindowText, Qt::white);
+    m_client->setPalette(blue);
+    QPalette panel = SSPanel1->palette();
+    panel.setColor(QPalette::Window, QColor(192, 192, 192));
+    panel.setColor(QPalette::WindowText, Qt::black);
+    SSPanel1->setPalette(panel);
+
+    CellModel& list = *Spread1->cellModel();
+    list.setMaxCols(1);
+    list.setMaxRows(kListRows);
+    ColorCells(list, 1, 1, 1, kListRows, RGB(0, 0, 0), RGB(238, 238, 238));
+    // Newest first; with more archives than rows, the newest ones are listed.
+    const QStringList names = ListRaceArchives();
+    for (int k = 0; k < names.size() && k < kListRows; ++k)
+        SetCellText(list, 1, k + 1, names[k]);
+    SetSpreadLayout(u"DataSiji_frm"_s, *Spread1, false);
+    PlaceControl(SSCheck1, 2040, 240, 180, 90, 0);
+    PlaceControl(Spread1, 2235, 6390, 135, 405, 11);
+    SetSpreadLocked(*Spread1, 1, 1, 1, kListRows);
+    PlaceControl(SSPanel1, 2430, 555, 45, 6930, 0);
+    panelText->setGeometry(4, 2, SSPanel1->width() - 8, 16);
+    PlaceControlInFrame(ProgressBar1, 2235, 210, 90, 270, 0);
+    return true;
+}
+
+void DataSiji_frm::Spread1_Click(int col, int row)
+{
+    if (refuseWhileBusy())
+        return;
+    gUseMyPoints = SSCheck1->isChecked();
+    Q_UNUSED(col)
+    SelectedArchive = GetCellText(*Spread1->cellModel(), 1, row);
+    if (SelectedArchive.isEmpty())
+        return;
+    if (!AcceptRaceArchive(SelectedArchive))
+        return;
+    seekFileLZH();
+}
+
+void DataSiji_frm::seekFileLZH()
+{
+    const QString question = SelectedArchive + u"　データの表示を行います。\nよろしいですか？\n"_s;
+    if (ShowMessage(question, u"データ表示確認"_s, MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)
+        return;
+    m_busy = true;
+    const DayImportResult result = ImportDay(SelectedArchive, *this);
+    m_busy = false;
+    if (result == DayImportResult::Imported) {
+        accept();
+        QApplication::processEvents();
+    }
+}
+
+bool DataSiji_frm::refuseWhileBusy()
+{
+    if (!m_busy)
+        return false;
+    setStatus(u"読込み中です。終わるまでお待ちください。"_s);
+    return true;
+}
+
+void DataSiji_frm::syuryo_Click()
+{
+    if (refuseWhileBusy())
+        return;
+    QDialog::reject();
+}
+
+void DataSiji_frm::reject()
+{
+    if (!refuseWhileBusy())
+        QDialog::reject();
+}
+
+void DataSiji_frm::closeEvent(QCloseEvent* event)
+{
+    if (refuseWhileBusy())
+        event->ignore();
+    else
+        QDialog::closeEvent(event);
+}
+
+void DataSiji_frm::setRange(int minimum, int maximum)
+{
+    ProgressBar1->setRange(minimum, maximum);
+}
+
+void DataSiji_frm::setValue(int value)
+{
+    ProgressBar1->setValue(value);
+}
+
+void DataSiji_frm::setStatus(const QString& text)
+{
+    panelText->setText(text);
+}
+
+void DataSiji_frm::processEvents()
+{
+    QApplication::processEvents();
+}
+
+} // namespace rfpro

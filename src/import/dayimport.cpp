@@ -1,0 +1,134 @@
+#include "import/dayimport.h"
+
+#include "app/appstate.h"
+#include "app/messages.h"
+#include "db/store.h"
+#include "import/importers.h"
+#include "import/lzh.h"
+#include "import/recordfile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace rfpro {
+
+namespace {
+
+QString archiveFolder()
+{
+    return gAppPath + QString::fromUtf16(kArchiveFolder) + QDir::separator();
+}
+
+QString workFolder()
+{
+    return gAppPath + QString::fromUtf16(kWorkFolder) + QDir::separator();
+}
+
+// The command line of the extraction: E -yc "<archive>" "<output folder>".
+QString extractionCommand(const QString& archive)
+{
+    return u"E -yc \""_s + archiveFolder() + archive + u"\" \""_s + workFolder() + u'"';
+}
+
+// A file of the archive folder by name, found without regard to case like the archives' home
+// platform does; the name as given when there is none.
+QString archiveFile(const QString& name)
+{
+    const QStringList entries = QDir(archiveFolder()).entryList(QDir::Files);
+    for (const QString& entry : entries)
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return entry;
+    return name;
+}
+
+} // namespace
+
+QStringList ListRaceArchives()
+{
+    QDir folder(archiveFolder());
+    folder.setNameFilters({u"hb*.LZH"_s});
+    folder.setFilter(QDir::Files);
+    QStringList names = folder.entryList(); // name filters ignore case, as on the data's platform
+    // The names differ only in their date, so descending order puts the newest day first.
+    std::sort(names.begin(), names.end(), std::greater<>());
+    return names;
+}
+
+QString OddsArchiveName(const QString& raceArchive)
+{
+    return u"j"_s + raceArchive.mid(2, 10);
+}
+
+bool AcceptRaceArchive(const QString& raceArchive)
+{
+    if (raceArchive.mid(2, 6) < u"020101"_s) {
+        ShowMessage(u"選択したデータには対応していません。2002年以降のデータに対応しています。"_s, u"確認"_s,
+                    MsgIcon::Information);
+        return false;
+    }
+    const QString odds = OddsArchiveName(raceArchive);
+    if (!QFileInfo::exists(archiveFolder() + archiveFile(odds))) {
+        ShowMessage(u"「予想オッズファイル("_s + odds + u")」が見つかりません。"_s, u"注意"_s, MsgIcon::Critical);
+        return false;
+    }
+    return true;
+}
+
+DayImportResult ImportDay(const QString& raceArchive, ImportProgress& progress)
+{
+    progress.processEvents();
+    if (CallUnlha(extractionCommand(archiveFile(raceArchive))) != kUnlhaOk) {
+        ShowMessage(u"ファイルの解凍に失敗しました。"_s, u"確認"_s, MsgIcon::Information);
+        return DayImportResult::Failed;
+    }
+    if (CallUnlha(extractionCommand(archiveFile(OddsArchiveName(raceArchive)))) != kUnlhaOk) {
+        ShowMessage(u"オッズファイルの解凍に失敗しました。"_s, u"確認メッセージ"_s, MsgIcon::Information);
+        return DayImportResult::Failed;
+    }
+
+    QString step = u"オッズの消去"_s;
+    try {
+        for (const char16_t* table : {u"K_odds", u"K_odds3Uma", u"K_oddsUma", u"K_oddsUmaYoso", u"K_oddsUmaTan"})
+            gDb->execute(u"DELETE FROM "_s + QString::fromUtf16(table));
+        step = u"データベースの最適化"_s;
+        CompactDb();
+        OpenDb();
+
+        progress.processEvents();
+        step = u"出馬表の読込み"_s;
+        progress.setStatus(u"出馬表　読込み中！！"_s);
+        progress.processEvents();
+        LoadDen1File(progress);
+        LoadDen2File(progress);
+
+        step = u"競走馬の読込み"_s;
+        progress.setStatus(u"競走馬　読込み中！！"_s);
+        progress.processEvents();
+        LoadUmaFile(progress);
+
+        step = u"予想オッズの読込みとランキング作成"_s;
+        progress.setStatus(u"予想オッズ　読込み中！！"_s);
+        progress.processEvents();
+        LoadOddsFile(progress);
+    } catch (const db::Error& e) {
+        // Every write of an importer sits in a transaction, so what failed was rolled back;
+        // compaction never touches the original file before its copy is complete.
+        if (!gDb) {
+            try {
+                OpenDb();
+            } catch (const db::Error&) {
+            }
+        }
+        ShowMessage(step + u"に失敗しました。読込みを中止しました。\n"_s + e.message(), u"エラー"_s, MsgIcon::Critical);
+        return DayImportResult::Failed;
+    }
+    gNeedReload = true;
+    progress.processEvents();
+    return DayImportResult::Imported;
+}
+
+} // namespace rfpro
