@@ -3,11 +3,13 @@
 // database, importer by importer, then the ranking builder on its own, and prints the
 // medians of several runs with the peak memory.
 //
-// Usage: bench_import SUPPLIED_DB [RUNS]
+// Usage: bench_import SUPPLIED_DB [RUNS [ARCHIVE_FOLDER]]   (with the folder of the largest
+// day's archives, their extraction and the compaction are timed too)
 
 #include "app/appstate.h"
 #include "db/store.h"
 #include "import/importers.h"
+#include "import/lzh.h"
 #include "rating/ranking.h"
 #include "sampleday/sampleday.h"
 
@@ -63,10 +65,21 @@ int main(int argc, char** argv)
     rfpro::sample::WriteSampleDay(rfpro::gAppPath + QStringLiteral("dat"), maximal);
 
     std::map<std::string, std::vector<double>> times;
+    const QString archives = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     for (int run = 0; run < runs; ++run) {
         QFile::remove(rfpro::gAppPath + QStringLiteral("rfioPro.mdb"));
         QFile::copy(supplied, rfpro::gAppPath + QStringLiteral("rfioPro.mdb"));
-        rfpro::OpenDb();
+        if (!archives.isEmpty()) {
+            times["0a extract both archives"].push_back(millis([&] {
+                rfpro::ExtractArchive(archives + QStringLiteral("/hb020105.LZH"), rfpro::gAppPath + QStringLiteral("dat"));
+                rfpro::ExtractArchive(archives + QStringLiteral("/j020105.LZH"), rfpro::gAppPath + QStringLiteral("dat"));
+            }));
+        }
+        times["0b open the database"].push_back(millis([] { rfpro::OpenDb(); }));
+        times["0c compact and reopen"].push_back(millis([] {
+            rfpro::CompactDb();
+            rfpro::OpenDb();
+        }));
         times["1 races (qdr_den1)"].push_back(millis([] { rfpro::LoadDen1File(); }));
         times["2 entries (qdr_den2)"].push_back(millis([] { rfpro::LoadDen2File(); }));
         times["3 horses (qdr_uma)"].push_back(millis([] { rfpro::LoadUmaFile(); }));

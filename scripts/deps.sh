@@ -10,7 +10,7 @@ packages=(
     liblhasa-dev jlha-utils
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-ipafont-gothic fonts-ipafont-mincho
-    xvfb xauth imagemagick
+    xvfb xauth imagemagick hyperfine
 )
 
 missing=()

@@ -2,6 +2,7 @@
 // that run the same work without a window:
 //   rfpro [--app-dir DIR]                               the program
 //   rfpro import NAME [--points] [--app-dir DIR]        imports a purchased day (hbYYMMDD.LZH)
+//   rfpro show VENUE RACE [--blind] [--app-dir DIR]     prints what the main window shows for a race
 
 #include "app/appstate.h"
 #include "app/forms.h"
@@ -12,11 +13,13 @@
 #include "import/dayimport.h"
 #include "rating/ranking.h"
 #include "ui/main/mainwindow.h"
+#include "ui/main/showcommand.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QScreen>
 
@@ -39,20 +42,29 @@ public:
     }
 };
 
-// Progress of a command without a window: status texts on standard error.
+// Progress of a command without a window: the step texts on standard error with the time
+// since the start, and the record counters and horse names at most twice a second.
 class StderrProgress : public rfpro::ImportProgress
 {
 public:
+    StderrProgress()
+    {
+        m_start.start();
+        m_lastLine.start();
+    }
     void setStatus(const QString& text) override
     {
-        if (text == m_last)
+        const bool step = text.endsWith(u"！！"_s) || text == u"ランキング作成中";
+        if (!step && m_lastLine.elapsed() < 500)
             return;
-        m_last = text;
-        std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+        m_lastLine.restart();
+        std::fprintf(stderr, "[%6lld ms] %s\n", m_start.elapsed(), text.toUtf8().constData());
     }
+    void finish() { std::fprintf(stderr, "[%6lld ms] 完了\n", m_start.elapsed()); }
 
 private:
-    QString m_last;
+    QElapsedTimer m_start;
+    QElapsedTimer m_lastLine;
 };
 
 // The shared start: application folder, single instance, data folders. Returns an exit code
@@ -100,7 +112,19 @@ int runImport(const QStringList& arguments, const QString& appDir, bool points)
         return 1;
     rfpro::gUseMyPoints = points;
     StderrProgress progress;
-    return rfpro::ImportDay(name, progress) == rfpro::DayImportResult::Imported ? 0 : 1;
+    progress.setStatus(u"解凍中！！"_s);
+    if (rfpro::ImportDay(name, progress) != rfpro::DayImportResult::Imported)
+        return 1;
+    progress.finish();
+    return 0;
+}
+
+int runShow(const QStringList& arguments, const QString& appDir)
+{
+    StderrSink sink;
+    rfpro::SetMessageSink(&sink);
+    rfpro::gAppPath = rfpro::ApplicationFolder(QCoreApplication::applicationDirPath(), appDir);
+    return rfpro::RunShowCommand(arguments);
 }
 
 int runProgram(QApplication& app, const QString& appDir)
@@ -113,17 +137,13 @@ int runProgram(QApplication& app, const QString& appDir)
         return *code;
     rfpro::gTwipsPerPixelX = rfpro::twipsPerPixelForDpi(QApplication::primaryScreen()->logicalDotsPerInchX());
 
+    // The catalogue opens from the main window's menu.
+    rfpro::gShowCatalogue = [](QWidget* parent) {
+        rfpro::DataSiji_frm dialog(parent);
+        rfpro::ShowForm(&dialog);
+    };
     auto* window = new rfpro::MAIN_FRM;
     window->setAttribute(Qt::WA_DeleteOnClose);
-    // The catalogue opens from the main window's menu; after it closes the main window's
-    // activation reloads the day when an import succeeded.
-    if (auto* catalogue = window->findChild<QAction*>(u"syutuba"_s)) {
-        QObject::connect(catalogue, &QAction::triggered, window, [window] {
-            rfpro::DataSiji_frm dialog(window);
-            rfpro::ShowForm(&dialog);
-            window->Form_Activate();
-        });
-    }
     if (!rfpro::ShowForm(window)) {
         delete window;
         return 1;
@@ -148,7 +168,8 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.addOption({u"app-dir"_s, u"application folder (database, archives, working files)"_s, u"DIR"_s});
     parser.addOption({u"points"_s, u"import: add the user's points to the totals"_s});
-    parser.addPositionalArgument(u"command"_s, u"import NAME"_s, u"[command]"_s);
+    parser.addOption({u"blind"_s, u"show: only the seven best-rated runners"_s});
+    parser.addPositionalArgument(u"command"_s, u"import NAME | show VENUE RACE"_s, u"[command]"_s);
     parser.addHelpOption();
     parser.process(*app);
     const QString appDir = parser.value(u"app-dir"_s);
@@ -159,6 +180,8 @@ int main(int argc, char** argv)
     const QString name = arguments.takeFirst();
     if (name == u"import")
         return runImport(arguments, appDir, parser.isSet(u"points"_s));
+    if (name == u"show")
+        return runShow(parser.isSet(u"blind"_s) ? arguments + QStringList{u"--blind"_s} : arguments, appDir);
     std::fprintf(stderr, "rfpro: unknown command %s\n", name.toUtf8().constData());
     return 2;
 }

@@ -227,13 +227,18 @@ Snapshot::Snapshot(QStringList columns, std::vector<std::vector<QVariant>> rows)
     : m_columns(std::move(columns))
     , m_rows(std::move(rows))
 {
-    for (const QString& c : m_columns)
-        m_normalized << normalizedColumnName(c);
+    // The first column of a name wins, as a SELECT * over a join reads it.
+    for (int i = int(m_columns.size()) - 1; i >= 0; --i) {
+        m_byName.insert(m_columns[i], i);
+        m_byNormalized.insert(normalizedColumnName(m_columns[i]), i);
+    }
 }
 
 int Snapshot::indexOf(const QString& name) const
 {
-    return int(m_normalized.indexOf(normalizedColumnName(name)));
+    if (auto it = m_byName.constFind(name); it != m_byName.cend())
+        return *it;
+    return m_byNormalized.value(normalizedColumnName(name), -1);
 }
 
 bool Snapshot::hasColumn(const QString& name) const

@@ -107,7 +107,8 @@ public:
 private:
     int indexOf(const QString& name) const;
     QStringList m_columns;
-    QStringList m_normalized;
+    QHash<QString, int> m_byName;       // as the query spells them
+    QHash<QString, int> m_byNormalized; // normalized, for other spellings
     std::vector<std::vector<QVariant>> m_rows;
     std::size_t m_pos = 0;
 };

@@ -7,8 +7,13 @@
 #include "app/messages.h"
 #include "app/settings.h"
 #include "db/store.h"
+#include "rating/custamwindow.h"
+#include "rating/custom.h"
+#include "ui/grid/gridhelpers.h"
 #include "ui/grid/gridview.h"
 #include "ui/main/maingrids.h"
+#include "ui/main/navigation.h"
+#include "ui/main/raceview.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,6 +33,7 @@ using namespace Qt::StringLiterals;
 namespace rfpro {
 
 MAIN_FRM* gMainForm = nullptr;
+std::function<void(QWidget* parent)> gShowCatalogue;
 
 namespace {
 
@@ -56,6 +62,28 @@ QFont boldFont(const QWidget* w, double points)
     f.setBold(true);
     f.setPointSizeF(points);
     return f;
+}
+
+// The text colour of an enabled option; a disabled one keeps the style's greyed text.
+void setEnabledTextColor(QWidget* w, const QColor& text)
+{
+    QPalette p = w->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(group, QPalette::WindowText, text);
+        p.setColor(group, QPalette::ButtonText, text);
+    }
+    w->setPalette(p);
+}
+
+// Runs an event handler; a failing query is reported instead of ending the program.
+template <typename Handler>
+void guarded(Handler handler)
+{
+    try {
+        handler();
+    } catch (const db::Error& e) {
+        ShowMessage(e.message(), u"エラー"_s, MsgIcon::Critical);
+    }
 }
 
 // The title picture in the top left corner, drawn rather than shipped as an image.
@@ -110,6 +138,7 @@ MAIN_FRM::MAIN_FRM(QWidget* parent)
     connect(exitAction, &QAction::triggered, this, &MAIN_FRM::syuryo_Click);
     QAction* catalogueAction = menuBar()->addAction(u"出馬表読込(&S)"_s);
     catalogueAction->setObjectName(u"syutuba"_s);
+    connect(catalogueAction, &QAction::triggered, this, &MAIN_FRM::syutuba_Click);
     QAction* helpAction = menuBar()->addAction(u"ヘルプ(&H)"_s);
     helpAction->setObjectName(u"HELP"_s);
     connect(helpAction, &QAction::triggered, this, &MAIN_FRM::HELP_Click);
@@ -144,6 +173,8 @@ void MAIN_FRM::buildControls()
         OptKaisai[std::size_t(i)] = new QRadioButton(Frame1);
         OptKaisai[std::size_t(i)]->setObjectName(u"OptKaisai_"_s + QString::number(i));
         OptKaisai[std::size_t(i)]->hide();
+        // clicked, not toggled: a click on the venue already selected selects it again.
+        connect(OptKaisai[std::size_t(i)], &QRadioButton::clicked, this, [this, i] { OptKaisai_Click(i); });
     }
     Frame3 = new QGroupBox(c);
     Frame3->setObjectName(u"Frame3"_s);
@@ -153,6 +184,7 @@ void MAIN_FRM::buildControls()
         auto* button = new QRadioButton(QString::fromUtf16(captions[k]), Frame3);
         button->setObjectName(u"OptRace_"_s + QString::number(k));
         button->setEnabled(false);
+        connect(button, &QRadioButton::clicked, this, [this, k] { OptRace_Click(k); });
         OptRace[std::size_t(k)] = button;
     }
 
@@ -196,6 +228,9 @@ void MAIN_FRM::buildControls()
     DesignRaceCardGrid(*Spread1V2->cellModel());
     DesignPayoutGrid(*Spread3V2->cellModel());
     DesignSelectionGrid(*vaSpread1->cellModel());
+    m_race = std::make_unique<RaceView>(*Spread1V2->cellModel(), *Spread3V2->cellModel(), *vaSpread1->cellModel());
+    connect(Spread1V2, &GridView::buttonClicked, this, &MAIN_FRM::Spread1V2_ButtonClicked);
+    connect(Spread1V2, &GridView::cellClicked, this, &MAIN_FRM::Spread1V2_Click);
 
     Label1_6 = new QLabel(u"INET-ID"_s, c);
     Label1_6->setObjectName(u"Label1_6"_s);
@@ -251,6 +286,7 @@ void MAIN_FRM::placeControls()
     PlaceControl(Spread1V2, 10425, 4770, 135, 1575, 10);
     PlaceControl(Spread3V2, 8295, 1935, 135, 6540, 10);
     PlaceControl(vaSpread1, 3270, 4335, 11040, 1560, 11);
+    fitRunnerColumns();
     const qint32 venueLeft[3] = {135, 1080, 1980};
     for (int i = 0; i < 3; ++i)
         PlaceControlInFrame(OptKaisai[std::size_t(i)], 765, 330, venueLeft[i], 180, 9);
@@ -260,6 +296,21 @@ void MAIN_FRM::placeControls()
         b->setFont(boldFont(b, b->font().pointSizeF()));
     for (auto* b : OptRace)
         b->setFont(boldFont(b, b->font().pointSizeF()));
+}
+
+void MAIN_FRM::fitRunnerColumns()
+{
+    // The runner columns (1 to 18) must stay in view within the card's designed width. In a font
+    // with wider digits than the designer's, the real odds would be pushed out of sight, so the
+    // width unit shrinks just enough to keep them in (each column may round up half a pixel).
+    const CellModel& card = *Spread1V2->cellModel();
+    double units = 0;
+    for (int col = 1; col <= 18; ++col)
+        units += card.columnWidth(col);
+    const double room = Spread1V2->width() - 2 * Spread1V2->frameWidth() - 18 * 0.5;
+    Spread1V2->setCharUnitPixels(0);
+    if (room / units < Spread1V2->charUnitPixels())
+        Spread1V2->setCharUnitPixels(room / units);
 }
 
 bool MAIN_FRM::Form_Load()
@@ -299,7 +350,99 @@ void MAIN_FRM::Form_Activate()
 
 void MAIN_FRM::reloadDay()
 {
-    // Meeting date, venue buttons and the service's venue table come with the navigation.
+    guarded([this] {
+        GetKaisaibi();
+        Lblkaisaibi->setText(KaisaibiCaption(gKaisaibi));
+        const QStringList venues = GetKaisaichi();
+        for (std::size_t i = 0; i < OptKaisai.size(); ++i) {
+            const bool used = qsizetype(i) < venues.size();
+            m_venueNames[i] = used ? venues[qsizetype(i)] : QString();
+            // A caption takes "&" as a mnemonic mark; a venue name is shown as it is.
+            OptKaisai[i]->setText(QString(m_venueNames[i]).replace(u'&', u"&&"_s));
+            OptKaisai[i]->setVisible(used);
+        }
+        GetKaisaichiIpat();
+    });
+    OptKaisai[0]->setChecked(true);
+    OptKaisai_Click(0);
+}
+
+void MAIN_FRM::OptKaisai_Click(int index)
+{
+    gBasyo = m_venueNames[std::size_t(index)];
+    gRacecd = VenueRacecd[std::size_t(index)];
+    SetRno(gBasyo);
+    ClearRno();
+    for (QLabel* label : Label1)
+        label->clear();
+}
+
+void MAIN_FRM::SetRno(const QString& venue)
+{
+    guarded([&] {
+        const auto states = RaceButtonStates(venue);
+        for (std::size_t k = 0; k < OptRace.size(); ++k) {
+            setEnabledTextColor(OptRace[k], ToQColor(states[k].textColor));
+            OptRace[k]->setEnabled(states[k].enabled);
+        }
+    });
+}
+
+void MAIN_FRM::ClearRno()
+{
+    gRno = 0;
+    for (QRadioButton* button : OptRace) {
+        // An exclusive option cannot be unset on its own.
+        button->setAutoExclusive(false);
+        button->setChecked(false);
+        button->setAutoExclusive(true);
+    }
+}
+
+void MAIN_FRM::OptRace_Click(int index)
+{
+    gRno = index + 1;
+    guarded([this] { m_race->showRace(SSCheck1->isChecked()); });
+    const RaceHeader& header = m_race->header();
+    Label4->setText(header.start);
+    for (std::size_t i = 0; i < Label1.size(); ++i)
+        Label1[i]->setText(header.lines[i]);
+}
+
+void MAIN_FRM::Spread1V2_ButtonClicked(int col, int row)
+{
+    if (col != kDetailCol || row < kCardFirstRunnerRow)
+        return;
+    gUmaban = GetCellText(*Spread1V2->cellModel(), kUmabanCol, row).toInt();
+    showHorseDetail();
+}
+
+void MAIN_FRM::showHorseDetail()
+{
+    ShowMessage(u"馬の詳細画面はまだありません。"_s, u"確認"_s, MsgIcon::Information);
+}
+
+void MAIN_FRM::Spread1V2_Click(int col, int row)
+{
+    CellModel& card = *Spread1V2->cellModel();
+    guarded([&] {
+        if (row == 1) {
+            if (col == kNameCol)
+                SwitchNameColumn(card);
+            return;
+        }
+        if (!PrepareCustomisation(card, col, row))
+            return;
+        ShowCustomisation(this);
+        ApplyCustomisedLevel(card, col, row, gCustLevel);
+    });
+}
+
+void MAIN_FRM::syutuba_Click()
+{
+    if (gShowCatalogue)
+        gShowCatalogue(this);
+    Form_Activate();
 }
 
 void MAIN_FRM::showEvent(QShowEvent* event)

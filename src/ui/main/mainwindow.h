@@ -1,14 +1,17 @@
 #pragma once
 
 // The main window MAIN_FRM: one imported meeting day, venue by venue and race by race.
-// This file owns the window's life cycle (Load, Activate, Unload, exit and help);
-// navigation, the race card, payouts and the service commands hang off the hooks below.
+// This file owns the window's life cycle (Load, Activate, Unload, exit and help), the venue
+// and race buttons and the race card's clicks. What a race shows is filled by RaceView
+// (raceview.h) into the grids' models, the same fill the command line prints.
 
 #include "app/forms.h"
 
 #include <QMainWindow>
 
 #include <array>
+#include <functional>
+#include <memory>
 
 class QCheckBox;
 class QGroupBox;
@@ -21,6 +24,11 @@ class QStatusBar;
 namespace rfpro {
 
 class GridView;
+class RaceView;
+
+// Opens the data catalogue modally. The program sets it: the catalogue belongs to the
+// importers, which the main window does not link.
+extern std::function<void(QWidget* parent)> gShowCatalogue;
 
 class MAIN_FRM : public QMainWindow, public Form
 {
@@ -57,9 +65,24 @@ public:
     QPushButton* CmdCancel = nullptr;
     QStatusBar* lblStatus = nullptr;
 
+    // The grids' contents and the header texts of the race shown.
+    RaceView& raceView() { return *m_race; }
+
 public Q_SLOTS:
     void syuryo_Click();
     void HELP_Click();
+    // Opens the catalogue, then reloads the day when an import asks for it.
+    void syutuba_Click();
+    // Venue button i: selects the venue, lights its races, deselects the race, blanks the header.
+    void OptKaisai_Click(int index);
+    // Race button i: race i + 1 in the card, the payouts, the header and the formations.
+    void OptRace_Click(int index);
+    // Enables and colours the race buttons of a venue.
+    void SetRno(const QString& venue);
+    // Deselects every race button; gRno becomes 0.
+    void ClearRno();
+    void Spread1V2_ButtonClicked(int col, int row);
+    void Spread1V2_Click(int col, int row);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -69,11 +92,16 @@ protected:
 private:
     void buildControls();
     void placeControls();
+    void fitRunnerColumns();
     // Reload of the day: meeting date, venues, the service's venue table, first venue.
     void reloadDay();
     void Form_Unload();
+    // Until the horse detail window exists, says that it is not there yet.
+    void showHorseDetail();
 
     QWidget* m_client = nullptr;
+    std::unique_ptr<RaceView> m_race;
+    std::array<QString, 3> m_venueNames;
     bool m_unloaded = false;
 };
 

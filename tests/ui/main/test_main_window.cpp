@@ -22,6 +22,7 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -112,7 +113,10 @@ TEST_F(MainWindowTest, ExitCommandStoresThePositionForTheNextStart)
         rfpro::MAIN_FRM window;
         ASSERT_TRUE(rfpro::ShowForm(&window));
         window.move(30, 20);
-        window.syuryo_Click();
+        // The command ends the program's event loop; run it inside one, so that the exit does
+        // not stay pending for the modal loops of later tests.
+        QTimer::singleShot(0, &window, &rfpro::MAIN_FRM::syuryo_Click);
+        EXPECT_EQ(QApplication::exec(), 0);
     }
     EXPECT_EQ(rfpro::ReadSetting(u"MAIN_FRM"_s, u"Top"_s, {}), u"300"_s);
     EXPECT_EQ(rfpro::ReadSetting(u"MAIN_FRM"_s, u"Left"_s, {}), u"450"_s);

@@ -1,0 +1,99 @@
+#include "ui/main/raceview.h"
+
+#include "rating/kaime.h"
+#include "ui/grid/cellmodel.h"
+#include "ui/grid/gridhelpers.h"
+#include "ui/main/maingrids.h"
+#include "ui/main/navigation.h"
+#include "ui/main/payouts.h"
+
+namespace rfpro {
+
+namespace {
+
+// A cell's text as the grid shows it (a button cell shows its caption).
+QString shown(const CellModel& grid, int col, int row)
+{
+    return grid.data(grid.cellIndex(col, row), Qt::DisplayRole).toString();
+}
+
+QString rowLine(const CellModel& grid, int row, int firstCol, int lastCol)
+{
+    QStringList cells;
+    for (int col = firstCol; col <= lastCol; ++col)
+        cells << shown(grid, col, row);
+    return cells.join(u'\t');
+}
+
+} // namespace
+
+void Sp_SetKaime(CellModel& selections)
+{
+    RedrawSuspender quiet(selections);
+    for (int title : {1, 5, 9, 13})
+        ClearCells(selections, 1, 1, title + 1, title + 3);
+    const auto rows = SelectionRows(ReadRankedRunners(RaceCode(gRacecd, gRno)), RaceJyoken1, gRno, VenueRaceCountLess3);
+    for (int row = 1; row <= 16; ++row) {
+        if ((row - 1) % 4 != 0)
+            SetCellText(selections, 1, row, rows[std::size_t(row - 1)]);
+    }
+}
+
+RaceView::RaceView(CellModel& card, CellModel& payouts, CellModel& selections)
+    : m_card(card)
+    , m_payouts(payouts)
+    , m_selections(selections)
+{
+}
+
+void RaceView::showRace(bool blind)
+{
+    sp_set(m_card, blind);
+    m_runnerRows = gUmaCount;
+    ReadSeiseki(m_payouts, gKaisaibi, gBasyo, gRno);
+    m_header = Read_DEN1();
+    Sp_SetKaime(m_selections);
+}
+
+QStringList RaceView::cardLines() const
+{
+    QStringList lines{rowLine(m_card, 1, 2, 18)};
+    for (int row = kCardFirstRunnerRow; row < kCardFirstRunnerRow + m_runnerRows; ++row)
+        lines << rowLine(m_card, row, 2, 18);
+    return lines;
+}
+
+QStringList RaceView::selectionLines() const
+{
+    QStringList lines;
+    for (int row = 1; row <= 16; ++row)
+        lines << shown(m_selections, 1, row);
+    return lines;
+}
+
+QStringList RaceView::payoutLines() const
+{
+    QStringList lines;
+    for (int row = 2; row <= 8; ++row)
+        lines << rowLine(m_payouts, row, 1, 16);
+    return lines;
+}
+
+QStringList RaceView::lines() const
+{
+    QStringList out{m_header.start, m_header.lines[0], m_header.lines[1], m_header.lines[2], QString()};
+    out << cardLines() << QString() << selectionLines() << QString() << payoutLines();
+    return out;
+}
+
+RaceGrids::RaceGrids()
+{
+    DesignRaceCardGrid(card);
+    DesignPayoutGrid(payouts);
+    DesignSelectionGrid(selections);
+    LockCells(card, 1, 50, 1, 50);
+    LockCells(payouts, 1, 16, 1, 8);
+    LockCells(selections, 1, 1, 1, 16);
+}
+
+} // namespace rfpro

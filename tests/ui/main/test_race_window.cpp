@@ -1,0 +1,552 @@
+// The main window on a fixture day: navigation, the race header and card, the payouts, the
+// formations and the command-line view of a race.
+
+#include "app/appstate.h"
+#include "app/forms.h"
+#include "db/store.h"
+#include "fixtureday.h"
+#include "rating/custamwindow.h"
+#include "rating/custom.h"
+#include "support/appfolder.h"
+#include "support/recordingsink.h"
+#include "ui/grid/gridview.h"
+#include "ui/main/cellformat.h"
+#include "ui/main/mainwindow.h"
+#include "ui/main/navigation.h"
+#include "ui/main/racecard.h"
+#include "ui/main/raceview.h"
+#include "ui/main/showcommand.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTextStream>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using rfpro::CellModel;
+using rfpro::ColorRef;
+using rfpro::RGB;
+
+namespace {
+
+constexpr ColorRef kNeutral = RGB(238, 238, 238);
+constexpr ColorRef kCyan = RGB(0, 255, 255);
+constexpr ColorRef kGreen = RGB(128, 255, 128);
+constexpr ColorRef kPaleYellow = RGB(255, 255, 128);
+constexpr ColorRef kRed = RGB(255, 0, 0);
+constexpr ColorRef kMagenta = RGB(255, 0, 255);
+
+TEST(FormatNumber, Patterns)
+{
+    const struct
+    {
+        double value;
+        const char16_t* pattern;
+        const char16_t* text;
+    } cases[] = {
+        {0, u"#", u""},          {-5, u"#", u"-5"},          {0.4, u"#", u""},
+        {55, u"#0.0", u"55.0"},  {0, u"0.0", u"0.0"},        {2.25, u"0.0", u"2.3"},
+        {3, u"##", u"3"},        {0, u"##", u""},            {1230, u"######", u"1230"},
+        {12340, u"###,###,###", u"12,340"}, {123456789, u"###,###,###", u"123,456,789"},
+        {4530.0 / 2010, u"####0.0", u"2.3"}, {0.04, u"####0.0", u"0.0"}, {7, u"#0", u"7"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(rfpro::FormatNumber(c.value, c.pattern), QString::fromUtf16(c.text))
+            << c.value << " " << QString::fromUtf16(c.pattern).toStdString();
+    }
+    // Only ASCII spaces are trimmed: the ideographic space that stands for a Null stays.
+    EXPECT_EQ(rfpro::TrimSpaces(u"  武豊 "_s), u"武豊"_s);
+    EXPECT_EQ(rfpro::TrimSpaces(u"\u3000"_s), u"\u3000"_s);
+}
+
+// Answers the customisation window from inside its modal loop; fails the test for any other
+// modal window, and closes it so that the test never hangs. Checks still pending when the
+// driver goes are dropped with it.
+class ModalDriver
+{
+public:
+    void expect(std::function<void(rfpro::frmCustam&)> steps)
+    {
+        QTimer::singleShot(0, &m_context, [steps = std::move(steps), this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* window = qobject_cast<rfpro::frmCustam*>(modal);
+            ++opened;
+            if (!window) {
+                ADD_FAILURE() << "no customisation window";
+                if (modal)
+                    modal->close();
+                return;
+            }
+            steps(*window);
+        });
+    }
+    // Arms a check that no modal window opens during the next events.
+    void expectNone()
+    {
+        QTimer::singleShot(0, &m_context, [this] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                ++opened;
+                modal->close();
+            }
+        });
+    }
+    int opened = 0;
+
+private:
+    QObject m_context;
+};
+
+class RaceWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.supplyDatabase(QStringLiteral(RFPRO_SUPPLIED_DB)));
+        rfpro::OpenDb();
+        rfpro::test::FixtureDay(*rfpro::gDb).insertDay();
+        rfpro::gKaisaibi.clear();
+        rfpro::gTwipsPerPixelX = 15;
+        m_window = std::make_unique<rfpro::MAIN_FRM>();
+        ASSERT_TRUE(rfpro::ShowForm(m_window.get()));
+        QApplication::processEvents(); // the first activation loads the day
+        ASSERT_FALSE(rfpro::gNeedReload);
+    }
+    void TearDown() override
+    {
+        rfpro::gShowCatalogue = nullptr;
+        m_window.reset();
+        rfpro::gDb.reset();
+    }
+
+    rfpro::MAIN_FRM& window() { return *m_window; }
+    CellModel& card() { return *m_window->Spread1V2->cellModel(); }
+    CellModel& payouts() { return *m_window->Spread3V2->cellModel(); }
+    CellModel& selections() { return *m_window->vaSpread1->cellModel(); }
+
+    // The menu command "出馬表読込(&S)" with a catalogue that runs `import` and closes.
+    void openCatalogue(std::function<void()> import)
+    {
+        rfpro::gShowCatalogue = [import = std::move(import)](QWidget*) { import(); };
+        m_window->findChild<QAction*>(u"syutuba"_s)->trigger();
+    }
+    void clickVenue(int index) { QTest::mouseClick(m_window->OptKaisai[std::size_t(index)], Qt::LeftButton); }
+    void clickRace(int rno) { QTest::mouseClick(m_window->OptRace[std::size_t(rno - 1)], Qt::LeftButton); }
+    void clickCard(int col, int row)
+    {
+        rfpro::GridView* view = m_window->Spread1V2;
+        const QRect cell = view->visualRect(card().cellIndex(col, row));
+        ASSERT_TRUE(view->viewport()->rect().contains(cell.center())) << "cell " << col << "," << row;
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+    void mark(int kind, const QString& code, int level)
+    {
+        rfpro::SaveMyData(kind, code, u"mark"_s, level, rfpro::DefaultPoints(level));
+    }
+    // Columns 2 to 18 of a card row, as the grid shows them.
+    QString cardRow(int row)
+    {
+        QStringList cells;
+        for (int col = 2; col <= 18; ++col)
+            cells << card().data(card().cellIndex(col, row)).toString();
+        return cells.join(u'|');
+    }
+    int umabanAt(int row) { return card().text(2, row).toInt(); }
+
+    rfpro::test::AppFolder m_folder;
+    rfpro::test::RecordingSink m_sink;
+    ModalDriver m_modal;
+    std::unique_ptr<rfpro::MAIN_FRM> m_window;
+};
+
+TEST_F(RaceWindowTest, NavigationShowsTheDayVenuesAndRacesColouredByPattern)
+{
+    EXPECT_EQ(window().Lblkaisaibi->text(), u"開催日：2002年01月05日"_s);
+    EXPECT_EQ(window().OptKaisai[0]->text(), u"中山"_s);
+    EXPECT_EQ(window().OptKaisai[1]->text(), u"京都"_s);
+    EXPECT_TRUE(window().OptKaisai[1]->isVisible());
+    EXPECT_FALSE(window().OptKaisai[2]->isVisible());
+    EXPECT_TRUE(window().OptKaisai[0]->isChecked());
+    EXPECT_EQ(rfpro::VenueRacecd[1], rfpro::test::kKyotoPrefix);
+    EXPECT_TRUE(rfpro::VenueRacecd[2].isEmpty());
+    EXPECT_EQ(rfpro::IpatVenue[1].kaisaiti, u"京都"_s);
+    EXPECT_EQ(rfpro::IpatVenue[1].kai, u"10215"_s);
+    EXPECT_EQ(rfpro::IpatVenue[1].racecd, rfpro::test::kKyotoPrefix);
+    EXPECT_TRUE(rfpro::IpatVenue[2].kaisaiti.isEmpty());
+    EXPECT_EQ(rfpro::gBasyo, u"中山"_s);
+    EXPECT_EQ(rfpro::gRacecd, rfpro::test::kNakayamaPrefix);
+    EXPECT_EQ(rfpro::gRno, 0);
+
+    // Patterns 1, 2, 3, 4, 5, Null, 0, 1, 3, 4, 4, 1.
+    const ColorRef blue = RGB(0, 0, 255);
+    const ColorRef black = RGB(0, 0, 0);
+    const ColorRef expected[12] = {blue,  kPaleYellow, kPaleYellow, kMagenta, kMagenta, black,
+                                   black, blue,        kPaleYellow, kMagenta, kMagenta, blue};
+    for (int k = 0; k < 12; ++k) {
+        const QRadioButton* button = window().OptRace[std::size_t(k)];
+        EXPECT_TRUE(button->isEnabled()) << k;
+        EXPECT_FALSE(button->isChecked()) << k;
+        EXPECT_EQ(rfpro::FromQColor(button->palette().color(QPalette::WindowText)), expected[k]) << "race " << k + 1;
+    }
+
+    clickVenue(1);
+    EXPECT_EQ(rfpro::gBasyo, u"京都"_s);
+    EXPECT_EQ(rfpro::gRacecd, rfpro::test::kKyotoPrefix);
+    EXPECT_TRUE(window().OptRace[10]->isEnabled());
+    EXPECT_FALSE(window().OptRace[11]->isEnabled()); // 京都 has races 1 to 11
+    EXPECT_EQ(window().OptRace[11]->palette().color(QPalette::Disabled, QPalette::WindowText),
+              QApplication::palette(window().OptRace[11]).color(QPalette::Disabled, QPalette::WindowText));
+
+    // The venue clicked again deselects the race and blanks the header; the card stays.
+    clickRace(3);
+    EXPECT_EQ(rfpro::gRno, 3);
+    EXPECT_FALSE(window().Label1[0]->text().isEmpty());
+    clickVenue(1);
+    EXPECT_EQ(rfpro::gRno, 0);
+    for (const QRadioButton* button : window().OptRace)
+        EXPECT_FALSE(button->isChecked());
+    for (const QLabel* label : window().Label1)
+        EXPECT_TRUE(label->text().isEmpty());
+    EXPECT_EQ(umabanAt(2), 1);
+}
+
+TEST_F(RaceWindowTest, TheCatalogueReloadsTheDayOnlyAfterAnImport)
+{
+    clickVenue(1);
+    clickRace(4);
+    openCatalogue([] {});
+    EXPECT_EQ(rfpro::gRno, 4);
+    EXPECT_EQ(rfpro::gBasyo, u"京都"_s);
+    EXPECT_TRUE(window().OptRace[3]->isChecked());
+
+    openCatalogue([] {
+        rfpro::gDb->execute(u"UPDATE T_kaisaibiM SET kaisaibi = '20020106'"_s);
+        rfpro::gNeedReload = true;
+    });
+    EXPECT_FALSE(rfpro::gNeedReload);
+    EXPECT_EQ(window().Lblkaisaibi->text(), u"開催日：2002年01月06日"_s);
+    EXPECT_EQ(rfpro::gBasyo, u"中山"_s);
+    EXPECT_TRUE(window().OptKaisai[0]->isChecked());
+    EXPECT_EQ(rfpro::gRno, 0);
+    EXPECT_FALSE(window().OptRace[3]->isChecked());
+}
+
+TEST_F(RaceWindowTest, MeetingDateKeepsItsValueWithoutAStoredDate)
+{
+    rfpro::gDb->execute(u"DELETE FROM T_kaisaibiM"_s);
+    rfpro::GetKaisaibi();
+    EXPECT_EQ(rfpro::gKaisaibi, rfpro::test::kDay);
+    rfpro::gKaisaibi.clear();
+    rfpro::GetKaisaibi();
+    EXPECT_EQ(rfpro::KaisaibiCaption(rfpro::gKaisaibi), u"開催日：年月日"_s);
+    EXPECT_EQ(rfpro::KaisaibiCaption(u"20000409"_s), u"開催日：2000年04月09日"_s);
+}
+
+TEST_F(RaceWindowTest, RaceCardListsTheRunnersByTotalWithTheirFiguresAndColours)
+{
+    mark(2, u"01007"_s, 1);  // 武豊: Ａ
+    mark(3, u"T0101"_s, 3);  // 藤沢和 trains runners 1 and 15: Ｃ
+    mark(1, u"0511012"_s, 4); // runner 12: Ｄ
+    clickRace(11);
+
+    std::vector<int> order;
+    for (int row = 2; row <= 19; ++row)
+        order.push_back(umabanAt(row));
+    EXPECT_EQ(order, (std::vector<int>{3, 7, 12, 1, 15, 2, 4, 9, 8, 11, 14, 5, 6, 16, 10, 13, 17, 18}));
+    EXPECT_EQ(rfpro::gUmaCount, 18);
+    ASSERT_EQ(rfpro::gUmacdList.size(), 18);
+    EXPECT_EQ(rfpro::gUmacdList.first(), u"0511001"_s);
+    EXPECT_EQ(rfpro::gUmacdList.last(), u"0511018"_s);
+
+    // Weight 550 as 55.0, additions of 0 blank, -5 shown, training of TKYAJIR3 first.
+    EXPECT_EQ(cardRow(2), u"3|サクラノヒカリ|55.0|オ'ブライエン|小島太|4||×|差|61.0|5|2||1|69|3.0|3.0"_s);
+    EXPECT_EQ(cardRow(13), u"5|マチカネハルカ|55.0|柴田善|松山康|4|6||\u3000|49.7||-5|||44.7|20.0|20.0"_s);
+    EXPECT_EQ(cardRow(19), u"18|アグネスウイング|54.0|小林淳|長浜|4|4|↑|差|35.0|||||35|0.0|0.0"_s);
+    EXPECT_EQ(card().text(16, 7), u"55.1"_s);
+
+    // Keys behind the cells.
+    const QString keys[9] = {u"0511003"_s, u"サクラノヒカリ"_s, u"サンデーサイレンス"_s, u"オ'ブライエン"_s, u"小島太"_s,
+                             u"3.0"_s,     u"01003"_s,         u"T0103"_s,               u"S001"_s};
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(card().text(41 + i, 2), keys[i]) << "column " << 41 + i;
+    EXPECT_EQ(card().text(rfpro::kSireNameCol, 19), u"\u3000"_s);
+
+    const struct
+    {
+        int col;
+        int row;
+        ColorRef back;
+        ColorRef fore = rfpro::kKeepColor; // unchecked
+    } colours[] = {
+        {17, 2, kGreen},           {18, 2, kGreen},                     // odds exactly 3.0
+        {17, 13, kRed},            {18, 13, kRed},                      // exactly 20.0
+        {17, 19, kNeutral},        {18, 19, kNeutral},                  // none
+        {17, 3, kCyan},            {18, 14, kNeutral},                  // 2.4; runner 6 without real odds
+        {17, 10, RGB(255, 128, 0)},                                        // 15.0
+        {2, 2, RGB(0, 0, 0), RGB(255, 255, 255)},                             // bracket 2
+        {2, 3, RGB(0, 0, 255), RGB(255, 255, 255)},                           // bracket 4
+        {2, 5, RGB(255, 255, 255), RGB(0, 0, 0)},                             // bracket 1
+        {7, 2, RGB(255, 0, 0), RGB(255, 255, 255)},                           // filly
+        {7, 14, RGB(255, 255, 0), RGB(0, 0, 0)},                              // gelding
+        {7, 3, RGB(0, 0, 255), RGB(255, 255, 255)},                           // colt
+        {10, 2, kPaleYellow}, {10, 5, kCyan}, {10, 13, kNeutral},    // 差, 逃, none
+        {11, 2, RGB(0, 0, 64), RGB(255, 255, 255)},                           // index columns
+        {5, 3, kCyan},             {5, 2, kNeutral},                    // jockey Ａ; none
+        {6, 5, kPaleYellow},       {6, 6, kPaleYellow},                 // trainer Ｃ
+        {3, 4, kMagenta},          {3, 2, kNeutral},                    // horse Ｄ; none
+    };
+    for (const auto& c : colours) {
+        EXPECT_EQ(card().backColor(c.col, c.row), c.back) << "cell " << c.col << "," << c.row;
+        if (c.fore != rfpro::kKeepColor) {
+            EXPECT_EQ(card().foreColor(c.col, c.row), c.fore) << "cell " << c.col << "," << c.row;
+        }
+    }
+
+    EXPECT_EQ(window().Label4->text(), u"15:35"_s);
+    EXPECT_EQ(window().Label1[0]->text(), u"芝2000 ＧⅢ 中山金杯"_s);
+    EXPECT_EQ(window().Label1[1]->text(), u"４歳以上 ｵｰﾌﾟﾝ (混)(特指)"_s);
+    EXPECT_EQ(window().Label1[2]->text(), u"予想ペース　Ｍ"_s);
+    EXPECT_EQ(rfpro::RaceJyoken1, u"00004"_s);
+    EXPECT_EQ(rfpro::VenueRaceCountLess3, 9);
+}
+
+TEST_F(RaceWindowTest, BlindShowsSevenRowsAndAShorterRaceLeavesNoRunnerBehind)
+{
+    clickRace(11);
+    window().SSCheck1->setChecked(true);
+    clickRace(11);
+    EXPECT_EQ(rfpro::gUmaCount, 7);
+    EXPECT_EQ(rfpro::gUmacdList.size(), 18);
+    EXPECT_EQ(umabanAt(8), 4);
+    EXPECT_EQ(cardRow(9), QString(16, u'|'));
+    EXPECT_EQ(card().backColor(17, 9), kNeutral);
+    EXPECT_TRUE(card().isLocked(1, 9));
+    EXPECT_FALSE(card().isLocked(1, 8));
+
+    window().SSCheck1->setChecked(false);
+    clickRace(10);
+    EXPECT_EQ(rfpro::gUmaCount, 3);
+    for (int row = 5; row <= 19; ++row) {
+        EXPECT_EQ(cardRow(row), QString(16, u'|')) << row;
+        EXPECT_TRUE(card().isLocked(1, row)) << row;
+    }
+}
+
+TEST_F(RaceWindowTest, DetailButtonsAnswerOnlyForRunners)
+{
+    clickRace(10);
+    clickCard(1, 3);
+    EXPECT_EQ(rfpro::gUmaban, 2);
+    ASSERT_EQ(m_sink.texts.size(), 1);
+    EXPECT_TRUE(m_sink.texts[0].contains(u"詳細"_s));
+
+    rfpro::gUmaban = 0;
+    clickCard(1, 6);
+    EXPECT_EQ(rfpro::gUmaban, 0);
+    EXPECT_EQ(m_sink.texts.size(), 1);
+
+    // A runner-less row's jockey cell opens nothing.
+    m_modal.expectNone();
+    clickCard(5, 6);
+    QApplication::processEvents();
+    EXPECT_EQ(m_modal.opened, 0);
+}
+
+TEST_F(RaceWindowTest, NameColumnSwitchesBetweenHorsesAndSiresAndStaysAcrossRaces)
+{
+    mark(1, u"0511003"_s, 2); // runner 3 (row 2): Ｂ
+    mark(4, u"S001"_s, 4);    // sire of runners 3, 7 and 1: Ｄ
+    clickRace(11);
+    EXPECT_EQ(card().backColor(3, 2), kGreen);
+
+    clickCard(3, 1);
+    EXPECT_EQ(card().data(card().cellIndex(3, 1)).toString(), u"種牡馬"_s);
+    EXPECT_EQ(card().text(3, 2), u"サンデーサイレンス"_s);
+    EXPECT_EQ(card().backColor(3, 2), kMagenta);
+    EXPECT_EQ(card().backColor(3, 5), kMagenta);
+    EXPECT_EQ(card().text(3, 19), u"\u3000"_s); // no sire name
+    EXPECT_EQ(card().backColor(3, 19), kNeutral);
+
+    // The next race keeps showing what the title says.
+    clickRace(11);
+    EXPECT_EQ(card().text(3, 2), u"サンデーサイレンス"_s);
+    EXPECT_EQ(card().backColor(3, 2), kMagenta);
+
+    clickCard(3, 1);
+    EXPECT_EQ(card().data(card().cellIndex(3, 1)).toString(), u"馬名"_s);
+    EXPECT_EQ(card().text(3, 2), u"サクラノヒカリ"_s);
+    EXPECT_EQ(card().backColor(3, 2), kGreen);
+    EXPECT_EQ(card().backColor(3, 3), kNeutral);
+}
+
+TEST_F(RaceWindowTest, CustomisationFromTheCardRecoloursTheClickedCell)
+{
+    clickRace(11);
+    m_modal.expect([](rfpro::frmCustam& w) {
+        EXPECT_EQ(w.Label1->text(), u"オ'ブライエン"_s);
+        QTest::mouseClick(w.SSOption1[1], Qt::LeftButton);
+        QTest::mouseClick(w.Command2, Qt::LeftButton);
+    });
+    clickCard(5, 2);
+    EXPECT_EQ(m_modal.opened, 1);
+    EXPECT_EQ(card().backColor(5, 2), kCyan);
+    EXPECT_EQ(rfpro::gCustKubun, u"2"_s);
+    EXPECT_EQ(rfpro::gCustRow, 2);
+    auto stored = rfpro::gDb->snapshot(u"SELECT 名称, ランク FROM MY_data WHERE 区分 = 2 AND CODE = '01003'"_s);
+    ASSERT_FALSE(stored.eof());
+    EXPECT_EQ(stored.field(0).toString(), u"オ'ブライエン"_s);
+
+    // Cancelling keeps the colour; "ランクなし" brings back the neutral one.
+    m_modal.expect([](rfpro::frmCustam& w) {
+        QTest::mouseClick(w.SSOption1[3], Qt::LeftButton);
+        QTest::mouseClick(w.Command1, Qt::LeftButton);
+    });
+    clickCard(5, 2);
+    EXPECT_EQ(card().backColor(5, 2), kCyan);
+    m_modal.expect([](rfpro::frmCustam& w) {
+        QTest::mouseClick(w.SSOption1[0], Qt::LeftButton);
+        QTest::mouseClick(w.Command2, Qt::LeftButton);
+    });
+    clickCard(5, 2);
+    EXPECT_EQ(card().backColor(5, 2), kNeutral);
+
+    // The horse and sire names open the horse's and the sire's mark.
+    m_modal.expect([](rfpro::frmCustam& w) { QTest::mouseClick(w.Command1, Qt::LeftButton); });
+    clickCard(3, 2);
+    EXPECT_EQ(rfpro::gCustKubun, u"1"_s);
+    EXPECT_EQ(rfpro::gCustCode, u"0511003"_s);
+    clickCard(3, 1);
+    m_modal.expect([](rfpro::frmCustam& w) { QTest::mouseClick(w.Command1, Qt::LeftButton); });
+    clickCard(3, 2);
+    EXPECT_EQ(rfpro::gCustKubun, u"4"_s);
+    EXPECT_EQ(rfpro::gCustCode, u"S001"_s);
+    EXPECT_EQ(rfpro::gCustName, u"サンデーサイレンス"_s);
+    EXPECT_EQ(m_modal.opened, 5);
+}
+
+TEST_F(RaceWindowTest, PayoutsPanelShowsTheStoredPayoutsAndEmptiesForARaceWithout)
+{
+    clickRace(11);
+    const QStringList expected = {
+        u"3|320|3|150|2-6||3-12|2010|3-12|780|3-12|4530|3-7-12|12,340|3->12->7|45,670"_s,
+        u"12|410|12|170|||||3-7|1230|12-3|5010|||12->3->7|51,230"_s,
+        u"||7|1230|||||7-12|2450||||||"_s,
+        QString(15, u'|'),
+        QString(15, u'|'),
+        QString(15, u'|'),
+        u"||||||損得|100.0|||馬連比|2.3|馬連比|6.1||"_s,
+    };
+    const QStringList lines = window().raceView().payoutLines();
+    ASSERT_EQ(lines.size(), 7);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(QString(lines[i]).replace(u'\t', u'|'), expected[i]) << "row " << i + 2;
+
+    clickRace(10);
+    for (const QString& line : window().raceView().payoutLines())
+        EXPECT_EQ(line, QString(15, u'\t'));
+    EXPECT_EQ(payouts().text(2, 1), u"単勝"_s);
+}
+
+TEST_F(RaceWindowTest, FormationsFollowTheTotalsTheClassAndTheRaceNumber)
+{
+    clickRace(11);
+    EXPECT_EQ(window().raceView().selectionLines(),
+              (QStringList{u"馬連 フォーメーション"_s, u" 3, 7,12, 1"_s, u" 3, 7,12, 1,15, 2, 4"_s, QString(),
+                           u"３連複　フォーメーション"_s, u" 3, 7,12, 1"_s, u" 3, 7,12, 1"_s, u" 3, 7,12, 1,15, 2, 4"_s,
+                           u"馬単　フォーメーション"_s, u"１着 3, 7,12, 1"_s, u"２着 3, 7,12, 1,15, 2, 4"_s, QString(),
+                           u"３連単　フォーメーション"_s, u"１着 3, 7,12, 1"_s, u"２着 3, 7,12, 1"_s,
+                           u"３着 3, 7,12, 1,15, 2, 4"_s}));
+    EXPECT_EQ(selections().backColor(1, 2), RGB(0, 0, 0));
+    EXPECT_EQ(selections().foreColor(1, 2), RGB(128, 255, 255));
+
+    clickRace(9); // the venue's last four races show trifecta lines
+    EXPECT_EQ(selections().text(1, 14), u"１着 1, 2, 3, 0"_s);
+    clickRace(8);
+    EXPECT_EQ(selections().text(1, 2), u" 1, 2, 3"_s);
+    EXPECT_TRUE(selections().text(1, 14).isEmpty());
+    clickRace(1); // a debut race
+    for (int row = 1; row <= 16; ++row)
+        EXPECT_EQ(selections().text(1, row).isEmpty(), (row - 1) % 4 != 0) << row;
+}
+
+TEST_F(RaceWindowTest, ShowCommandPrintsWhatTheWindowShows)
+{
+    auto run = [](const QStringList& arguments, QString* output, QString* errors = nullptr) {
+        QString err;
+        QTextStream out(output);
+        QTextStream errStream(&err);
+        const int code = rfpro::RunShowCommand(arguments, out, errStream);
+        out.flush();
+        errStream.flush();
+        if (errors)
+            *errors = err;
+        return code;
+    };
+
+    for (bool blind : {false, true}) {
+        window().SSCheck1->setChecked(blind);
+        clickRace(11);
+        const QStringList shown = window().raceView().lines();
+        QString printed;
+        QStringList arguments{u"中山"_s, u"11"_s};
+        if (blind)
+            arguments << u"--blind"_s;
+        ASSERT_EQ(run(arguments, &printed), 0);
+        EXPECT_EQ(printed, shown.join(u'\n') + u'\n');
+        const QStringList lines = printed.split(u'\n');
+        EXPECT_EQ(lines[0], u"15:35"_s);
+        EXPECT_EQ(lines[5], u"馬番\t馬名\t斤量\t騎手\t厩舎\t歳\t間隔\t調教\t脚質\tＷＰ 指数\t馬　加算\t騎手加算\t"
+                            u"厩舎加算\t血統加算\t総合計\t予想単勝\tリアル単勝"_s);
+        EXPECT_EQ(lines[6], window().raceView().cardLines()[1]);
+        EXPECT_EQ(lines.size(), 5 + 1 + (blind ? 7 : 18) + 1 + 16 + 1 + 7 + 1);
+    }
+
+    QString printed;
+    QString errors;
+    EXPECT_EQ(run({u"阪神"_s, u"11"_s}, &printed, &errors), 1);
+    EXPECT_TRUE(errors.contains(u"中山, 京都"_s)) << errors.toStdString();
+    EXPECT_EQ(run({u"京都"_s, u"12"_s}, &printed, &errors), 1);
+    EXPECT_EQ(run({u"中山"_s, u"13"_s}, &printed, &errors), 2);
+    EXPECT_EQ(run({u"中山"_s}, &printed, &errors), 2);
+    EXPECT_TRUE(printed.isEmpty());
+}
+
+TEST_F(RaceWindowTest, AVenueWithAnApostropheWorksThroughout)
+{
+    const QString venue = u"O'Hara"_s;
+    const QString prefix = u"1120020101"_s;
+    rfpro::test::FixtureDay day(*rfpro::gDb);
+    day.venue(3, venue, u"b0215"_s, prefix);
+    day.race(prefix, venue, 1, 1);
+    day.smallField(prefix, venue, 1);
+    day.odds(prefix + u"01"_s, venue, 1, 2, 1, 7.5);
+    day.payouts(venue, 1);
+
+    openCatalogue([] { rfpro::gNeedReload = true; });
+    EXPECT_EQ(window().OptKaisai[2]->text(), venue);
+    clickVenue(2);
+    EXPECT_TRUE(window().OptRace[0]->isEnabled());
+    EXPECT_FALSE(window().OptRace[1]->isEnabled());
+    clickRace(1);
+    EXPECT_EQ(card().text(18, 3), u"7.5"_s);
+    EXPECT_EQ(payouts().text(2, 2), u"320"_s);
+
+    QString printed;
+    QTextStream out(&printed);
+    QString errors;
+    QTextStream err(&errors);
+    EXPECT_EQ(rfpro::RunShowCommand({venue, u"1"_s}, out, err), 0);
+    out.flush();
+    EXPECT_EQ(printed, window().raceView().lines().join(u'\n') + u'\n');
+}
+
+} // namespace
