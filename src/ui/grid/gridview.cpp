@@ -83,7 +83,8 @@ private:
         QFont font = option.font;
         if (text.isEmpty())
             return font;
-        const QRectF room = QRectF(option.rect).adjusted(2, 0, -2, 0);
+        // The style leaves about 3 pixels on each side of the text.
+        const QRectF room = QRectF(option.rect).adjusted(4, 0, -4, 0);
         for (double size = font.pointSizeF(); size >= 6; size -= 0.5) {
             font.setPointSizeF(size);
             const QRectF needed = QFontMetricsF(font).boundingRect(room, Qt::TextWordWrap, text);
