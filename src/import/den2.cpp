@@ -3,7 +3,6 @@
 #include "db/store.h"
 #include "import/importcommon.h"
 
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -65,7 +64,7 @@ ImportOutcome LoadDen2File(ImportProgress& progress)
     db::Table runners(db, u"W_DEN2"_s, u"PKEY"_s);
     return forEachRecord(db, file, [&](const Record& record, int index) {
         const int c = index + 1;
-        progress.setValue(expected > 0 ? std::min(100, int(float(c) / float(expected) * 100.0f)) : 100);
+        progress.setValue(progressPercent(c, expected));
         progress.processEvents();
         progress.setStatus(QString::number(c) + u'/' + QString::number(expected));
 

@@ -2,6 +2,8 @@
 
 #include "app/messages.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace rfpro::import_detail {
@@ -16,6 +18,13 @@ void addFields(Row& row, const Record& record, std::span<const Field> fields, in
         else
             row.emplace_back(column, text);
     }
+}
+
+int progressPercent(int c, int expected)
+{
+    if (expected <= 0)
+        return 100;
+    return std::min(100, int(float(c) / float(expected) * 100.0f));
 }
 
 void tellUser(const QString& text)

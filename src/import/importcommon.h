@@ -33,6 +33,9 @@ using Row = std::vector<std::pair<QString, QVariant>>;
 // Appends the fields' columns and converted values to the row; pos is offset by base - 1.
 void addFields(Row& row, const Record& record, std::span<const Field> fields, int base = 1);
 
+// The progress bar's value for record c of about `expected`: c ÷ expected × 100, at most 100.
+int progressPercent(int c, int expected);
+
 // The text "確認メッセージ" box of the importers.
 void tellUser(const QString& text);
 

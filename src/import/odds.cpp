@@ -6,7 +6,6 @@
 #include "import/importcommon.h"
 #include "rating/ranking.h"
 
-#include <algorithm>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -49,8 +48,17 @@ ImportOutcome LoadOddsFile(ImportProgress& progress)
         const int expected = file.expectedCount();
         db::Table win(db, u"K_odds"_s, u"PKey"_s);
         db::Table pairs(db, u"K_oddsUmaYoso"_s, u"PKey"_s);
+        // A new row of either table, with the race's keys.
+        auto startRow = [](db::Table& table, const QString& raceCode, const QString& ymd, const QString& venue,
+                           const QString& rno) {
+            table.addNew();
+            table.set(u"RACECD"_s, raceCode);
+            table.set(u"ymd"_s, ymd);
+            table.set(u"basyo"_s, venue);
+            table.set(u"rno"_s, rno);
+        };
         outcome = forEachRecord(db, file, [&](const Record& record, int index) {
-            progress.setValue(expected > 0 ? std::min(100, int(float(index + 1) / float(expected) * 100.0f)) : 100);
+            progress.setValue(progressPercent(index + 1, expected));
 
             const QString raceCode = record.text(1, 12);
             const QString ymd = record.text(13, 8);
@@ -62,11 +70,7 @@ ImportOutcome LoadOddsFile(ImportProgress& progress)
                 const auto odds = oddsValue(record.text(162 + 5 * (h - 1), 5), 50, 9999.9);
                 if (!odds || win.seek({ymd, venue, rno, h, 0}))
                     continue;
-                win.addNew();
-                win.set(u"RACECD"_s, raceCode);
-                win.set(u"ymd"_s, ymd);
-                win.set(u"basyo"_s, venue);
-                win.set(u"rno"_s, rno);
+                startRow(win, raceCode, ymd, venue, rno);
                 win.set(u"umaban"_s, h);
                 win.set(u"kaisu"_s, 0);
                 win.set(u"odds"_s, *odds);
@@ -85,11 +89,7 @@ ImportOutcome LoadOddsFile(ImportProgress& progress)
                     const QString second = QString::number(j).rightJustified(2, u'0');
                     if (!odds || pairs.seek({ymd, venue, rno, first, second, 9}))
                         continue;
-                    pairs.addNew();
-                    pairs.set(u"RACECD"_s, raceCode);
-                    pairs.set(u"ymd"_s, ymd);
-                    pairs.set(u"basyo"_s, venue);
-                    pairs.set(u"rno"_s, rno);
+                    startRow(pairs, raceCode, ymd, venue, rno);
                     pairs.set(u"umaban1"_s, first);
                     pairs.set(u"umaban2"_s, second);
                     pairs.set(u"kaisu"_s, 9);

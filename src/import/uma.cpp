@@ -151,7 +151,7 @@ ImportOutcome LoadUmaFile(ImportProgress& progress)
 
     return forEachRecord(db, file, [&](const Record& record, int index) {
         const int c = index + 1;
-        progress.setValue(expected > 0 ? std::min(100, int(float(c) / float(expected) * 100.0f)) : 100);
+        progress.setValue(progressPercent(c, expected));
         progress.processEvents();
 
         const QString horse = record.text(1, 7);
