@@ -3,6 +3,7 @@
 //   rfpro [--app-dir DIR]                               the program
 //   rfpro import NAME [--points] [--app-dir DIR]        imports a purchased day (hbYYMMDD.LZH)
 //   rfpro show VENUE RACE [--blind] [--app-dir DIR]     prints what the main window shows for a race
+//   rfpro horse VENUE RACE UMABAN [--app-dir DIR]       prints what the horse detail window shows
 
 #include "app/appstate.h"
 #include "app/forms.h"
@@ -13,6 +14,7 @@
 #include "import/dayimport.h"
 #include "rating/ranking.h"
 #include "ui/main/mainwindow.h"
+#include "ui/detail/horsecommand.h"
 #include "ui/main/showcommand.h"
 
 #include <QAction>
@@ -127,6 +129,14 @@ int runShow(const QStringList& arguments, const QString& appDir)
     return rfpro::RunShowCommand(arguments);
 }
 
+int runHorse(const QStringList& arguments, const QString& appDir)
+{
+    StderrSink sink;
+    rfpro::SetMessageSink(&sink);
+    rfpro::gAppPath = rfpro::ApplicationFolder(QCoreApplication::applicationDirPath(), appDir);
+    return rfpro::RunHorseCommand(arguments);
+}
+
 int runProgram(QApplication& app, const QString& appDir)
 {
     rfpro::MessageBoxSink messageBoxes;
@@ -169,7 +179,7 @@ int main(int argc, char** argv)
     parser.addOption({u"app-dir"_s, u"application folder (database, archives, working files)"_s, u"DIR"_s});
     parser.addOption({u"points"_s, u"import: add the user's points to the totals"_s});
     parser.addOption({u"blind"_s, u"show: only the seven best-rated runners"_s});
-    parser.addPositionalArgument(u"command"_s, u"import NAME | show VENUE RACE"_s, u"[command]"_s);
+    parser.addPositionalArgument(u"command"_s, u"import NAME | show VENUE RACE | horse VENUE RACE UMABAN"_s, u"[command]"_s);
     parser.addHelpOption();
     parser.process(*app);
     const QString appDir = parser.value(u"app-dir"_s);
@@ -180,6 +190,8 @@ int main(int argc, char** argv)
     const QString name = arguments.takeFirst();
     if (name == u"import")
         return runImport(arguments, appDir, parser.isSet(u"points"_s));
+    if (name == u"horse")
+        return runHorse(arguments, appDir);
     if (name == u"show")
         return runShow(parser.isSet(u"blind"_s) ? arguments + QStringList{u"--blind"_s} : arguments, appDir);
     std::fprintf(stderr, "rfpro: unknown command %s\n", name.toUtf8().constData());

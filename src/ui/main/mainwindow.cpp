@@ -9,6 +9,8 @@
 #include "db/store.h"
 #include "rating/custamwindow.h"
 #include "rating/custom.h"
+#include "service/servicebuttons.h"
+#include "ui/detail/detailwindow.h"
 #include "ui/grid/gridhelpers.h"
 #include "ui/grid/gridview.h"
 #include "ui/main/maingrids.h"
@@ -260,6 +262,20 @@ void MAIN_FRM::buildControls()
     lblStatus = new QStatusBar(c);
     lblStatus->setObjectName(u"lblStatus"_s);
     lblStatus->setSizeGripEnabled(false);
+
+    // The downloads walk the day as the navigation loaded it, and end by showing what they
+    // brought for the race on display.
+    const auto serviceDay = [] {
+        ServiceDay day{gKaisaibi, {}};
+        for (std::size_t v = 0; v < IpatVenue.size(); ++v)
+            day.venues[v] = {IpatVenue[v].kaisaiti, IpatVenue[v].kai, IpatVenue[v].racecd};
+        return day;
+    };
+    m_service = ServiceButtons::Connect({this, Command5, Command6, Cmdmodoshi, CmdCancel, lblStatus, TextID, TextZID},
+                                        serviceDay, [this] {
+                                            if (gRno > 0)
+                                                OptRace_Click(gRno - 1);
+                                        });
 }
 
 void MAIN_FRM::placeControls()
@@ -419,7 +435,8 @@ void MAIN_FRM::Spread1V2_ButtonClicked(int col, int row)
 
 void MAIN_FRM::showHorseDetail()
 {
-    ShowMessage(u"馬の詳細画面はまだありません。"_s, u"確認"_s, MsgIcon::Information);
+    UMADTL_frm detail(this);
+    ShowForm(&detail);
 }
 
 void MAIN_FRM::Spread1V2_Click(int col, int row)
@@ -468,7 +485,9 @@ void MAIN_FRM::Form_Unload()
     SaveInetId(TextID->text());
     if (gMainForm == this)
         gMainForm = nullptr;
-    // A download in progress is dropped here once the service client exists.
+    // A request in progress is dropped: its command returns without showing anything more.
+    if (m_service)
+        m_service->dropPending();
 }
 
 void MAIN_FRM::closeEvent(QCloseEvent* event)

@@ -25,6 +25,7 @@ namespace rfpro {
 
 class GridView;
 class RaceView;
+class ServiceButtons;
 
 // Opens the data catalogue modally. The program sets it: the catalogue belongs to the
 // importers, which the main window does not link.
@@ -96,11 +97,13 @@ private:
     // Reload of the day: meeting date, venues, the service's venue table, first venue.
     void reloadDay();
     void Form_Unload();
-    // Until the horse detail window exists, says that it is not there yet.
+    // Opens the horse detail window modally for gUmaban.
     void showHorseDetail();
 
     QWidget* m_client = nullptr;
     std::unique_ptr<RaceView> m_race;
+    // The service buttons; shared, so that a download survives the window closing under it.
+    std::shared_ptr<ServiceButtons> m_service;
     std::array<QString, 3> m_venueNames;
     bool m_unloaded = false;
 };

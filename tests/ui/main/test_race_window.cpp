@@ -344,21 +344,31 @@ TEST_F(RaceWindowTest, BlindShowsSevenRowsAndAShorterRaceLeavesNoRunnerBehind)
 TEST_F(RaceWindowTest, DetailButtonsAnswerOnlyForRunners)
 {
     clickRace(10);
+    // The detail window is modal: note it and close it from inside its loop.
+    QString opened;
+    QTimer::singleShot(0, [&opened] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened = modal->objectName();
+            modal->close();
+        }
+    });
     clickCard(1, 3);
     EXPECT_EQ(rfpro::gUmaban, 2);
-    ASSERT_EQ(m_sink.texts.size(), 1);
-    EXPECT_TRUE(m_sink.texts[0].contains(u"詳細"_s));
+    EXPECT_EQ(opened, u"UMADTL_frm"_s);
 
     rfpro::gUmaban = 0;
+    m_modal.expectNone();
     clickCard(1, 6);
+    QApplication::processEvents();
     EXPECT_EQ(rfpro::gUmaban, 0);
-    EXPECT_EQ(m_sink.texts.size(), 1);
+    EXPECT_EQ(m_modal.opened, 0);
 
     // A runner-less row's jockey cell opens nothing.
     m_modal.expectNone();
     clickCard(5, 6);
     QApplication::processEvents();
     EXPECT_EQ(m_modal.opened, 0);
+    EXPECT_TRUE(m_sink.texts.isEmpty());
 }
 
 TEST_F(RaceWindowTest, NameColumnSwitchesBetweenHorsesAndSiresAndStaysAcrossRaces)

@@ -1,0 +1,336 @@
+#include "service/servicecommands.h"
+
+#include "app/messages.h"
+#include "app/settings.h"
+#include "db/store.h"
+#include "service/serviceerror.h"
+#include "service/servicehttp.h"
+#include "service/servicepages.h"
+
+#include <QNetworkReply>
+#include <QUrl>
+
+#include <initializer_list>
+
+using namespace Qt::StringLiterals;
+
+namespace rfpro {
+
+bool gblnCancelFlag = false;
+
+namespace {
+
+// The service's own error pages, recognised anywhere in a reply, and the box each one gets.
+struct ServiceText
+{
+    const char16_t* marker;
+    const char16_t* text;
+    const char16_t* title;
+};
+constexpr ServiceText kAuthentication{u"認証エラー", u"ＩＮＥＴ－ＩＤを確かめて、もう一度ログインしてください。",
+                                      u"ログインエラー"};
+constexpr ServiceText kUnavailable{u"接続エラー", u"現在はサービスを提供しておりません。", u"接続エラー"};
+constexpr ServiceText kStopped{u"Internal Server Error", u"IPAT情報サービスは停止しています。", u"サービス停止中"};
+constexpr ServiceText kNoRace{u"検索エラー", u"指定されたレースの情報は取得できません。", u"検索エラー"};
+
+bool Contains(const QString& page, const ServiceText& text)
+{
+    return page.contains(QString::fromUtf16(text.marker));
+}
+
+// Shows the box of the first of `texts` that the page contains; true when one was shown.
+bool ShowServiceText(const QString& page, std::initializer_list<const ServiceText*> texts)
+{
+    for (const ServiceText* text : texts) {
+        if (Contains(page, *text)) {
+            ShowMessage(QString::fromUtf16(text->text), QString::fromUtf16(text->title), MsgIcon::Critical);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Abort whatever may still be pending, then point the client at the configured endpoint. A
+// missing or wrong configuration is told to the user; no request is made.
+bool Prepare(ServiceHttp& http)
+{
+    http.abort();
+    ServiceEndpoint endpoint;
+    QString problem;
+    if (!LoadServiceEndpoint(endpoint, problem)) {
+        ShowMessage(problem, u"設定エラー"_s, MsgIcon::Critical);
+        return false;
+    }
+    http.setEndpoint(endpoint);
+    return true;
+}
+
+struct Reply
+{
+    HttpResult::Kind kind;
+    QString page;
+};
+
+// One request. A transport failure, or an HTTP error status on a page that is none of the
+// service's own error pages, throws ServiceError.
+Reply Send(ServiceHttp& http, const QByteArray& form)
+{
+    const HttpResult result = http.post(form);
+    switch (result.kind) {
+    case HttpResult::Kind::Response:
+        if (result.status >= 400) {
+            const bool known = Contains(result.text, kAuthentication) || Contains(result.text, kUnavailable)
+                || Contains(result.text, kStopped) || Contains(result.text, kNoRace);
+            if (!known) {
+                throw ServiceError(result.status, u"IPAT情報サービスの応答: HTTP "_s + QString::number(result.status)
+                                                      + (result.reason.isEmpty() ? QString() : u' ' + result.reason));
+            }
+        }
+        return {result.kind, result.text};
+    case HttpResult::Kind::Failed:
+        throw ServiceError(result.errorNumber, result.errorDescription);
+    case HttpResult::Kind::Aborted:
+    case HttpResult::Kind::Dropped:
+        break;
+    }
+    return {result.kind, QString()};
+}
+
+ServiceError AbortedError()
+{
+    return ServiceError(QNetworkReply::OperationCanceledError, u"要求を中止しました。"_s);
+}
+
+// The error line, then the question whether to go on; true for "continue".
+bool AskToContinue(ServiceView& view, const ServiceError& error, const QString& question)
+{
+    view.setStatus(ErrorLine(error.number(), error.description()));
+    return ShowMessage(question, u"取得続行確認"_s, MsgIcon::Question, MsgButtons::YesNo) == MsgAnswer::Yes;
+}
+
+QByteArray Encoded(const QString& value)
+{
+    return QUrl::toPercentEncoding(value);
+}
+
+// One download run: its view, its end states and the bookkeeping they share.
+class Download
+{
+public:
+    Download(ServiceHttp& http, ServiceView& view)
+        : m_http(http)
+        , m_view(view)
+    {
+    }
+    ServiceResult end(ServiceOutcome outcome)
+    {
+        m_result.outcome = outcome;
+        if (outcome != ServiceOutcome::Dropped) {
+            if (outcome != ServiceOutcome::Refused)
+                m_view.setStatus({});
+            m_view.setCancelVisible(false);
+        }
+        return m_result;
+    }
+    ServiceResult cancelled()
+    {
+        ShowMessage(u"情報の取得をキャンセルしました。"_s, u"キャンセル"_s, MsgIcon::Information);
+        return end(ServiceOutcome::Cancelled);
+    }
+    ServiceResult completed(const QString& message)
+    {
+        ShowMessage(message, u"完了"_s, MsgIcon::Information);
+        return end(ServiceOutcome::Done);
+    }
+    // Lets the window process input; false when the window went away meanwhile.
+    bool processEvents()
+    {
+        m_view.processEvents();
+        return !m_http.isDropped();
+    }
+    // A failed race or venue: true to go on with the next one.
+    bool failed(const ServiceError& error, const QString& question)
+    {
+        ++m_result.failures;
+        return AskToContinue(m_view, error, question);
+    }
+    ServiceView& view() { return m_view; }
+
+private:
+    ServiceHttp& m_http;
+    ServiceView& m_view;
+    ServiceResult m_result;
+};
+
+} // namespace
+
+ServiceDay ReadServiceDay()
+{
+    ServiceDay day;
+    db::Snapshot date = gDb->snapshot(u"SELECT kaisaibi FROM T_kaisaibiM"_s);
+    if (!date.eof())
+        day.kaisaibi = date.field(0).toString();
+    db::Snapshot venues = gDb->snapshot(u"SELECT kaisaiti, kai, RACECD FROM T_kaisaiti ORDER BY kno"_s);
+    for (std::size_t v = 0; !venues.eof() && v < day.venues.size(); venues.moveNext(), ++v)
+        day.venues[v] = {venues.field(0).toString(), venues.field(1).toString(), venues.field(2).toString()};
+    return day;
+}
+
+QByteArray LoginParameters(const QString& inetId)
+{
+    return "g=Mnu02&i=" + Encoded(inetId);
+}
+
+QByteArray OddsParameters(const QString& kai, int rno, const QString& wValue)
+{
+    return "g=Ota01&s=" + Encoded(kai) + RaceSelector(rno).toLatin1() + "0&w=" + Encoded(wValue) + "&j=" + Encoded(kai)
+        + "Ota01";
+}
+
+QByteArray PayoutParameters(const QString& kai, const QString& wValue)
+{
+    return "g=Har01&s=" + Encoded(kai) + "2" + "0&w=" + Encoded(wValue) + "&j=" + Encoded(kai) + "Owi01";
+}
+
+ServiceResult Login(ServiceHttp& http, ServiceView& view, const QString& inetId)
+{
+    ServiceResult result;
+    view.setStatus({});
+    if (!Prepare(http))
+        return result;
+    try {
+        const Reply reply = Send(http, LoginParameters(inetId));
+        if (reply.kind == HttpResult::Kind::Dropped) {
+            result.outcome = ServiceOutcome::Dropped;
+            return result;
+        }
+        if (reply.kind == HttpResult::Kind::Aborted)
+            throw AbortedError();
+        if (ShowServiceText(reply.page, {&kAuthentication, &kUnavailable})) {
+            result.outcome = ServiceOutcome::Refused;
+            return result;
+        }
+        const std::optional<QString> w = FindWValue(reply.page);
+        if (!w) {
+            ShowMessage(u"ログインできませんでした。"_s, u"ログインエラー"_s, MsgIcon::Critical);
+            result.outcome = ServiceOutcome::Refused;
+            return result;
+        }
+        SaveZid(*w);
+        view.setStatus(u"ログインが成功しました。"_s);
+        result.outcome = ServiceOutcome::Done;
+        result.wValue = *w;
+    } catch (const ServiceError& e) {
+        view.setStatus(ErrorLine(e.number(), e.description()));
+    }
+    return result;
+}
+
+ServiceResult DownloadWinOdds(ServiceHttp& http, ServiceView& view, const ServiceDay& day, const QString& wValue)
+{
+    Download run(http, view);
+    view.setStatus({});
+    view.setCancelVisible(true);
+    gblnCancelFlag = false;
+    if (!Prepare(http))
+        return run.end(ServiceOutcome::Failed);
+
+    for (const ServiceVenue& venue : day.venues) {
+        if (venue.kai.trimmed().isEmpty())
+            continue;
+        for (int r = 1; r <= 12; ++r) {
+            const QString race = venue.kaisaiti + QString::number(r);
+            try {
+                if (!GetRno(day.kaisaibi, venue.kaisaiti, r, u"oddstan"_s)) {
+                    view.setStatus(race + u"Ｒ　確定オッズを取得済み"_s);
+                    if (!run.processEvents())
+                        return run.end(ServiceOutcome::Dropped);
+                    continue;
+                }
+                const Reply reply = Send(http, OddsParameters(venue.kai, r, wValue));
+                if (reply.kind == HttpResult::Kind::Dropped)
+                    return run.end(ServiceOutcome::Dropped);
+                if (reply.kind == HttpResult::Kind::Aborted) {
+                    if (gblnCancelFlag)
+                        return run.cancelled();
+                    throw AbortedError();
+                }
+                if (!run.processEvents())
+                    return run.end(ServiceOutcome::Dropped);
+                const QString page = instrFunc(reply.page);
+                if (ShowServiceText(page, {&kStopped, &kAuthentication, &kNoRace}))
+                    return run.end(ServiceOutcome::Refused);
+                if (!page.contains(u"このレースでは"_s)) {
+                    odds_tan0517(page, day.kaisaibi, venue.kaisaiti, r);
+                    view.setStatus(race + u"Ｒ完了"_s);
+                    if (!run.processEvents())
+                        return run.end(ServiceOutcome::Dropped);
+                }
+                if (page.contains(u"確定"_s))
+                    SetRnoIpat(day.kaisaibi, venue.racecd, r, u"oddstan"_s);
+            } catch (const ServiceError& e) {
+                if (!run.failed(e, venue.kaisaiti + u' ' + QString::number(r) + u"Ｒの取得に失敗しました。"_s
+                                       + u"次のレースの取得を続けます。よろしいですか？"_s))
+                    return run.end(ServiceOutcome::Failed);
+            } catch (const db::Error& e) {
+                if (!run.failed(ServiceError(kStoreError, e.message()),
+                                venue.kaisaiti + u' ' + QString::number(r) + u"Ｒの取得に失敗しました。"_s
+                                    + u"次のレースの取得を続けます。よろしいですか？"_s))
+                    return run.end(ServiceOutcome::Failed);
+            }
+            // A Cancel pressed during a race that failed is not lost either.
+            if (gblnCancelFlag)
+                return run.cancelled();
+        }
+    }
+    return run.completed(u"単勝オッズの取得が完了しました。"_s);
+}
+
+ServiceResult DownloadPayouts(ServiceHttp& http, ServiceView& view, const ServiceDay& day, const QString& wValue)
+{
+    Download run(http, view);
+    view.setStatus({});
+    view.setCancelVisible(true);
+    gblnCancelFlag = false;
+    if (!Prepare(http))
+        return run.end(ServiceOutcome::Failed);
+
+    for (const ServiceVenue& venue : day.venues) {
+        if (venue.kai.trimmed().isEmpty())
+            continue;
+        const QString question =
+            venue.kaisaiti + u"開催取得に失敗しました。"_s + u"次のレースの取得を続けます。よろしいですか？"_s;
+        try {
+            const Reply reply = Send(http, PayoutParameters(venue.kai, wValue));
+            if (reply.kind == HttpResult::Kind::Dropped)
+                return run.end(ServiceOutcome::Dropped);
+            if (reply.kind == HttpResult::Kind::Aborted) {
+                if (gblnCancelFlag)
+                    return run.cancelled();
+                throw AbortedError();
+            }
+            if (!run.processEvents())
+                return run.end(ServiceOutcome::Dropped);
+            const QString page = CleanPayoutPage(reply.page);
+            if (ShowServiceText(page, {&kStopped, &kAuthentication, &kNoRace}))
+                return run.end(ServiceOutcome::Refused);
+            if (!page.contains(u"このレースでは"_s)) {
+                odds_SeisekiNew(page, day.kaisaibi, venue.kaisaiti);
+                view.setStatus(venue.kaisaiti + u"開催完了"_s);
+                if (!run.processEvents())
+                    return run.end(ServiceOutcome::Dropped);
+            }
+        } catch (const ServiceError& e) {
+            if (!run.failed(e, question))
+                return run.end(ServiceOutcome::Failed);
+        } catch (const db::Error& e) {
+            if (!run.failed(ServiceError(kStoreError, e.message()), question))
+                return run.end(ServiceOutcome::Failed);
+        }
+        if (gblnCancelFlag)
+            return run.cancelled();
+    }
+    return run.completed(u"払戻情報の取得が完了しました。"_s);
+}
+
+} // namespace rfpro

@@ -1,0 +1,256 @@
+#include "service/servicehttp.h"
+
+#include "app/settings.h"
+
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <iconv.h>
+
+using namespace Qt::StringLiterals;
+
+namespace rfpro {
+
+namespace {
+
+constexpr int kDefaultTimeoutSeconds = 30;
+
+bool IsLoopback(const QString& host)
+{
+    if (host.compare(u"localhost"_s, Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+// "host:port" of an HTTP proxy.
+std::optional<QNetworkProxy> ParseProxy(const QString& text)
+{
+    const QUrl url(u"http://"_s + text);
+    if (!url.isValid() || url.host().isEmpty() || url.port() <= 0 || !url.path().isEmpty())
+        return std::nullopt;
+    return QNetworkProxy(QNetworkProxy::HttpProxy, url.host(), quint16(url.port()));
+}
+
+QByteArray CharsetOf(const QByteArray& text)
+{
+    static const QRegularExpression charset(u"charset\\s*=\\s*[\"']?([A-Za-z0-9_.:-]+)"_s,
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = charset.match(QString::fromLatin1(text));
+    return match.hasMatch() ? match.captured(1).toLatin1().toLower() : QByteArray();
+}
+
+// Decodes with iconv; false when iconv does not know the charset.
+bool DecodeWith(const char* charset, const QByteArray& bytes, QString& out)
+{
+    const iconv_t cd = iconv_open("UTF-16LE", charset);
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return false;
+    // Every input byte gives at most one UTF-16 unit, or two for a 4-byte sequence.
+    out.resize(bytes.size() + 1);
+    char* in = const_cast<char*>(bytes.data());
+    size_t inLeft = size_t(bytes.size());
+    char* dst = reinterpret_cast<char*>(out.data());
+    size_t outLeft = size_t(out.size()) * sizeof(char16_t);
+    while (inLeft > 0) {
+        if (iconv(cd, &in, &inLeft, &dst, &outLeft) != size_t(-1))
+            break;
+        if ((errno != EILSEQ && errno != EINVAL) || outLeft < sizeof(char16_t))
+            break;
+        // A byte that does not decode shows as a replacement character; decoding goes on.
+        *reinterpret_cast<char16_t*>(dst) = u'\uFFFD';
+        dst += sizeof(char16_t);
+        outLeft -= sizeof(char16_t);
+        ++in;
+        --inLeft;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+    iconv_close(cd);
+    out.resize(qsizetype(reinterpret_cast<QChar*>(dst) - out.data()));
+    return true;
+}
+
+} // namespace
+
+bool LoadServiceEndpoint(ServiceEndpoint& endpoint, QString& problem)
+{
+    endpoint = {};
+    const QString host = ReadSetting(u"Service"_s, u"Host"_s, QString()).trimmed();
+    if (host.isEmpty()) {
+        problem = u"IPAT情報サービスの接続先が設定されていません。設定ファイル "_s + SettingsFilePath()
+            + u" の [Service] に Host=接続先のホスト名 を書いてください。"_s;
+        return false;
+    }
+    // Only a host name and an optional port: nothing that could change the path or add a user.
+    static const QRegularExpression hostShape(
+        u"^[A-Za-z0-9.\\-]+(:[0-9]{1,5})?$|^\\[[0-9A-Fa-f:.]+\\](:[0-9]{1,5})?$"_s);
+    const QUrl url(u"https://"_s + host + QString::fromUtf16(kServicePath), QUrl::StrictMode);
+    if (!hostShape.match(host).hasMatch() || !url.isValid() || url.host().isEmpty()) {
+        problem = u"IPAT情報サービスの接続先（[Service] Host）が正しくありません: "_s + host;
+        return false;
+    }
+    endpoint.url = url;
+
+    const QString caFile = ReadSetting(u"Service"_s, u"CaFile"_s, QString()).trimmed();
+    if (!caFile.isEmpty()) {
+        endpoint.extraCa = QFileInfo(caFile).isFile() ? QSslCertificate::fromPath(caFile, QSsl::Pem)
+                                                      : QList<QSslCertificate>();
+        if (endpoint.extraCa.isEmpty()) {
+            problem = u"証明書ファイル（[Service] CaFile）を読み込めません: "_s + caFile;
+            return false;
+        }
+    }
+
+    const QString proxy = ReadSetting(u"Service"_s, u"Proxy"_s, QString()).trimmed();
+    if (proxy.compare(u"none"_s, Qt::CaseInsensitive) == 0) {
+        endpoint.proxy = QNetworkProxy(QNetworkProxy::NoProxy);
+    } else if (!proxy.isEmpty()) {
+        endpoint.proxy = ParseProxy(proxy);
+        if (!endpoint.proxy) {
+            problem = u"プロキシの設定（[Service] Proxy）が正しくありません: "_s + proxy;
+            return false;
+        }
+    }
+    // A proxy cannot reach this machine's own loopback address.
+    if (IsLoopback(url.host()))
+        endpoint.proxy = QNetworkProxy(QNetworkProxy::NoProxy);
+
+    bool ok = false;
+    const int seconds = ReadSetting(u"Service"_s, u"Timeout"_s, QString()).toInt(&ok);
+    endpoint.timeoutMs = (ok && seconds > 0 ? seconds : kDefaultTimeoutSeconds) * 1000;
+    return true;
+}
+
+QString DecodeServiceBody(const QByteArray& body, const QByteArray& contentType)
+{
+    QByteArray charset = CharsetOf(contentType);
+    if (charset.isEmpty())
+        charset = CharsetOf(body.left(2048));
+    if (charset == "utf-8" || charset == "utf8")
+        return QString::fromUtf8(body);
+    // The service's pages are Shift-JIS, which on Windows means code page 932 with its
+    // NEC and IBM extensions; the plain Shift_JIS table would lose those characters.
+    static const QByteArrayList cp932 = {"shift_jis", "shift-jis", "sjis", "x-sjis", "windows-31j",
+                                         "cp932", "ms932", "ms_kanji", "csshiftjis"};
+    QString text;
+    if (charset.isEmpty() || cp932.contains(charset) || !DecodeWith(charset.toUpper().constData(), body, text))
+        DecodeWith("CP932", body, text);
+    return text;
+}
+
+ServiceHttp::ServiceHttp(QObject* parent)
+    : QObject(parent)
+{
+}
+
+ServiceHttp::~ServiceHttp()
+{
+    drop();
+}
+
+void ServiceHttp::setEndpoint(const ServiceEndpoint& endpoint)
+{
+    abort();
+    m_endpoint = endpoint;
+    m_ssl = QSslConfiguration::defaultConfiguration();
+    if (!endpoint.extraCa.isEmpty()) {
+        // Adding to the default configuration would stop it from loading the system's CAs
+        // on demand, so they are listed explicitly beside the extra ones.
+        m_ssl.setCaCertificates(QSslConfiguration::systemCaCertificates() + endpoint.extraCa);
+    }
+    m_manager = std::make_unique<QNetworkAccessManager>();
+    if (endpoint.proxy)
+        m_manager->setProxy(*endpoint.proxy);
+}
+
+HttpResult ServiceHttp::post(const QByteArray& form)
+{
+    HttpResult result;
+    if (m_dropped) {
+        result.kind = HttpResult::Kind::Dropped;
+        return result;
+    }
+    if (m_reply || !m_manager) {
+        result.errorNumber = QNetworkReply::UnknownNetworkError;
+        result.errorDescription = m_reply ? u"前の要求がまだ終わっていません。"_s : u"接続先が設定されていません。"_s;
+        return result;
+    }
+
+    QNetworkRequest request(m_endpoint.url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/x-www-form-urlencoded"_s);
+    request.setSslConfiguration(m_ssl);
+    // Off unless set: a silent server would keep the command waiting for ever.
+    request.setTransferTimeout(m_endpoint.timeoutMs);
+    // The form carries the w value: it must never follow a redirect to another host.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+
+    m_aborted = false;
+    QNetworkReply* reply = m_manager->post(request, form);
+    m_reply = reply;
+    if (!reply->isFinished()) {
+        QEventLoop loop;
+        connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    // The loop also ends when the application exits; the request then goes with it.
+    if (m_reply && !m_reply->isFinished()) {
+        m_aborted = true;
+        m_reply->abort();
+    }
+    m_reply = nullptr;
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owned(reply, [](QNetworkReply* r) { r->deleteLater(); });
+
+    if (m_dropped) {
+        result.kind = HttpResult::Kind::Dropped;
+        return result;
+    }
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QNetworkReply::NetworkError error = reply->error();
+    // Errors 201-299 and 401-499 are HTTP statuses (404, 500, ...): the page still came, and the
+    // service's own error pages are among them. The others are transport failures, even when a
+    // status line arrived before the connection broke.
+    const bool statusError = (error >= 201 && error <= 299) || (error >= 401 && error <= 499);
+    if (status.isValid() && (error == QNetworkReply::NoError || statusError)) {
+        result.kind = HttpResult::Kind::Response;
+        result.status = status.toInt();
+        result.reason = QString::fromLatin1(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
+        result.text = DecodeServiceBody(reply->readAll(), reply->rawHeader("Content-Type"));
+        return result;
+    }
+    if (error == QNetworkReply::OperationCanceledError) {
+        // A transfer timeout and an abort end the same way; only the flag tells them apart.
+        if (m_aborted) {
+            result.kind = HttpResult::Kind::Aborted;
+            return result;
+        }
+        result.errorNumber = QNetworkReply::TimeoutError;
+        result.errorDescription = u"IPAT情報サービスから "_s + QString::number(m_endpoint.timeoutMs / 1000)
+            + u" 秒間応答がありません。"_s;
+        return result;
+    }
+    result.errorNumber = error == QNetworkReply::NoError ? QNetworkReply::UnknownNetworkError : int(error);
+    result.errorDescription = reply->errorString();
+    return result;
+}
+
+void ServiceHttp::abort()
+{
+    if (m_reply) {
+        m_aborted = true;
+        m_reply->abort();
+    }
+}
+
+void ServiceHttp::drop()
+{
+    m_dropped = true;
+    abort();
+}
+
+} // namespace rfpro

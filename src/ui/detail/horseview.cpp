@@ -1,0 +1,339 @@
+#include "ui/detail/horseview.h"
+
+#include "codes/codenames.h"
+#include "db/store.h"
+#include "ui/detail/horsegrids.h"
+#include "ui/grid/cellmodel.h"
+#include "ui/grid/gridhelpers.h"
+#include "ui/main/cellformat.h"
+#include "ui/main/navigation.h"
+#include "ui/main/racecard.h"
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace rfpro {
+
+namespace {
+
+constexpr ColorRef kBlack = RGB(0, 0, 0);
+constexpr ColorRef kBlue = RGB(0, 0, 255);
+constexpr ColorRef kRed = RGB(255, 0, 0);
+constexpr ColorRef kMagenta = RGB(255, 0, 255);
+constexpr ColorRef kTurfGreen = RGB(0, 128, 0);
+constexpr ColorRef kOtherGrey = RGB(128, 128, 128);
+
+QString code(const QString& kind, const QString& value)
+{
+    return GetCodeName(kind, value);
+}
+
+double number(const QString& text)
+{
+    return LeadingNumber(text);
+}
+
+// A field's value in a digit pattern ("##", "#0.0", ...).
+QString formatted(const QString& text, QStringView pattern, double divisor = 1)
+{
+    return FormatNumber(number(text) / divisor, pattern);
+}
+
+// A number in a pattern whose leading "0"s are digits always shown: "000" gives 005, "00.0"
+// gives 05.5.
+QString zeroPadded(double value, QStringView pattern)
+{
+    QString text = FormatNumber(value, pattern);
+    const qsizetype point = pattern.indexOf(u'.');
+    const qsizetype wanted = (point < 0 ? pattern : pattern.left(point)).count(u'0');
+    const qsizetype sign = text.startsWith(u'-') ? 1 : 0;
+    const qsizetype dot = text.indexOf(u'.');
+    const qsizetype digits = (dot < 0 ? text.size() : dot) - sign;
+    if (digits < wanted)
+        text.insert(sign, QString(wanted - digits, u'0'));
+    return text;
+}
+
+QString shown(const CellModel& grid, int col, int row)
+{
+    return grid.data(grid.cellIndex(col, row), Qt::DisplayRole).toString();
+}
+
+void appendRows(QStringList& lines, const CellModel& grid, int rows, int cols)
+{
+    for (int row = 1; row <= rows; ++row) {
+        QStringList cells;
+        for (int col = 1; col <= cols; ++col)
+            cells << shown(grid, col, row);
+        lines << cells.join(u'\t');
+    }
+}
+
+void writeRace(CellModel& races, int block, const KAKOREC& r)
+{
+    const int line1 = 4 * block - 3;
+    const int line2 = line1 + 1;
+    const int line3 = line1 + 2;
+    const int line4 = line1 + 3;
+    const bool popular = number(r.ninki) != 0;
+    const double finish = number(r.CYAKJUN);
+    const double timesa = number(r.timesa);
+
+    SetCellText(races, 2, line1, r.date.mid(0, 4) + u'.' + r.date.mid(4, 2) + u'.' + r.date.mid(6, 2));
+    SetCellText(races, 3, line1, code(u"GRADE"_s, r.grade) + code(u"UJYOKEN"_s, r.JYOKEN1) + r.BEBAHN);
+    SetCellText(races, 4, line1, r.BKISYU);
+    SetCellText(races, 5, line1, r.TOSU + u"頭"_s);
+    SetCellText(races, 6, line1, code(u"YOSOU"_s, r.BYOSO));
+    SetCellText(races, 7, line1, popular ? formatted(r.ninki, u"##") + u"番人気"_s : QString());
+    races.setForeColor(7, line1, number(r.ninki) < 3 ? kBlue : kBlack);
+    // The winner's line names the runner-up, in brackets; any other line the winner.
+    const QString rival = TrimSpaces(r.BM1OR2);
+    SetCellText(races, 8, line1, finish == 1 ? u"（"_s + rival + u"）"_s : rival);
+
+    SetCellText(races, 2, line2, code(u"BASYO"_s, r.RACECD.left(2)) + u' ' + code(u"SIBADA"_s, r.SHIBADA) + r.KYORI);
+    races.setBackColor(2, line2, r.SHIBADA == u"1" ? kTurfGreen : kOtherGrey);
+    SetCellText(races, 3, line2, r.TOKU7);
+    SetCellText(races, 4, line2, code(u"MINARAI"_s, r.MINARAI));
+    SetCellText(races, 5, line2, r.WAKBAN + u"枠 "_s + formatted(r.umaban, u"##") + u"番"_s);
+    SetCellText(races, 6, line2, QString());
+    if (popular) {
+        SetCellText(races, 7, line2, code(u"KAKUJYUN"_s, r.CYAKJUN) + code(u"CYAKUFUKA"_s, r.CYAKFUK));
+        races.setForeColor(7, line2, finish < 3 ? kBlue : kBlack);
+        const QString corners = QStringList{code(u"TJ1"_s, r.TUKA1), code(u"TJ1"_s, r.TUKA2), code(u"TJ1"_s, r.TUKA3),
+                                            code(u"TJ1"_s, r.TUKA4)}
+                                    .join(u'-');
+        SetCellText(races, 8, line2, code(u"PACE"_s, r.pace) + u' ' + corners + u"  "_s + code(u"ICHI4"_s, r.ITID4));
+    }
+
+    SetCellText(races, 2, line3,
+                moji_renketsu(code(u"SAYUU"_s, r.USA), code(u"CORCE"_s, r.COUrsE), code(u"NAIGAI"_s, r.UTISOTO))
+                    + u"  "_s + FormatNumber(number(r.RACECD.mid(10, 2)), u"0") + u'R');
+    SetCellText(races, 3, line3, zeroPadded(number(r.kinryo) / 10, u"00.0") + u"kg"_s);
+    SetCellText(races, 4, line3, r.BKYUSYA);
+    SetCellText(races, 5, line3, code(u"JFUKA1"_s, r.JYOHUK1));
+    SetCellText(races, 6, line3, code(u"CHOKYOU"_s, r.TKYAJIR));
+    if (popular) {
+        SetCellText(races, 7, line3,
+                    u"着差　"_s + moji_renketsu(formatted(r.CYAKUS1, u"##"), code(u"CYAKUSA2"_s, r.CYAKUS2), QString()));
+        SetCellText(races, 8, line3,
+                    r.KTIME.mid(0, 1) + u"分"_s + r.KTIME.mid(1, 2) + u"秒"_s + r.KTIME.mid(3, 1));
+    }
+
+    SetCellText(races, 2, line4, code(u"TENKI"_s, r.TENKI) + u"･"_s + code(u"BABA"_s, r.baba));
+    SetCellText(races, 3, line4, r.BATAI + u"  "_s + r.ZOUGEN);
+    SetCellText(races, 4, line4, code(u"BRINKER"_s, r.BLINK));
+    if (popular) {
+        SetCellText(races, 5, line4, formatted(r.odds, u"###0.0", 10) + u"倍"_s);
+        races.setForeColor(5, line4, number(r.odds) < 100 ? kRed : kBlack);
+        SetCellText(races, 7, line4, u"ﾀｲﾑ差 "_s + formatted(r.timesa, u"#0.0", 10) + u"秒"_s);
+        // A clear win (more than 0.4 s) or a close defeat (less than 0.3 s) stands out.
+        const bool notable = (finish == 1 && timesa > 4) || (finish > 1 && timesa < 3);
+        races.setForeColor(7, line4, notable ? kMagenta : kBlack);
+        SetCellText(races, 8, line4,
+                    formatted(r.UZENH3, u"#0.0", 10) + u'-' + formatted(r.UKOUH3, u"#0.0", 10));
+        races.setForeColor(8, line4, number(r.UKOUH3) < 350 ? kRed : kBlack);
+    }
+}
+
+struct FrameColors
+{
+    ColorRef face;
+    ColorRef caption;
+};
+
+FrameColors frameColors(const QString& wakban)
+{
+    static const FrameColors frames[8] = {
+        {RGB(255, 255, 255), RGB(0, 0, 0)}, {RGB(0, 0, 0), RGB(255, 255, 255)},   {RGB(255, 0, 0), RGB(0, 0, 0)},
+        {RGB(0, 0, 255), RGB(255, 255, 255)}, {RGB(255, 255, 0), RGB(0, 0, 0)},   {RGB(0, 255, 0), RGB(0, 0, 0)},
+        {RGB(255, 128, 0), RGB(0, 0, 0)},   {RGB(255, 0, 255), RGB(0, 0, 0)},
+    };
+    double frame = 0;
+    if (ReadsAsNumber(wakban, &frame) && frame >= 1 && frame <= 8 && frame == std::floor(frame))
+        return frames[int(frame) - 1];
+    return {kButtonCellBack, kBlack};
+}
+
+} // namespace
+
+QString ChgSei(const QString& record)
+{
+    if (number(record) == 0)
+        return {};
+    // Two digits per count in 8 characters, three in 12; halves round to even as the
+    // classic integer conversion does.
+    const int n = int(std::nearbyint(record.size() / 4.0));
+    QStringList counts;
+    for (int k = 0; k < 4; ++k)
+        counts << FormatNumber(number(record.mid(n * k, n)), u"0").rightJustified(3, u' ');
+    return counts.join(u'.');
+}
+
+QString moji_renketsu(const QString& a, const QString& b, const QString& c)
+{
+    QString joined = a;
+    for (const QString* part : {&b, &c}) {
+        if (part->isEmpty())
+            continue;
+        joined = TrimSpaces(joined).isEmpty() ? *part : joined + u'-' + *part;
+    }
+    return joined;
+}
+
+void sp_clear(CellModel& profile, CellModel& races)
+{
+    for (int block = 1; block <= kPastRaces; ++block)
+        races.setBackColor(2, 4 * block - 2, BlockColor(block));
+    for (int col = 2; col <= 8; col += 2) {
+        for (int row = 1; row <= 3; ++row)
+            SetCellText(profile, col, row, QString());
+    }
+    ClearCells(races, 2, 8, 1, 20);
+}
+
+void spset1(CellModel& profile, const UREC& horse)
+{
+    SetCellText(profile, 2, 1,
+                formatted(horse.NENREI, u"##") + u"歳　"_s + GetCodeName(u"SEIBETSU"_s, horse.SEIBET));
+    SetCellText(profile, 2, 2, horse.SEINEN);
+    SetCellText(profile, 2, 3, GetCodeName(u"KECODE"_s, horse.KEIROCD));
+    // Prize money in units of ten thousand yen.
+    SetCellText(profile, 4, 1, formatted(horse.SYOKIN, u"###,###,##0", 10000));
+    SetCellText(profile, 4, 2, formatted(horse.SSYOKIN, u"###,###,##0", 10000));
+    SetCellText(profile, 4, 3, formatted(horse.HUKASYO, u"###,###,##0", 10000));
+    SetCellText(profile, 6, 1, horse.MNAME);
+    SetCellText(profile, 6, 2, horse.MFNAME);
+    SetCellText(profile, 6, 3, horse.MMNAME);
+    SetCellText(profile, 8, 1, horse.fname);
+    SetCellText(profile, 8, 2, horse.banusi);
+    SetCellText(profile, 8, 3, horse.SEISAN);
+}
+
+void spset_total(CellModel& totals, const UREC& horse)
+{
+    const auto counts = [](int a, int b, int c, int d) {
+        QString text;
+        for (int n : {a, b, c, d})
+            text += zeroPadded(n, u"000");
+        return text;
+    };
+    SetCellText(totals, 2, 1, ChgSei(counts(horse.STOTAL1, horse.STOTAL2, horse.STOTAL3, horse.STOTAL4)));
+    SetCellText(totals, 2, 2, ChgSei(counts(horse.TNIGE, horse.TSENKO, horse.TSASI, horse.TOIKOM)));
+    // Rows 3 to 20: turf (or the single value) and dirt, by row; an empty dirt entry is a "－" row.
+    const struct
+    {
+        const QString* turf;
+        const QString* dirt;
+    } rows[18] = {
+        {&horse.SRTOTAL, &horse.DRTOTAL}, {&horse.SLTOTAL, &horse.DLTOTAL}, {&horse.TTOTAL, nullptr},
+        {&horse.HTOTAL, nullptr},         {&horse.MARUTIT, nullptr},        {&horse.KORYUT, nullptr},
+        {&horse.SRYO, &horse.DRYO},       {&horse.SYAYA, &horse.DYAYA},     {&horse.SOMO, &horse.DOMO},
+        {&horse.SHURYO, &horse.DHURYO},   {&horse.SK10, &horse.DK10},       {&horse.SK12, &horse.DK12},
+        {&horse.SK14, &horse.DK14},       {&horse.SK16, &horse.DK16},       {&horse.SK18, &horse.DK18},
+        {&horse.SK20, &horse.DK20},       {&horse.SK22, &horse.DK22},       {&horse.SK36, &horse.DK36},
+    };
+    for (int row = 3; row <= 20; ++row) {
+        const auto& r = rows[row - 3];
+        SetCellText(totals, 2, row, ChgSei(*r.turf));
+        if (r.dirt)
+            SetCellText(totals, 3, row, ChgSei(*r.dirt));
+    }
+}
+
+void spset2(CellModel& races, const UREC& horse)
+{
+    for (int block = 1; block <= kPastRaces; ++block) {
+        const KAKOREC& race = horse.KAKO[std::size_t(block - 1)];
+        if (!TrimSpaces(race.RACECD).isEmpty())
+            writeRace(races, block, race);
+    }
+}
+
+QString spset3(CellModel& training)
+{
+    const QString horseCode = HorseCodeAt(gUmaban);
+    db::Snapshot entry;
+    if (!horseCode.isEmpty())
+        entry = gDb->snapshot(u"SELECT * FROM W_DEN2 WHERE UMACD = ?"_s, {horseCode});
+    if (entry.eof()) {
+        ClearCells(training, 1, 16, 1, 3);
+        return {};
+    }
+    const auto text = [&entry](const QString& column, int line) {
+        return entry.field(column + QString::number(line)).toString();
+    };
+    static const char16_t* const trimmedColumns[] = {u"TKNEGAHI", u"TKBASYO", u"TKCOURSE", u"TKBABA", u"TK8F",
+                                                     u"TK7F",     u"TK6F",    u"TK5F",     u"TK4F",   u"TK3F",
+                                                     u"TK1F",     u"TKNANBU", u"TKASIRO"};
+    for (int line = 1; line <= 3; ++line) {
+        SetCellText(training, 1, line, TrimSpaces(text(u"TKKSKYCD"_s, line)));
+        const QString mark = text(u"tkkflg"_s, line);
+        SetCellText(training, 2, line, mark == u"0" ? u"前回"_s : mark == u"1" ? u"追切"_s : QString());
+        int col = 3;
+        for (const char16_t* column : trimmedColumns)
+            SetCellText(training, col++, line, TrimSpaces(text(QString::fromUtf16(column), line)));
+        SetCellText(training, 16, line, GetCodeName(u"CHOKYOU"_s, text(u"TKYAJIR"_s, line)));
+    }
+    return entry.field(u"TKA"_s).toString();
+}
+
+void SetRunnerButtons(CellModel& buttons)
+{
+    RedrawSuspender quiet(buttons);
+    for (int n = 1; n <= std::min(gUmaCount, kRunnerButtons); ++n) {
+        buttons.setButtonText(n, 1, QString::number(n));
+        UnlockCells(buttons, n, n, 1, 1);
+    }
+    sp_set_siji(buttons);
+}
+
+void sp_set_siji(CellModel& buttons)
+{
+    RedrawSuspender quiet(buttons);
+    db::Snapshot runners =
+        gDb->snapshot(u"SELECT WAKBAN FROM Q_出馬表 WHERE RACECD = ? ORDER BY umaban"_s, {RaceCode(gRacecd, gRno)});
+    for (int k = 1; !runners.eof() && k <= kRunnerButtons; runners.moveNext(), ++k) {
+        const FrameColors colors = frameColors(runners.field(0).toString());
+        buttons.setButtonColor(k, 1, colors.face);
+        buttons.setButtonTextColor(k, 1, colors.caption);
+    }
+}
+
+HorseView::HorseView(CellModel& profile, CellModel& training, CellModel& races, CellModel& totals)
+    : m_profile(profile)
+    , m_training(training)
+    , m_races(races)
+    , m_totals(totals)
+{
+}
+
+void HorseView::read_uma()
+{
+    m_name = READ_UREC(m_record, gUmaban);
+    RedrawSuspender quietProfile(m_profile);
+    RedrawSuspender quietRaces(m_races);
+    RedrawSuspender quietTotals(m_totals);
+    RedrawSuspender quietTraining(m_training);
+    sp_clear(m_profile, m_races);
+    spset1(m_profile, m_record);
+    spset_total(m_totals, m_record);
+    spset2(m_races, m_record);
+    m_comment = spset3(m_training);
+}
+
+QStringList HorseView::lines() const
+{
+    QStringList lines{m_name, QString()};
+    appendRows(lines, m_profile, 3, 8);
+    lines << QString();
+    appendRows(lines, m_totals, 20, 3);
+    lines << QString();
+    appendRows(lines, m_races, 20, 8);
+    lines << QString();
+    appendRows(lines, m_training, 3, 16);
+    lines << m_comment;
+    return lines;
+}
+
+} // namespace rfpro

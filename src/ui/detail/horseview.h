@@ -1,0 +1,78 @@
+#pragma once
+
+// What the horse detail window shows for one runner, without widgets: the horse record, the
+// name and training comment texts and the four content grids as CellModels. The window shows
+// these models in its GridViews; the command line prints them. Both fill them through
+// HorseView::read_uma().
+//
+// The runner is horse number gUmaban of the race in gRacecd / gRno, whose horse codes the
+// race card handed over in gUmacdList (gUmaCount runner rows shown on the card).
+
+#include "ui/detail/horserecord.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace rfpro {
+
+class CellModel;
+
+// The display text of a record string of four counts side by side (firsts, seconds, thirds,
+// others; two digits each in 8 characters, three in 12): each count without leading zeros,
+// right-aligned in three characters, joined by ".". A string that reads as 0 (all zeros, all
+// spaces, empty) gives the empty text.
+QString ChgSei(const QString& record);
+
+// Joins the non-blank of three texts with "-"; blank parts leave no separator behind.
+QString moji_renketsu(const QString& a, const QString& b, const QString& c);
+
+// Puts the past-race blocks' venue cells back on their block colours and empties the profile
+// values and the past-race cells (columns 2 to 8).
+void sp_clear(CellModel& profile, CellModel& races);
+// The profile values: age and sex, birth year, coat, prize money, pedigree, owner, breeder.
+void spset1(CellModel& profile, const UREC& horse);
+// The statistics column 2 and, on the rows that compare surfaces, column 3.
+void spset_total(CellModel& totals, const UREC& horse);
+// The five past-race blocks; blocks without a race stay empty.
+void spset2(CellModel& races, const UREC& horse);
+// The three training lines of horse gUmacdList(gUmaban) from W_DEN2; returns the training
+// comment. A runner without a W_DEN2 row empties the panel and gets an empty comment, so that
+// nothing of the runner shown before stays.
+QString spset3(CellModel& training);
+
+// Captions and unlocks buttons 1 to gUmaCount (the others stay locked, without caption), then
+// colours them (sp_set_siji). Expects every button locked.
+void SetRunnerButtons(CellModel& buttons);
+// Colours button k by the frame of the k-th runner of the race, in horse-number order.
+void sp_set_siji(CellModel& buttons);
+
+class HorseView
+{
+public:
+    HorseView(CellModel& profile, CellModel& training, CellModel& races, CellModel& totals);
+
+    // Reads horse gUmaban and replaces everything shown, with the four grids' repainting
+    // suspended so that they repaint once.
+    void read_uma();
+
+    const UREC& record() const { return m_record; }
+    // The horse name (Label2) and the training comment (Label1).
+    const QString& name() const { return m_name; }
+    const QString& comment() const { return m_comment; }
+
+    // The texts as the grids show them, one line per grid row, cells joined by tabs: the name,
+    // the profile, the statistics, the past races, the training rows and the comment, the
+    // parts separated by an empty line.
+    QStringList lines() const;
+
+private:
+    CellModel& m_profile;
+    CellModel& m_training;
+    CellModel& m_races;
+    CellModel& m_totals;
+    UREC m_record;
+    QString m_name;
+    QString m_comment;
+};
+
+} // namespace rfpro

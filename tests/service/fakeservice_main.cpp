@@ -1,0 +1,90 @@
+// The fake betting information service as a program, to try the service buttons without the
+// real service:
+//
+//   rfpro-fakeservice --app-dir DIR [--port N] [--id INETID] [--configure]
+//
+// serves the day imported into DIR's database on 127.0.0.1 until it is stopped (Ctrl+C). It
+// prints the settings that point rfpro at it; --configure writes them into rfpro's settings.
+// The certificate and its CA are made at start and removed at the end.
+
+#include "app/appstate.h"
+#include "db/store.h"
+#include "fakeservice.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <csignal>
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+
+void RequestStop(int)
+{
+    g_stop = 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(u"rfpro"_s);
+    QCoreApplication::setApplicationName(u"rfpro"_s);
+    QCommandLineParser parser;
+    parser.addOption({u"app-dir"_s, u"application folder whose imported day is served"_s, u"DIR"_s});
+    parser.addOption({u"port"_s, u"port on 127.0.0.1 (default: any free port)"_s, u"N"_s, u"0"_s});
+    parser.addOption({u"id"_s, u"the only INET-ID that logs in (default: any)"_s, u"INETID"_s});
+    parser.addOption({u"configure"_s, u"write Service/Host and Service/CaFile into rfpro's settings"_s});
+    parser.addHelpOption();
+    parser.process(app);
+    if (!parser.isSet(u"app-dir"_s)) {
+        std::fprintf(stderr, "rfpro-fakeservice: --app-dir DIR is required\n");
+        return 2;
+    }
+    rfpro::gAppPath = rfpro::withTrailingSeparator(parser.value(u"app-dir"_s));
+    rfpro::test::FakeDay day;
+    try {
+        rfpro::OpenDb();
+        day = rfpro::test::FakeDayFromStore(*rfpro::gDb);
+    } catch (const rfpro::db::Error& e) {
+        std::fprintf(stderr, "rfpro-fakeservice: %s\n", e.message().toUtf8().constData());
+        return 1;
+    }
+    for (rfpro::test::FakeVenue& venue : day.venues) {
+        for (rfpro::test::FakeRace& race : venue.races)
+            race.oddsFinal = true;
+    }
+    rfpro::test::FakeService service(day);
+    service.inetId = parser.value(u"id"_s);
+    QString error;
+    if (!service.start(&error, quint16(parser.value(u"port"_s).toUInt()))) {
+        std::fprintf(stderr, "rfpro-fakeservice: %s\n", error.toUtf8().constData());
+        return 1;
+    }
+    if (parser.isSet(u"configure"_s))
+        service.configureClient();
+    std::printf("Serving %lld venues of %s on https://%s/p/s\n"
+                "rfpro settings ([Service] in ~/.config/rfpro/rfpro.ini)%s:\n  Host=%s\n  CaFile=%s\n"
+                "INET-ID: %s\n",
+                static_cast<long long>(day.venues.size()), day.date.toUtf8().constData(),
+                service.host().toUtf8().constData(), parser.isSet(u"configure"_s) ? ", written" : "",
+                service.host().toUtf8().constData(), service.caFile().toUtf8().constData(),
+                service.inetId.isEmpty() ? "any" : "the one given with --id");
+    std::fflush(stdout);
+    // Ctrl+C ends the event loop rather than the process, so the keys are removed on the way out.
+    std::signal(SIGINT, RequestStop);
+    std::signal(SIGTERM, RequestStop);
+    QTimer stopCheck;
+    QObject::connect(&stopCheck, &QTimer::timeout, &app, [] {
+        if (g_stop)
+            QCoreApplication::quit();
+    });
+    stopCheck.start(200);
+    return app.exec();
+}

@@ -1,0 +1,107 @@
+// Opening the horse detail window and switching runners with its buttons, offscreen, on the
+// largest sample day (every horse with five past races): prints the median time of opening
+// (load and first fill, with the repaint that follows) and of a switch (fill and repaint).
+//
+// bench_horse_detail APPDIR [TIMES]   (APPDIR holds an imported day; default 200 times)
+
+#include "app/appstate.h"
+#include "app/forms.h"
+#include "app/startup.h"
+#include "db/store.h"
+#include "support/appfolder.h"
+#include "ui/detail/detailwindow.h"
+#include "ui/grid/gridview.h"
+#include "ui/main/navigation.h"
+#include "ui/main/racecard.h"
+#include "ui/main/raceview.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench_horse_detail APPDIR [TIMES]\n");
+        return 2;
+    }
+    rfpro::InstallFontSubstitutions();
+    const int times = argc > 2 ? std::max(1, atoi(argv[2])) : 200;
+
+    rfpro::test::AppFolder folder;
+    const QString database = QDir(QString::fromLocal8Bit(argv[1])).filePath(QStringLiteral("rfioPro.mdb"));
+    if (!folder.supplyDatabase(database)) {
+        std::fprintf(stderr, "cannot copy %s\n", qPrintable(database));
+        return 1;
+    }
+    rfpro::OpenDb();
+    rfpro::GetKaisaibi();
+    rfpro::GetKaisaichi();
+    rfpro::gRacecd = rfpro::VenueRacecd[0];
+    rfpro::gRno = 11;
+    rfpro::RaceGrids race;
+    rfpro::sp_set(race.card, false);
+    const int runners = int(rfpro::gUmacdList.size());
+    if (runners < 2) {
+        std::fprintf(stderr, "race 11 of the first venue has fewer than two runners\n");
+        return 1;
+    }
+
+    std::vector<double> opening;
+    for (int i = 0; i < std::max(1, times / 4); ++i) {
+        rfpro::gUmaban = 1 + i % runners;
+        QElapsedTimer timer;
+        timer.start();
+        rfpro::UMADTL_frm window;
+        if (!window.Form_Load())
+            return 1;
+        window.show();
+        window.repaint();
+        QApplication::processEvents();
+        opening.push_back(timer.nsecsElapsed() / 1e6);
+    }
+
+    rfpro::gUmaban = 1;
+    rfpro::UMADTL_frm window;
+    if (!window.Form_Load())
+        return 1;
+    window.show();
+    QApplication::processEvents();
+    rfpro::GridView* buttons = window.vaSpreadBt;
+    std::vector<double> fill;
+    std::vector<double> painted;
+    for (int i = 0; i < times; ++i) {
+        const int next = 1 + (i + 1) % runners;
+        const QPoint at = buttons->visualRect(buttons->cellModel()->cellIndex(next, 1)).center();
+        QElapsedTimer timer;
+        timer.start();
+        QTest::mouseClick(buttons->viewport(), Qt::LeftButton, {}, at);
+        fill.push_back(timer.nsecsElapsed() / 1e6);
+        window.repaint();
+        QApplication::processEvents();
+        painted.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::printf("horse detail, %d runners: open median %.2f ms (%zu times); switch median fill %.2f ms, "
+                "with repaint %.2f ms (%d times)\n",
+                runners, median(opening), opening.size(), median(fill), median(painted), times);
+    return 0;
+}
