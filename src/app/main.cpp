@@ -4,6 +4,8 @@
 //   rfpro import NAME [--points] [--app-dir DIR]        imports a purchased day (hbYYMMDD.LZH)
 //   rfpro show VENUE RACE [--blind] [--app-dir DIR]     prints what the main window shows for a race
 //   rfpro horse VENUE RACE UMABAN [--app-dir DIR]       prints what the horse detail window shows
+//   rfpro login [--id INETID] | odds | payouts [--stop-on-error] [--app-dir DIR]
+//                                                       the betting information service's commands
 
 #include "app/appstate.h"
 #include "app/forms.h"
@@ -13,6 +15,7 @@
 #include "import/catalogwindow.h"
 #include "import/dayimport.h"
 #include "rating/ranking.h"
+#include "service/servicecommand.h"
 #include "ui/main/mainwindow.h"
 #include "ui/detail/horsecommand.h"
 #include "ui/main/showcommand.h"
@@ -179,7 +182,9 @@ int main(int argc, char** argv)
     parser.addOption({u"app-dir"_s, u"application folder (database, archives, working files)"_s, u"DIR"_s});
     parser.addOption({u"points"_s, u"import: add the user's points to the totals"_s});
     parser.addOption({u"blind"_s, u"show: only the seven best-rated runners"_s});
-    parser.addPositionalArgument(u"command"_s, u"import NAME | show VENUE RACE | horse VENUE RACE UMABAN"_s, u"[command]"_s);
+    parser.addOption({u"id"_s, u"login: the INET-ID (default: the stored one)"_s, u"INETID"_s});
+    parser.addOption({u"stop-on-error"_s, u"odds, payouts: answer \"stop\" when a race or venue fails"_s});
+    parser.addPositionalArgument(u"command"_s, u"import NAME | show VENUE RACE | horse VENUE RACE UMABAN | login | odds | payouts"_s, u"[command]"_s);
     parser.addHelpOption();
     parser.process(*app);
     const QString appDir = parser.value(u"app-dir"_s);
@@ -190,6 +195,16 @@ int main(int argc, char** argv)
     const QString name = arguments.takeFirst();
     if (name == u"import")
         return runImport(arguments, appDir, parser.isSet(u"points"_s));
+    if (name == u"login" || name == u"odds" || name == u"payouts") {
+        std::unique_ptr<rfpro::InstanceLock> lock;
+        if (auto code = start(appDir, lock))
+            return *code;
+        if (parser.isSet(u"id"_s))
+            arguments << u"--id"_s << parser.value(u"id"_s);
+        if (parser.isSet(u"stop-on-error"_s))
+            arguments << u"--stop-on-error"_s;
+        return rfpro::RunServiceCommand(name, arguments);
+    }
     if (name == u"horse")
         return runHorse(arguments, appDir);
     if (name == u"show")

@@ -188,6 +188,10 @@ TEST_F(DownloadTest, ACertificateThatDoesNotVerifyIsAFailedRequest)
     }
     EXPECT_TRUE(service().requests().isEmpty());
     EXPECT_TRUE(otherHost.requests().isEmpty());
+
+    // The same client with the right configuration gets through.
+    service().configureClient();
+    EXPECT_EQ(login(service().inetId).outcome, ServiceOutcome::Done);
 }
 
 TEST_F(DownloadTest, WinOddsOfTheWholeDay)

@@ -457,6 +457,12 @@ void MAIN_FRM::Spread1V2_Click(int col, int row)
 
 void MAIN_FRM::syutuba_Click()
 {
+    // An import compacts and reopens the database; a download waiting for its reply would
+    // then go on writing into the day being replaced.
+    if (m_service && m_service->isBusy()) {
+        lblStatus->showMessage(u"通信中は出馬表読込みができません。終わるまでお待ちください。"_s);
+        return;
+    }
     if (gShowCatalogue)
         gShowCatalogue(this);
     Form_Activate();
