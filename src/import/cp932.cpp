@@ -1,5 +1,6 @@
 #include "import/cp932.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 #include <stdexcept>
@@ -34,6 +35,9 @@ QString DecodeCp932(QByteArrayView bytes)
     QString out;
     if (bytes.isEmpty())
         return out;
+    // Most fields are digits, codes and spaces: ASCII reads the same in CP932, without iconv.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return QString::fromLatin1(bytes);
     out.resize(bytes.size()); // never more UTF-16 units than input bytes
     char* in = const_cast<char*>(bytes.data());
     size_t inLeft = size_t(bytes.size());
