@@ -34,22 +34,11 @@ int RunHorseCommand(const QStringList& arguments, QTextStream& out, QTextStream&
 
     try {
         OpenDb();
-        GetKaisaibi();
-        // Select the venue and the race the way the venue and race buttons do.
-        const QStringList venues = GetKaisaichi();
-        const qsizetype index = venues.indexOf(venue);
-        if (index < 0) {
-            err << "rfpro horse: " << venue << " is not a venue of the imported day ("
-                << (venues.isEmpty() ? u"no venues"_s : venues.join(u", ")) << ")\n";
+        QString why;
+        if (!SelectRace(venue, race, &why)) {
+            err << "rfpro horse: " << why << '\n';
             return 1;
         }
-        gBasyo = venue;
-        gRacecd = VenueRacecd[std::size_t(index)];
-        if (!RaceButtonStates(gBasyo)[std::size_t(race - 1)].enabled) {
-            err << "rfpro horse: " << venue << " has no race " << race << '\n';
-            return 1;
-        }
-        gRno = race;
         // The race card hands the race's horses over.
         RaceGrids card;
         sp_set(card.card, false);

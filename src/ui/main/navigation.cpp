@@ -87,4 +87,24 @@ std::array<RaceButtonState, 12> RaceButtonStates(const QString& venue)
     return buttons;
 }
 
+bool SelectRace(const QString& venue, int race, QString* why)
+{
+    GetKaisaibi();
+    const QStringList venues = GetKaisaichi();
+    const qsizetype index = venues.indexOf(venue);
+    if (index < 0) {
+        *why = venue + u" is not a venue of the imported day ("_s
+            + (venues.isEmpty() ? u"no venues"_s : venues.join(u", "_s)) + u')';
+        return false;
+    }
+    gBasyo = venue;
+    gRacecd = VenueRacecd[std::size_t(index)];
+    if (race < 1 || race > 12 || !RaceButtonStates(gBasyo)[std::size_t(race - 1)].enabled) {
+        *why = venue + u" has no race "_s + QString::number(race);
+        return false;
+    }
+    gRno = race;
+    return true;
+}
+
 } // namespace rfpro

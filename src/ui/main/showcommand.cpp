@@ -37,22 +37,11 @@ int RunShowCommand(const QStringList& arguments, QTextStream& out, QTextStream& 
 
     try {
         OpenDb();
-        GetKaisaibi();
-        // Select the venue and the race the way the venue and race buttons do.
-        const QStringList venues = GetKaisaichi();
-        const qsizetype index = venues.indexOf(venue);
-        if (index < 0) {
-            err << "rfpro show: " << venue << " is not a venue of the imported day ("
-                << (venues.isEmpty() ? u"no venues"_s : venues.join(u", ")) << ")\n";
+        QString why;
+        if (!SelectRace(venue, race, &why)) {
+            err << "rfpro show: " << why << '\n';
             return 1;
         }
-        gBasyo = venue;
-        gRacecd = VenueRacecd[std::size_t(index)];
-        if (!RaceButtonStates(gBasyo)[std::size_t(race - 1)].enabled) {
-            err << "rfpro show: " << venue << " has no race " << race << '\n';
-            return 1;
-        }
-        gRno = race;
 
         RaceGrids grids;
         RaceView view(grids.card, grids.payouts, grids.selections);
