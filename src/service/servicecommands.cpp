@@ -240,6 +240,8 @@ ServiceResult DownloadWinOdds(ServiceHttp& http, ServiceView& view, const Servic
             continue;
         for (int r = 1; r <= 12; ++r) {
             const QString race = venue.kaisaiti + QString::number(r);
+            const QString question = venue.kaisaiti + u' ' + QString::number(r) + u"Ｒの取得に失敗しました。"_s
+                + u"次のレースの取得を続けます。よろしいですか？"_s;
             try {
                 if (!GetRno(day.kaisaibi, venue.kaisaiti, r, u"oddstan"_s)) {
                     view.setStatus(race + u"Ｒ　確定オッズを取得済み"_s);
@@ -269,13 +271,10 @@ ServiceResult DownloadWinOdds(ServiceHttp& http, ServiceView& view, const Servic
                 if (page.contains(u"確定"_s))
                     SetRnoIpat(day.kaisaibi, venue.racecd, r, u"oddstan"_s);
             } catch (const ServiceError& e) {
-                if (!run.failed(e, venue.kaisaiti + u' ' + QString::number(r) + u"Ｒの取得に失敗しました。"_s
-                                       + u"次のレースの取得を続けます。よろしいですか？"_s))
+                if (!run.failed(e, question))
                     return run.end(ServiceOutcome::Failed);
             } catch (const db::Error& e) {
-                if (!run.failed(ServiceError(kStoreError, e.message()),
-                                venue.kaisaiti + u' ' + QString::number(r) + u"Ｒの取得に失敗しました。"_s
-                                    + u"次のレースの取得を続けます。よろしいですか？"_s))
+                if (!run.failed(ServiceError(kStoreError, e.message()), question))
                     return run.end(ServiceOutcome::Failed);
             }
             // A Cancel pressed during a race that failed is not lost either.
