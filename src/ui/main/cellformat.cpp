@@ -24,6 +24,8 @@ QString FormatNumber(double value, QStringView pattern)
     const QString fraction = digits.mid(integral.size());
     if (integral == u"0" && minDigits == 0)
         integral.clear();
+    if (integral.size() < minDigits)
+        integral = integral.rightJustified(minDigits, u'0');
     if (grouped) {
         for (qsizetype i = integral.size() - 3; i > 0; i -= 3)
             integral.insert(i, u',');

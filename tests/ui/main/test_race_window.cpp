@@ -59,6 +59,7 @@ TEST(FormatNumber, Patterns)
         {3, u"##", u"3"},        {0, u"##", u""},            {1230, u"######", u"1230"},
         {12340, u"###,###,###", u"12,340"}, {123456789, u"###,###,###", u"123,456,789"},
         {4530.0 / 2010, u"####0.0", u"2.3"}, {0.04, u"####0.0", u"0.0"}, {7, u"#0", u"7"},
+        {7, u"000", u"007"},     {5.25, u"00.0", u"05.3"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(rfpro::FormatNumber(c.value, c.pattern), QString::fromUtf16(c.text))
