@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include <initializer_list>
+#include <variant>
 
 using namespace Qt::StringLiterals;
 
@@ -156,6 +157,27 @@ public:
     }
     ServiceView& view() { return m_view; }
 
+    // Sends one request of a download and checks its reply: the cleaned page, or the result
+    // the command ends with (window gone, cancelled, refused by the service). A failed
+    // request throws ServiceError for the caller's continue question.
+    std::variant<QString, ServiceResult> fetch(const QByteArray& form, QString (*clean)(const QString&))
+    {
+        const Reply reply = Send(m_http, form);
+        if (reply.kind == HttpResult::Kind::Dropped)
+            return end(ServiceOutcome::Dropped);
+        if (reply.kind == HttpResult::Kind::Aborted) {
+            if (gblnCancelFlag)
+                return cancelled();
+            throw AbortedError();
+        }
+        if (!processEvents())
+            return end(ServiceOutcome::Dropped);
+        QString page = clean(reply.page);
+        if (ShowServiceText(page, {&kStopped, &kAuthentication, &kNoRace}))
+            return end(ServiceOutcome::Refused);
+        return page;
+    }
+
 private:
     ServiceHttp& m_http;
     ServiceView& m_view;
@@ -249,19 +271,10 @@ ServiceResult DownloadWinOdds(ServiceHttp& http, ServiceView& view, const Servic
                         return run.end(ServiceOutcome::Dropped);
                     continue;
                 }
-                const Reply reply = Send(http, OddsParameters(venue.kai, r, wValue));
-                if (reply.kind == HttpResult::Kind::Dropped)
-                    return run.end(ServiceOutcome::Dropped);
-                if (reply.kind == HttpResult::Kind::Aborted) {
-                    if (gblnCancelFlag)
-                        return run.cancelled();
-                    throw AbortedError();
-                }
-                if (!run.processEvents())
-                    return run.end(ServiceOutcome::Dropped);
-                const QString page = instrFunc(reply.page);
-                if (ShowServiceText(page, {&kStopped, &kAuthentication, &kNoRace}))
-                    return run.end(ServiceOutcome::Refused);
+                auto fetched = run.fetch(OddsParameters(venue.kai, r, wValue), instrFunc);
+                if (auto* done = std::get_if<ServiceResult>(&fetched))
+                    return *done;
+                const QString& page = std::get<QString>(fetched);
                 if (!page.contains(u"このレースでは"_s)) {
                     odds_tan0517(page, day.kaisaibi, venue.kaisaiti, r);
                     view.setStatus(race + u"Ｒ完了"_s);
@@ -300,19 +313,10 @@ ServiceResult DownloadPayouts(ServiceHttp& http, ServiceView& view, const Servic
         const QString question =
             venue.kaisaiti + u"開催取得に失敗しました。"_s + u"次のレースの取得を続けます。よろしいですか？"_s;
         try {
-            const Reply reply = Send(http, PayoutParameters(venue.kai, wValue));
-            if (reply.kind == HttpResult::Kind::Dropped)
-                return run.end(ServiceOutcome::Dropped);
-            if (reply.kind == HttpResult::Kind::Aborted) {
-                if (gblnCancelFlag)
-                    return run.cancelled();
-                throw AbortedError();
-            }
-            if (!run.processEvents())
-                return run.end(ServiceOutcome::Dropped);
-            const QString page = CleanPayoutPage(reply.page);
-            if (ShowServiceText(page, {&kStopped, &kAuthentication, &kNoRace}))
-                return run.end(ServiceOutcome::Refused);
+            auto fetched = run.fetch(PayoutParameters(venue.kai, wValue), CleanPayoutPage);
+            if (auto* done = std::get_if<ServiceResult>(&fetched))
+                return *done;
+            const QString& page = std::get<QString>(fetched);
             if (!page.contains(u"このレースでは"_s)) {
                 odds_SeisekiNew(page, day.kaisaibi, venue.kaisaiti);
                 view.setStatus(venue.kaisaiti + u"開催完了"_s);
