@@ -22,6 +22,8 @@
 
 #include <sys/resource.h>
 
+#include "support/median.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -38,12 +40,6 @@ double millis(const std::function<void()>& work)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 } // namespace
 
@@ -101,7 +97,7 @@ int main(int argc, char** argv)
                 count("SELECT count(*) FROM W_UMA"), count("SELECT count(*) FROM W_SEI2"));
     std::printf("median of %d runs (ms):\n", runs);
     for (const auto& [step, values] : times)
-        std::printf("  %-36s %8.1f\n", step.c_str(), median(values));
+        std::printf("  %-36s %8.1f\n", step.c_str(), rfpro::test::Median(values));
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak memory: %.1f MiB\n", double(usage.ru_maxrss) / 1024.0);

@@ -20,20 +20,11 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include "support/median.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
-
-namespace {
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -102,6 +93,6 @@ int main(int argc, char** argv)
     }
     std::printf("horse detail, %d runners: open median %.2f ms (%zu times); switch median fill %.2f ms, "
                 "with repaint %.2f ms (%d times)\n",
-                runners, median(opening), opening.size(), median(fill), median(painted), times);
+                runners, rfpro::test::Median(opening), opening.size(), rfpro::test::Median(fill), rfpro::test::Median(painted), times);
     return 0;
 }

@@ -15,20 +15,11 @@
 #include <QElapsedTimer>
 #include <QRadioButton>
 
+#include "support/median.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
-
-namespace {
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -67,6 +58,6 @@ int main(int argc, char** argv)
         painted.push_back(timer.nsecsElapsed() / 1e6);
     }
     std::printf("race click, 18 runners, %d clicks: median fill %.2f ms, with repaint %.2f ms\n", clicks,
-                median(fill), median(painted));
+                rfpro::test::Median(fill), rfpro::test::Median(painted));
     return 0;
 }
