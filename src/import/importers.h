@@ -11,7 +11,7 @@
 // and the record; the records before it stay stored. A failing database operation throws
 // db::Error to the caller.
 
-#include "app/progress.h"
+#include "core/progress.h"
 
 namespace rfpro {
 
