@@ -1,7 +1,8 @@
 // The program's entry point: the start-up routine of the window program, and the commands
 // that run the same work without a window:
 //   rfpro [--app-dir DIR]                               the program
-//   rfpro import NAME [--points] [--app-dir DIR]        imports a purchased day (hbYYMMDD.LZH)
+//   rfpro import NAME [--points] [--app-dir DIR]        imports a purchased day (hbYYMMDD.LZH); exit 0,
+//                                                       3 with files missing or stopped, 1 failed
 //   rfpro show VENUE RACE [--blind] [--app-dir DIR]     prints what the main window shows for a race
 //   rfpro horse VENUE RACE UMABAN [--app-dir DIR]       prints what the horse detail window shows
 //   rfpro login [--id INETID] | odds | payouts [--stop-on-error] [--app-dir DIR]
@@ -118,10 +119,14 @@ int runImport(const QStringList& arguments, const QString& appDir, bool points)
     rfpro::gUseMyPoints = points;
     StderrProgress progress;
     progress.setStatus(u"解凍中！！"_s);
-    if (rfpro::ImportDay(name, progress) != rfpro::DayImportResult::Imported)
+    QStringList incomplete;
+    const rfpro::DayImportResult result = rfpro::ImportDay(name, progress, &incomplete);
+    if (result == rfpro::DayImportResult::Failed)
         return 1;
     progress.finish();
-    return 0;
+    for (const QString& file : incomplete)
+        std::fprintf(stderr, "全部は読み込めなかったファイル: %s\n", file.toUtf8().constData());
+    return rfpro::DayImportExitCode(result);
 }
 
 int runShow(const QStringList& arguments, const QString& appDir)
