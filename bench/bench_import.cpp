@@ -6,7 +6,7 @@
 // Usage: bench_import SUPPLIED_DB [RUNS [ARCHIVE_FOLDER]]   (with the folder of the largest
 // day's archives, their extraction and the compaction are timed too)
 
-#include "app/appstate.h"
+#include "core/appstate.h"
 #include "db/store.h"
 #include "import/importers.h"
 #include "import/lzh.h"

@@ -1,12 +1,12 @@
 #include "app/startup.h"
 
-#include "app/appstate.h"
+#include "core/appstate.h"
+#include "core/messages.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QFont>
 #include <QLockFile>
-#include <QMessageBox>
 
 using namespace Qt::StringLiterals;
 
@@ -46,37 +46,21 @@ bool InstanceLock::tryLock()
     return m_lock->tryLock(0);
 }
 
-void InstallFontSubstitutions()
+std::optional<int> StartInstance(const QString& appDirOption, std::unique_ptr<InstanceLock>& lock)
 {
-    QFont::insertSubstitutions(u"ＭＳ Ｐゴシック"_s, {u"IPAPGothic"_s, u"IPAGothic"_s});
-    QFont::insertSubstitutions(u"ＭＳ ゴシック"_s, {u"IPAGothic"_s});
-    QFont::insertSubstitutions(u"ＭＳ 明朝"_s, {u"IPAMincho"_s});
-    QFont::insertSubstitutions(u"ＭＳ Ｐ明朝"_s, {u"IPAPMincho"_s, u"IPAMincho"_s});
-}
-
-MsgAnswer MessageBoxSink::show(const QString& text, const QString& title, MsgIcon icon, MsgButtons buttons)
-{
-    QMessageBox box;
-    box.setWindowTitle(title);
-    box.setText(text);
-    switch (icon) {
-    case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
-    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
-    case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
-    case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
-    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+    const QString appPath = ApplicationFolder(QCoreApplication::applicationDirPath(), appDirOption);
+    lock = std::make_unique<InstanceLock>(appPath);
+    if (!lock->tryLock()) {
+        ShowMessage(u"ルフェリオProは複数起動できません"_s, u"禁止"_s);
+        return 1;
     }
-    switch (buttons) {
-    case MsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
-    case MsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
-    case MsgButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    gAppPath = appPath;
+    QString error;
+    if (!CreateDataFolders(&error)) {
+        ShowMessage(error, u"エラー"_s, MsgIcon::Critical);
+        return 1;
     }
-    switch (box.exec()) {
-    case QMessageBox::Yes: return MsgAnswer::Yes;
-    case QMessageBox::No: return MsgAnswer::No;
-    case QMessageBox::Cancel: return MsgAnswer::Cancel;
-    default: return MsgAnswer::Ok;
-    }
+    return std::nullopt;
 }
 
 } // namespace rfpro

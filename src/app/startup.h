@@ -2,11 +2,10 @@
 
 // Pieces of the start-up routine that the program's entry point runs in order.
 
-#include "app/messages.h"
-
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QLockFile;
 
@@ -33,15 +32,9 @@ private:
     std::unique_ptr<QLockFile> m_lock;
 };
 
-// Maps the face names of the original design ("ＭＳ Ｐゴシック", "ＭＳ 明朝", ...) to
-// the IPA fonts, so Japanese text renders with proper glyphs.
-void InstallFontSubstitutions();
-
-// Shows messages as real message boxes.
-class MessageBoxSink : public MessageSink
-{
-public:
-    MsgAnswer show(const QString& text, const QString& title, MsgIcon icon, MsgButtons buttons) override;
-};
+// The start shared by the program and the commands that change the store: the application
+// folder (gAppPath), the single-instance lock (kept in `lock`) and the data folders. Returns an
+// exit code, after telling the user why, when the program must end.
+std::optional<int> StartInstance(const QString& appDirOption, std::unique_ptr<InstanceLock>& lock);
 
 } // namespace rfpro

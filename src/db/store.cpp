@@ -1,7 +1,7 @@
 #include "db/store.h"
 
-#include "app/appstate.h"
-#include "app/settings.h"
+#include "core/appstate.h"
+#include "core/settings.h"
 
 #include <QDir>
 #include <QFile>

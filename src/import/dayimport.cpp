@@ -1,7 +1,7 @@
 #include "import/dayimport.h"
 
-#include "app/appstate.h"
-#include "app/messages.h"
+#include "core/appstate.h"
+#include "core/messages.h"
 #include "db/store.h"
 #include "import/importers.h"
 #include "import/lzh.h"

@@ -3,7 +3,7 @@
 // The import of a purchased meeting day, from its two archives to the ranked figures: the
 // steps behind a click in the catalogue and behind `rfpro import`, without any window.
 
-#include "app/progress.h"
+#include "core/progress.h"
 
 #include <QString>
 #include <QStringList>

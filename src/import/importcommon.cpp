@@ -1,6 +1,6 @@
 #include "import/importcommon.h"
 
-#include "app/messages.h"
+#include "core/messages.h"
 
 #include <algorithm>
 

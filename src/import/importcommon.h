@@ -2,7 +2,7 @@
 
 // What the four importers share: the field tables, the record loop with its messages.
 
-#include "app/progress.h"
+#include "core/progress.h"
 #include "db/database.h"
 #include "import/importers.h"
 #include "import/recordfile.h"

@@ -12,7 +12,7 @@
 // the file and the record; the records before it stay stored. A failing database operation
 // throws db::Error to the caller.
 
-#include "app/progress.h"
+#include "core/progress.h"
 
 namespace rfpro {
 

@@ -1,6 +1,6 @@
 #include "import/recordfile.h"
 
-#include "app/appstate.h"
+#include "core/appstate.h"
 #include "codes/codenames.h"
 #include "import/cp932.h"
 

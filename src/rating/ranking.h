@@ -5,7 +5,7 @@
 // pick value with its rank, and every race's odds pattern. It works in the database and
 // reads its own results back through Q_DEN2, so every pass sees what the earlier ones wrote.
 
-#include "app/progress.h"
+#include "core/progress.h"
 
 #include <QString>
 

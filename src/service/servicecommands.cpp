@@ -1,7 +1,7 @@
 #include "service/servicecommands.h"
 
-#include "app/messages.h"
-#include "app/settings.h"
+#include "core/messages.h"
+#include "core/settings.h"
 #include "db/store.h"
 #include "service/serviceerror.h"
 #include "service/servicehttp.h"

@@ -1,6 +1,6 @@
 #include "service/servicehttp.h"
 
-#include "app/settings.h"
+#include "core/settings.h"
 
 #include <QEventLoop>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
-#include "app/appstate.h"
-#include "app/settings.h"
+#include "core/appstate.h"
+#include "core/settings.h"
 #include "db/database.h"
 #include "db/store.h"
 #include "support/appfolder.h"

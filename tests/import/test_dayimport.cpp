@@ -1,21 +1,17 @@
-// The import of a whole purchased day: the catalogue's list and refusals, the window driven
-// through an import, and the same import through `rfpro import`.
+// The import of a whole purchased day: the catalogue's list and refusals, damaged archives,
+// and the import through `rfpro import`.
 
-#include "app/appstate.h"
+#include "core/appstate.h"
 #include "db/store.h"
-#include "import/catalogwindow.h"
+#include "dayimportfixture.h"
 #include "import/dayimport.h"
 #include "lzhwriter.h"
 #include "sampleday/sampleday.h"
-#include "support/appfolder.h"
 #include "support/recordingsink.h"
-#include "ui/grid/gridhelpers.h"
-#include "ui/grid/gridview.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QLabel>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -23,41 +19,15 @@
 #include <optional>
 
 using namespace Qt::StringLiterals;
+using rfpro::test::DayImportTest;
 
 namespace {
 
-class DayImportTest : public ::testing::Test
+bool writeFile(const QString& path, const QByteArray& bytes)
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_folder.supplyDatabase(QStringLiteral(RFPRO_SUPPLIED_DB)));
-        ASSERT_TRUE(QDir().mkpath(archives()));
-        ASSERT_TRUE(QDir().mkpath(rfpro::gAppPath + u"dat"_s));
-        rfpro::OpenDb();
-    }
-    void TearDown() override { rfpro::gDb.reset(); }
-
-    QString archives() const { return rfpro::gAppPath + u"翠馬路データ/"_s; }
-    void supplySampleArchives()
-    {
-        for (const QString& name : {u"hb020105.LZH"_s, u"j020105.LZH"_s})
-            ASSERT_TRUE(QFile::copy(QStringLiteral(RFPRO_SAMPLE_DIR) + u'/' + name, archives() + name));
-    }
-    void touch(const QString& path)
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    }
-    qint64 count(const QString& sql) { return rfpro::gDb->snapshot(sql).field(0).toLongLong(); }
-    static bool writeFile(const QString& path, const QByteArray& bytes)
-    {
-        QFile file(path);
-        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-    }
-
-    rfpro::test::AppFolder m_folder;
-};
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
 
 TEST_F(DayImportTest, ListsRaceArchivesNewestFirstAndRefusesOldOrIncompleteDays)
 {
@@ -74,54 +44,6 @@ TEST_F(DayImportTest, ListsRaceArchivesNewestFirstAndRefusesOldOrIncompleteDays)
     EXPECT_EQ(sink.texts.last(), u"「予想オッズファイル(j030301.LZH)」が見つかりません。"_s);
     EXPECT_EQ(sink.titles.last(), u"注意"_s);
     EXPECT_TRUE(rfpro::AcceptRaceArchive(u"hb020105.LZH"_s));
-}
-
-TEST_F(DayImportTest, TheCatalogueImportsAConfirmedDayAndNothingWithoutConfirmation)
-{
-    supplySampleArchives();
-    rfpro::DataSiji_frm window;
-    ASSERT_TRUE(window.Form_Load());
-    EXPECT_EQ(window.windowTitle(), u"出馬表読込"_s);
-    EXPECT_FALSE(rfpro::gNeedReload);
-    EXPECT_EQ(rfpro::GetCellText(*window.Spread1->cellModel(), 1, 1), u"hb020105.LZH"_s);
-
-    {
-        rfpro::test::RecordingSink no(rfpro::MsgAnswer::No);
-        window.Spread1_Click(1, 1);
-        ASSERT_EQ(no.texts.size(), 1);
-        EXPECT_EQ(no.texts[0], u"hb020105.LZH　データの表示を行います。\nよろしいですか？\n"_s);
-        EXPECT_EQ(no.titles[0], u"データ表示確認"_s);
-        window.Spread1_Click(1, 2); // below the last name: nothing
-        EXPECT_EQ(no.texts.size(), 1);
-    }
-    EXPECT_TRUE(QDir(rfpro::gAppPath + u"dat"_s).isEmpty());
-    EXPECT_EQ(count(u"SELECT count(*) FROM W_DEN1"_s), 0);
-
-    rfpro::test::RecordingSink yes(rfpro::MsgAnswer::Yes);
-    window.Spread1_Click(1, 1);
-    EXPECT_EQ(yes.texts.size(), 1) << yes.texts.join(u'\n').toStdString();
-    EXPECT_EQ(window.result(), QDialog::Accepted);
-    EXPECT_TRUE(rfpro::gNeedReload);
-    EXPECT_EQ(count(u"SELECT count(*) FROM W_DEN1"_s), 35);
-    EXPECT_EQ(count(u"SELECT count(*) FROM W_DEN1 WHERE パターン IS NULL"_s), 0);
-    EXPECT_EQ(window.panelText->text(), u"35R目を作成中"_s);
-}
-
-TEST_F(DayImportTest, AFailedCompactionIsReportedAndLeavesTheDatabaseAndTheWindow)
-{
-    supplySampleArchives();
-    rfpro::gDb->execute(u"INSERT INTO MY_data(区分, CODE, ランク, ポイント) VALUES(1, 'H', 1, 5)"_s);
-    ASSERT_TRUE(QDir().mkpath(rfpro::gAppPath + u"rfioTMP.mdb"_s)); // a folder where the copy must go
-    rfpro::DataSiji_frm window;
-    ASSERT_TRUE(window.Form_Load());
-    rfpro::test::RecordingSink yes(rfpro::MsgAnswer::Yes);
-    window.Spread1_Click(1, 1);
-    ASSERT_EQ(yes.texts.size(), 2);
-    EXPECT_TRUE(yes.texts[1].contains(u"データベースの最適化"_s)) << yes.texts[1].toStdString();
-    EXPECT_NE(window.result(), QDialog::Accepted);
-    EXPECT_FALSE(rfpro::gNeedReload);
-    ASSERT_TRUE(rfpro::gDb);
-    EXPECT_EQ(count(u"SELECT count(*) FROM MY_data"_s), 1);
 }
 
 TEST_F(DayImportTest, DamagedArchivesStopBeforeTheDatabase)
@@ -224,7 +146,7 @@ TEST_F(DayImportTest, TheCommandLineImportTellsByItsExitCodeWhetherEverythingWas
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,6 +1,6 @@
 #include "fakeservice.h"
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "db/database.h"
 #include "import/cp932.h"
 

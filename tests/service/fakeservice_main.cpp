@@ -7,7 +7,7 @@
 // prints the settings that point rfpro at it; --configure writes them into rfpro's settings.
 // The certificate and its CA are made at start and removed at the end.
 
-#include "app/appstate.h"
+#include "core/appstate.h"
 #include "db/store.h"
 #include "fakeservice.h"
 

@@ -1,10 +1,10 @@
 #include "servicefixture.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new rfpro::test::SampleDayEnvironment);
     return RUN_ALL_TESTS();

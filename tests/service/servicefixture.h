@@ -4,7 +4,7 @@
 // its own copy of that database), the fake service serving it, and a view that records the
 // status texts a command shows.
 
-#include "app/appstate.h"
+#include "core/appstate.h"
 #include "db/store.h"
 #include "fakeservice.h"
 #include "import/dayimport.h"

@@ -1,7 +1,7 @@
 // The service commands against the fake service: login, the win odds and payout downloads,
 // their failures and cancellation, TLS and configuration, and the command line.
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "service/servicecommand.h"
 #include "service/servicehttp.h"
 #include "service/servicepages.h"

@@ -3,7 +3,7 @@
 // A throw-away application folder with its own settings store, so a test never touches
 // the user's settings or another test's files. gAppPath points into it for its lifetime.
 
-#include "app/appstate.h"
+#include "core/appstate.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 // Records the messages that code under test would have shown, installs itself for its
 // lifetime, and answers with a fixed answer.
 
-#include "app/messages.h"
+#include "core/messages.h"
 
 #include <QStringList>
 

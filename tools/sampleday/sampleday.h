@@ -15,7 +15,7 @@ namespace rfpro::sample {
 struct SampleOptions
 {
     // false: the ordinary sample day (35 races of 8 to 18 runners, with the edge cases listed
-    // in sampleday.cpp); true: the largest day the program must hold, 3 venues x 12 races x 18
+    // in plan.cpp); true: the largest day the program must hold, 3 venues x 12 races x 18
     // runners, every horse with five past races.
     bool maximal = false;
     quint32 seed = 20020105;

@@ -3,7 +3,7 @@
 // The database is encrypted with the default password; the program never creates
 // or upgrades a database itself.
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "db/database.h"
 
 #include <QCoreApplication>

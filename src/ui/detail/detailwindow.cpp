@@ -1,6 +1,6 @@
 #include "ui/detail/detailwindow.h"
 
-#include "app/messages.h"
+#include "core/messages.h"
 #include "db/store.h"
 #include "ui/detail/horsegrids.h"
 #include "ui/detail/horseview.h"

@@ -7,7 +7,7 @@
 // its position and closes it. What a runner shows is filled by HorseView (horseview.h) into
 // the grids' models, the same fill the command line prints.
 
-#include "app/forms.h"
+#include "ui/forms/forms.h"
 
 #include <QMainWindow>
 

@@ -1,4 +1,4 @@
-#include "app/appstate.h"
+#include "core/appstate.h"
 #include "db/store.h"
 #include "ui/grid/spreadlayout.h"
 

@@ -5,7 +5,7 @@
 // and race buttons and the race card's clicks. What a race shows is filled by RaceView
 // (raceview.h) into the grids' models, the same fill the command line prints.
 
-#include "app/forms.h"
+#include "ui/forms/forms.h"
 
 #include <QMainWindow>
 

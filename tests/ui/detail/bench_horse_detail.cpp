@@ -4,9 +4,9 @@
 //
 // bench_horse_detail APPDIR [TIMES]   (APPDIR holds an imported day; default 200 times)
 
-#include "app/appstate.h"
-#include "app/forms.h"
-#include "app/startup.h"
+#include "core/appstate.h"
+#include "ui/forms/forms.h"
+#include "ui/forms/desktop.h"
 #include "db/store.h"
 #include "support/appfolder.h"
 #include "ui/detail/detailwindow.h"

@@ -4,9 +4,9 @@
 // its first horse number with five past races. Run it under a real X server (xvfb-run) to check
 // fonts, colours and alignment by eye.
 
-#include "app/appstate.h"
-#include "app/forms.h"
-#include "app/startup.h"
+#include "core/appstate.h"
+#include "ui/forms/forms.h"
+#include "ui/forms/desktop.h"
 #include "db/store.h"
 #include "support/appfolder.h"
 #include "ui/detail/detailwindow.h"

@@ -2,10 +2,10 @@
 // races with their texts and colours, the training panel, the runner buttons, switching
 // runners, and the command-line view of a runner.
 
-#include "app/appstate.h"
-#include "app/forms.h"
-#include "app/settings.h"
-#include "app/startup.h"
+#include "core/appstate.h"
+#include "ui/forms/forms.h"
+#include "core/settings.h"
+#include "ui/forms/desktop.h"
 #include "db/store.h"
 #include "horseday.h"
 #include "support/appfolder.h"

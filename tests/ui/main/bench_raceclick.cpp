@@ -3,9 +3,9 @@
 //
 // bench_raceclick [CLICKS]   (default 200)
 
-#include "app/appstate.h"
-#include "app/forms.h"
-#include "app/startup.h"
+#include "core/appstate.h"
+#include "ui/forms/forms.h"
+#include "ui/forms/desktop.h"
 #include "db/store.h"
 #include "fixtureday.h"
 #include "support/appfolder.h"

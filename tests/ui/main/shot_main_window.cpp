@@ -6,9 +6,9 @@
 // (there is no service here). Run it under a real X server (xvfb-run) to check fonts, colours
 // and alignment by eye.
 
-#include "app/appstate.h"
-#include "app/forms.h"
-#include "app/startup.h"
+#include "core/appstate.h"
+#include "ui/forms/forms.h"
+#include "ui/forms/desktop.h"
 #include "db/store.h"
 #include "fixtureday.h"
 #include "rating/custom.h"

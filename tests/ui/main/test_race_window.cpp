@@ -1,11 +1,11 @@
 // The main window on a fixture day: navigation, the race header and card, the payouts, the
 // formations and the command-line view of a race.
 
-#include "app/appstate.h"
-#include "app/forms.h"
+#include "core/appstate.h"
+#include "ui/forms/forms.h"
 #include "db/store.h"
 #include "fixtureday.h"
-#include "rating/custamwindow.h"
+#include "ui/custom/custamwindow.h"
 #include "rating/custom.h"
 #include "support/appfolder.h"
 #include "support/recordingsink.h"

@@ -1,8 +1,8 @@
 // The service buttons of the main window against the fake service: what a login and the
 // downloads show, and a window that stays live while a reply is slow.
 
-#include "app/forms.h"
-#include "app/settings.h"
+#include "ui/forms/forms.h"
+#include "core/settings.h"
 #include "servicefixture.h"
 #include "ui/grid/gridview.h"
 #include "ui/main/cellformat.h"

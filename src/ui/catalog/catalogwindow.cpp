@@ -1,7 +1,7 @@
-#include "import/catalogwindow.h"
+#include "ui/catalog/catalogwindow.h"
 
-#include "app/appstate.h"
-#include "app/messages.h"
+#include "core/appstate.h"
+#include "core/messages.h"
 #include "import/dayimport.h"
 #include "rating/ranking.h"
 #include "ui/grid/gridhelpers.h"

@@ -1,6 +1,6 @@
-#include "rating/custamwindow.h"
+#include "ui/custom/custamwindow.h"
 
-#include "app/forms.h"
+#include "ui/forms/forms.h"
 #include "codes/codenames.h"
 #include "rating/custom.h"
 

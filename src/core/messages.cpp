@@ -1,4 +1,4 @@
-#include "app/messages.h"
+#include "core/messages.h"
 
 #include <cstdio>
 
@@ -23,7 +23,7 @@ MessageSink* SetMessageSink(MessageSink* sink)
 
 } // namespace rfpro
 
-#include "app/progress.h"
+#include "core/progress.h"
 
 namespace rfpro {
 

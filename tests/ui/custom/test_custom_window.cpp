@@ -1,5 +1,5 @@
 #include "db/store.h"
-#include "rating/custamwindow.h"
+#include "ui/custom/custamwindow.h"
 #include "rating/custom.h"
 #include "support/appfolder.h"
 

@@ -3,8 +3,8 @@
 // The data catalogue DataSiji_frm: the purchased race archives, newest first; a click on one
 // imports that day after the user confirms.
 
-#include "app/forms.h"
-#include "app/progress.h"
+#include "ui/forms/forms.h"
+#include "core/progress.h"
 
 #include <QDialog>
 

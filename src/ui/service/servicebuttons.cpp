@@ -1,4 +1,4 @@
-#include "service/servicebuttons.h"
+#include "ui/service/servicebuttons.h"
 
 #include "service/servicehttp.h"
 

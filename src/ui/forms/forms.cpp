@@ -1,8 +1,8 @@
-#include "app/forms.h"
+#include "ui/forms/forms.h"
 
-#include "app/appstate.h"
-#include "app/messages.h"
-#include "app/settings.h"
+#include "core/appstate.h"
+#include "core/messages.h"
+#include "core/settings.h"
 
 #include <QDialog>
 #include <QEventLoop>

@@ -1,7 +1,7 @@
-#include "app/help.h"
+#include "ui/forms/help.h"
 
-#include "app/appstate.h"
-#include "app/messages.h"
+#include "core/appstate.h"
+#include "core/messages.h"
 
 #include <QFileInfo>
 #include <QPointer>
