@@ -110,10 +110,14 @@ int RunImport(const QStringList& arguments, const QCommandLineParser& options)
     gUseMyPoints = options.isSet(u"points"_s);
     StderrProgress progress;
     progress.setStatus(u"解凍中！！"_s);
-    if (ImportDay(name, progress) != DayImportResult::Imported)
+    QStringList incomplete;
+    const DayImportResult result = ImportDay(name, progress, &incomplete);
+    if (result == DayImportResult::Failed)
         return 1;
     progress.finish();
-    return 0;
+    for (const QString& file : incomplete)
+        std::fprintf(stderr, "全部は読み込めなかったファイル: %s\n", file.toUtf8().constData());
+    return DayImportExitCode(result);
 }
 
 int RunShow(const QStringList& arguments, const QCommandLineParser& options)
@@ -162,7 +166,8 @@ const QList<Command>& Commands()
 {
     static const QList<Command> commands{
         {u"import"_s, u"NAME [--points]"_s,
-         u"imports the purchased day NAME (hbYYMMDD.LZH) as the catalogue does after \"はい\""_s,
+         u"imports the purchased day NAME (hbYYMMDD.LZH) as the catalogue does after \"はい\"; exit 0 when every "
+         "record file was imported whole, 3 when one was missing, empty or stopped at a bad record, 1 on failure"_s,
          {{u"points"_s, u"add the user's points to the totals"_s}}, RunImport},
         {u"show"_s, u"VENUE RACE [--blind]"_s,
          u"prints what the main window shows for a race: header, card, formations, payouts"_s,
