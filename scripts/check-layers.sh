@@ -12,7 +12,7 @@ levels=(
     "codes 1"
     "rating 2"
     "history 3"
-    "import 4" "service 4"
+    "import 4" "service 4" "analysis 4"
     "ui/grid 5" "ui/forms 5"
     "ui/catalog 6" "ui/custom 6" "ui/service 6"
     "ui/main 7" "ui/detail 7"
@@ -20,7 +20,7 @@ levels=(
 )
 # The main window opens the detail window, which reads the main window's race hand-over.
 pairs=("ui/main ui/detail" "ui/detail ui/main")
-logic=(core db codes rating history import service)
+logic=(core db codes rating history import service analysis)
 
 declare -A level
 for entry in "${levels[@]}"; do

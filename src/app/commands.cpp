@@ -1,5 +1,6 @@
 #include "app/commands.h"
 
+#include "analysis/explain.h"
 #include "app/startup.h"
 #include "core/appstate.h"
 #include "core/messages.h"
@@ -134,6 +135,15 @@ int RunHorse(const QStringList& arguments, const QCommandLineParser& options)
     return RunHorseCommand(arguments);
 }
 
+int RunExplain(const QStringList& arguments, const QCommandLineParser& options)
+{
+    StderrSink sink;
+    gAppPath = ApplicationFolder(QCoreApplication::applicationDirPath(), AppDirOf(options));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return RunExplainCommand(arguments, out, err);
+}
+
 // login, odds and payouts read their own options from the argument list.
 int RunService(const QString& name, QStringList arguments, const QCommandLineParser& options)
 {
@@ -193,6 +203,8 @@ const QList<Command>& Commands()
         {u"payouts"_s, u"[--stop-on-error]"_s, u"downloads the payouts of the imported day (\"払戻\")"_s,
          {kStopOnError},
          [](const QStringList& a, const QCommandLineParser& o) { return RunService(u"payouts"_s, a, o); }},
+        {u"explain"_s, u"VENUE RACE UMABAN"_s,
+         u"prints a runner's base index, total and pick value as their parts: part, value, source"_s, {}, RunExplain},
         {u"history"_s,
          u"[--from YYYYMMDD] [--to YYYYMMDD] [--by day|month|venue|pattern|class|type] [--shape SHAPE] [--csv] "
          "| --races YYYYMMDD | --ranks"_s,
