@@ -1,6 +1,7 @@
 #include "app/commands.h"
 
 #include "analysis/explain.h"
+#include "analysis/oddsgap.h"
 #include "app/startup.h"
 #include "core/appstate.h"
 #include "core/messages.h"
@@ -144,6 +145,15 @@ int RunExplain(const QStringList& arguments, const QCommandLineParser& options)
     return RunExplainCommand(arguments, out, err);
 }
 
+int RunValue(const QStringList& arguments, const QCommandLineParser& options)
+{
+    StderrSink sink;
+    gAppPath = ApplicationFolder(QCoreApplication::applicationDirPath(), AppDirOf(options));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return RunValueCommand(options.isSet(u"all"_s) ? arguments + QStringList{u"--all"_s} : arguments, out, err);
+}
+
 // login, odds and payouts read their own options from the argument list.
 int RunService(const QString& name, QStringList arguments, const QCommandLineParser& options)
 {
@@ -205,6 +215,9 @@ const QList<Command>& Commands()
          [](const QStringList& a, const QCommandLineParser& o) { return RunService(u"payouts"_s, a, o); }},
         {u"explain"_s, u"VENUE RACE UMABAN"_s,
          u"prints a runner's base index, total and pick value as their parts: part, value, source"_s, {}, RunExplain},
+        {u"value"_s, u"[--all]"_s,
+         u"prints the day's runners flagged 妙味あり or 過剰人気 by the gap between real and predicted win odds"_s,
+         {{u"all"_s, u"every runner with its gap"_s}}, RunValue},
         {u"history"_s,
          u"[--from YYYYMMDD] [--to YYYYMMDD] [--by day|month|venue|pattern|class|type] [--shape SHAPE] [--csv] "
          "| --races YYYYMMDD | --ranks"_s,

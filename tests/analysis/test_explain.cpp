@@ -2,11 +2,7 @@
 // the breakdown's figures are the stored ones, and the explain command prints them.
 
 #include "analysis/explain.h"
-#include "db/store.h"
-#include "import/importers.h"
-#include "rating/ranking.h"
-#include "sampleday/sampleday.h"
-#include "support/appfolder.h"
+#include "importedday.h"
 
 #include <QTextStream>
 
@@ -16,38 +12,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A sample day imported into a fresh copy of the supplied database, with the user's points on
-// and marks on some of the day's horses, jockeys, trainers and sires.
-class ImportedDay : public ::testing::TestWithParam<bool>
+class ImportedDay : public rfpro::test::ImportedDayTest, public ::testing::WithParamInterface<bool>
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_folder.supplyDatabase(QStringLiteral(RFPRO_SUPPLIED_DB)));
-        rfpro::sample::SampleOptions options;
-        options.maximal = GetParam();
-        rfpro::sample::WriteSampleDay(rfpro::gAppPath + u"dat"_s, options);
-        rfpro::OpenDb();
-        ASSERT_EQ(rfpro::LoadDen1File(), rfpro::ImportOutcome::Imported);
-        ASSERT_EQ(rfpro::LoadDen2File(), rfpro::ImportOutcome::Imported);
-        ASSERT_EQ(rfpro::LoadUmaFile(), rfpro::ImportOutcome::Imported);
-        db().execute(u"INSERT INTO MY_data(区分, CODE, 名称, ランク, ポイント) "
-                     "SELECT 1, UMACD, KBAMEI, 1, 5 FROM W_DEN2 WHERE umaban = 1"_s);
-        db().execute(u"INSERT INTO MY_data(区分, CODE, 名称, ランク, ポイント) "
-                     "SELECT DISTINCT 2, BKISYCD, BKISYU, 4, -5 FROM W_DEN2 WHERE umaban = 2"_s);
-        db().execute(u"INSERT INTO MY_data(区分, CODE, 名称, ランク, ポイント) "
-                     "SELECT DISTINCT 3, BKYUSCD, BKYUSYA, 2, 3 FROM W_DEN2 WHERE umaban = 3"_s);
-        rfpro::gUseMyPoints = true;
-        ASSERT_EQ(rfpro::LoadOddsFile(), rfpro::ImportOutcome::Imported);
-    }
-    void TearDown() override
-    {
-        rfpro::gUseMyPoints = false;
-        rfpro::gDb.reset();
-    }
-    rfpro::db::Database& db() { return *rfpro::gDb; }
-
-    rfpro::test::AppFolder m_folder;
+    void SetUp() override { importDay(GetParam()); }
 };
 
 TEST_P(ImportedDay, EveryBreakdownGivesTheStoredFigures)
