@@ -11,7 +11,7 @@ levels=(
     "db 1"
     "codes 1"
     "rating 2"
-    "import 3" "service 3" "print 3"
+    "import 3" "service 3" "analysis 3" "print 3"
     "ui/grid 4" "ui/forms 4"
     "ui/catalog 5" "ui/custom 5" "ui/service 5"
     "ui/main 6" "ui/detail 6"
@@ -20,7 +20,7 @@ levels=(
 )
 # The main window opens the detail window, which reads the main window's race hand-over.
 pairs=("ui/main ui/detail" "ui/detail ui/main")
-logic=(core db codes rating import service print)
+logic=(core db codes rating import service analysis print)
 
 declare -A level
 for entry in "${levels[@]}"; do

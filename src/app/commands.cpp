@@ -1,5 +1,7 @@
 #include "app/commands.h"
 
+#include "analysis/explain.h"
+#include "analysis/oddsgap.h"
 #include "app/startup.h"
 #include "core/appstate.h"
 #include "core/messages.h"
@@ -110,10 +112,14 @@ int RunImport(const QStringList& arguments, const QCommandLineParser& options)
     gUseMyPoints = options.isSet(u"points"_s);
     StderrProgress progress;
     progress.setStatus(u"解凍中！！"_s);
-    if (ImportDay(name, progress) != DayImportResult::Imported)
+    QStringList incomplete;
+    const DayImportResult result = ImportDay(name, progress, &incomplete);
+    if (result == DayImportResult::Failed)
         return 1;
     progress.finish();
-    return 0;
+    for (const QString& file : incomplete)
+        std::fprintf(stderr, "全部は読み込めなかったファイル: %s\n", file.toUtf8().constData());
+    return DayImportExitCode(result);
 }
 
 int RunShow(const QStringList& arguments, const QCommandLineParser& options)
@@ -128,6 +134,24 @@ int RunHorse(const QStringList& arguments, const QCommandLineParser& options)
     StderrSink sink;
     gAppPath = ApplicationFolder(QCoreApplication::applicationDirPath(), AppDirOf(options));
     return RunHorseCommand(arguments);
+}
+
+int RunExplain(const QStringList& arguments, const QCommandLineParser& options)
+{
+    StderrSink sink;
+    gAppPath = ApplicationFolder(QCoreApplication::applicationDirPath(), AppDirOf(options));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return RunExplainCommand(arguments, out, err);
+}
+
+int RunValue(const QStringList& arguments, const QCommandLineParser& options)
+{
+    StderrSink sink;
+    gAppPath = ApplicationFolder(QCoreApplication::applicationDirPath(), AppDirOf(options));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return RunValueCommand(options.isSet(u"all"_s) ? arguments + QStringList{u"--all"_s} : arguments, out, err);
 }
 
 int RunPrint(const QStringList& arguments, const QCommandLineParser& options)
@@ -162,7 +186,8 @@ const QList<Command>& Commands()
 {
     static const QList<Command> commands{
         {u"import"_s, u"NAME [--points]"_s,
-         u"imports the purchased day NAME (hbYYMMDD.LZH) as the catalogue does after \"はい\""_s,
+         u"imports the purchased day NAME (hbYYMMDD.LZH) as the catalogue does after \"はい\"; exit 0 when every "
+         "record file was imported whole, 3 when one was missing, empty or stopped at a bad record, 1 on failure"_s,
          {{u"points"_s, u"add the user's points to the totals"_s}}, RunImport},
         {u"show"_s, u"VENUE RACE [--blind]"_s,
          u"prints what the main window shows for a race: header, card, formations, payouts"_s,
@@ -176,6 +201,11 @@ const QList<Command>& Commands()
         {u"payouts"_s, u"[--stop-on-error]"_s, u"downloads the payouts of the imported day (\"払戻\")"_s,
          {kStopOnError},
          [](const QStringList& a, const QCommandLineParser& o) { return RunService(u"payouts"_s, a, o); }},
+        {u"explain"_s, u"VENUE RACE UMABAN"_s,
+         u"prints a runner's base index, total and pick value as their parts: part, value, source"_s, {}, RunExplain},
+        {u"value"_s, u"[--all]"_s,
+         u"prints the day's runners flagged 妙味あり or 過剰人気 by the gap between real and predicted win odds"_s,
+         {{u"all"_s, u"every runner with its gap"_s}}, RunValue},
         {u"print"_s, u"VENUE RACE --pdf FILE | --day --pdf FILE [--paper SIZE]"_s,
          u"writes the printed race card (馬柱) of a race, or of every race of the day, as a PDF file"_s,
          {{u"pdf"_s, u"the PDF file to write"_s, u"FILE"_s},

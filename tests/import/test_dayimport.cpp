@@ -5,6 +5,8 @@
 #include "db/store.h"
 #include "dayimportfixture.h"
 #include "import/dayimport.h"
+#include "lzhwriter.h"
+#include "sampleday/sampleday.h"
 #include "support/recordingsink.h"
 
 #include <QCoreApplication>
@@ -14,10 +16,18 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 using rfpro::test::DayImportTest;
 
 namespace {
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
 
 TEST_F(DayImportTest, ListsRaceArchivesNewestFirstAndRefusesOldOrIncompleteDays)
 {
@@ -43,7 +53,12 @@ TEST_F(DayImportTest, DamagedArchivesStopBeforeTheDatabase)
     ASSERT_TRUE(odds.resize(odds.size() / 2));
     rfpro::test::RecordingSink sink;
     EXPECT_EQ(rfpro::ImportDay(u"hb020105.LZH"_s, rfpro::NoProgress()), rfpro::DayImportResult::Failed);
-    EXPECT_EQ(sink.texts, QStringList{u"オッズファイルの解凍に失敗しました。"_s});
+    ASSERT_EQ(sink.texts.size(), 1);
+    // The message says what was wrong, naming the member or the archive.
+    EXPECT_TRUE(sink.texts[0].startsWith(u"オッズファイルの解凍に失敗しました。\n"_s)) << sink.texts[0].toStdString();
+    EXPECT_TRUE(sink.texts[0].contains(u"QDR_ODS.rx2"_s) || sink.texts[0].contains(u"j020105.LZH"_s))
+        << sink.texts[0].toStdString();
+    EXPECT_TRUE(sink.texts[0].contains(u"途中で切れて"_s)) << sink.texts[0].toStdString();
     EXPECT_EQ(sink.titles, QStringList{u"確認メッセージ"_s});
     EXPECT_EQ(count(u"SELECT count(*) FROM W_DEN1"_s), 0);
 }
@@ -75,6 +90,56 @@ TEST_F(DayImportTest, TheCommandLineImportRunsTheSameSteps)
     rfproCommand.start(QStringLiteral(RFPRO_PROGRAM), {u"import"_s, u"hb011231.LZH"_s, u"--app-dir"_s, rfpro::gAppPath});
     ASSERT_TRUE(rfproCommand.waitForFinished(60000));
     EXPECT_NE(rfproCommand.exitCode(), 0);
+}
+
+// `rfpro import` exits 0 only when every file was imported whole, 3 when it imported the day
+// with files stopped, empty or missing (naming them), and 1 when the import failed.
+TEST_F(DayImportTest, TheCommandLineImportTellsByItsExitCodeWhetherEverythingWasImported)
+{
+    const rfpro::sample::SampleFiles day = rfpro::sample::MakeSampleDay({});
+    const QByteArray noise(rfpro::sample::kRunnerRecordSize, '\n');
+    const struct
+    {
+        const char* what;
+        QByteArray races, runners;
+        std::optional<rfpro::test::LzhMember> extra;
+        int exitCode;
+        const char16_t* named; // what standard error must say
+    } cases[] = {
+        {"everything whole", day.races, day.runners, {}, 0, u"完了"},
+        {"an entry file that turns to line ends", day.races, day.runners + noise, {}, 3,
+         u"qdr_den2.rx2（途中のレコードで読込みを止めました）"},
+        {"an entry file cut in a record", day.races, day.runners.chopped(5), {}, 3,
+         u"qdr_den2.rx2（途中のレコードで読込みを止めました）"},
+        {"an empty race file", {}, day.runners, {}, 3, u"qdr_den1.rx2（空です）"},
+        {"a member outside the folder", day.races, day.runners,
+         rfpro::test::LzhMember{.name = "../evil.txt", .data = "evil"}, 1, u"「../evil.txt」：名前に「..」があり、出力フォルダの外"},
+    };
+    rfpro::gDb.reset();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"XDG_CONFIG_HOME"_s, m_folder.root() + u"/config"_s);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<rfpro::test::LzhMember> members{{.name = "qdr_den1.rx2", .data = c.races},
+                                                    {.name = "qdr_den2.rx2", .data = c.runners},
+                                                    {.name = "qdr_uma.rx2", .data = day.horses}};
+        if (c.extra)
+            members.insert(members.begin(), *c.extra);
+        QFile::remove(rfpro::gAppPath + u"dat/qdr_den1.rx2"_s);
+        ASSERT_TRUE(writeFile(archives() + u"hb020105.LZH"_s, rfpro::test::LzhArchive(members)));
+        ASSERT_TRUE(writeFile(archives() + u"j020105.LZH"_s,
+                              rfpro::test::LzhArchive({{.name = "QDR_ODS.rx2", .data = day.odds}})));
+
+        QProcess rfproCommand;
+        rfproCommand.setProcessEnvironment(env);
+        rfproCommand.start(QStringLiteral(RFPRO_PROGRAM),
+                           {u"import"_s, u"hb020105.LZH"_s, u"--app-dir"_s, rfpro::gAppPath});
+        ASSERT_TRUE(rfproCommand.waitForFinished(60000));
+        const QString errors = QString::fromUtf8(rfproCommand.readAllStandardError());
+        EXPECT_EQ(rfproCommand.exitCode(), c.exitCode) << errors.toStdString();
+        EXPECT_TRUE(errors.contains(QString::fromUtf16(c.named))) << errors.toStdString();
+        EXPECT_FALSE(QFile::exists(m_folder.root() + u"/app/evil.txt"_s));
+    }
 }
 
 } // namespace
