@@ -89,7 +89,7 @@ Reply Send(ServiceHttp& http, const QByteArray& form)
         }
         return {result.kind, result.text};
     case HttpResult::Kind::Failed:
-        throw ServiceError(result.errorNumber, result.errorDescription);
+        throw ServiceError(result.errorNumber, result.errorDescription, result.settingsKey);
     case HttpResult::Kind::Aborted:
     case HttpResult::Kind::Dropped:
         break;
@@ -100,6 +100,16 @@ Reply Send(ServiceHttp& http, const QByteArray& form)
 ServiceError AbortedError()
 {
     return ServiceError(QNetworkReply::OperationCanceledError, u"要求を中止しました。"_s);
+}
+
+// The service could not be reached: the error line stays in the status bar, and one box says
+// why and which setting to check.
+void ReportUnreachable(ServiceView& view, const ServiceError& error)
+{
+    view.setStatus(ErrorLine(error.number(), error.description()));
+    ShowMessage(error.description() + u"\n\n設定ファイル\n"_s + SettingsFilePath() + u"\nの [Service] "_s
+                    + error.settingsKey() + u" を確かめてください。"_s,
+                u"通信エラー"_s, MsgIcon::Critical);
 }
 
 // The error line, then the question whether to go on; true for "continue".
@@ -148,6 +158,16 @@ public:
     {
         m_view.processEvents();
         return !m_http.isDropped();
+    }
+    // The service was not reached: every further request would fail the same way, so the
+    // download stops at once with one message, its error line left in view.
+    ServiceResult unreachable(const ServiceError& error)
+    {
+        ++m_result.failures;
+        ReportUnreachable(m_view, error);
+        m_result.outcome = ServiceOutcome::Failed;
+        m_view.setCancelVisible(false);
+        return m_result;
     }
     // A failed race or venue: true to go on with the next one.
     bool failed(const ServiceError& error, const QString& question)
@@ -243,7 +263,10 @@ ServiceResult Login(ServiceHttp& http, ServiceView& view, const QString& inetId)
         result.outcome = ServiceOutcome::Done;
         result.wValue = *w;
     } catch (const ServiceError& e) {
-        view.setStatus(ErrorLine(e.number(), e.description()));
+        if (e.isConnectionFailure())
+            ReportUnreachable(view, e);
+        else
+            view.setStatus(ErrorLine(e.number(), e.description()));
     }
     return result;
 }
@@ -284,6 +307,8 @@ ServiceResult DownloadWinOdds(ServiceHttp& http, ServiceView& view, const Servic
                 if (page.contains(u"確定"_s))
                     SetRnoIpat(day.kaisaibi, venue.racecd, r, u"oddstan"_s);
             } catch (const ServiceError& e) {
+                if (e.isConnectionFailure())
+                    return run.unreachable(e);
                 if (!run.failed(e, question))
                     return run.end(ServiceOutcome::Failed);
             } catch (const db::Error& e) {
@@ -324,6 +349,8 @@ ServiceResult DownloadPayouts(ServiceHttp& http, ServiceView& view, const Servic
                     return run.end(ServiceOutcome::Dropped);
             }
         } catch (const ServiceError& e) {
+            if (e.isConnectionFailure())
+                return run.unreachable(e);
             if (!run.failed(e, question))
                 return run.end(ServiceOutcome::Failed);
         } catch (const db::Error& e) {

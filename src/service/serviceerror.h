@@ -1,8 +1,10 @@
 #pragma once
 
 // A failure that interrupts a service command: the status bar shows it as the error line
-// "ｴﾗｰ, 番号: <number> 解説: <description>". The description never carries the INET-ID or the
-// w value.
+// "ｴﾗｰ, 番号: <number> 解説: <description>". The description, in Japanese, never carries the
+// INET-ID or the w value. A failure to reach the service at all (connection, host name, time-out,
+// certificate, proxy) names the setting of section [Service] to check: every further request
+// would fail the same way.
 
 #include <QString>
 
@@ -13,18 +15,23 @@ namespace rfpro {
 class ServiceError : public std::runtime_error
 {
 public:
-    ServiceError(int number, const QString& description)
+    ServiceError(int number, const QString& description, const QString& settingsKey = {})
         : std::runtime_error(description.toStdString())
         , m_number(number)
         , m_description(description)
+        , m_settingsKey(settingsKey)
     {
     }
     int number() const { return m_number; }
     QString description() const { return m_description; }
+    // "Host", "CaFile", "Proxy" or "Timeout" for a failure to reach the service; empty otherwise.
+    QString settingsKey() const { return m_settingsKey; }
+    bool isConnectionFailure() const { return !m_settingsKey.isEmpty(); }
 
 private:
     int m_number;
     QString m_description;
+    QString m_settingsKey;
 };
 
 // Numbers of the failures that are not the network's (those keep QNetworkReply's numbers,

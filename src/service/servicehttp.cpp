@@ -78,13 +78,53 @@ bool DecodeWith(const char* charset, const QByteArray& bytes, QString& out)
 
 } // namespace
 
+TransportFailure DescribeTransportFailure(QNetworkReply::NetworkError error, const QString& host,
+                                          const QString& proxy, int timeoutSeconds)
+{
+    const QString service = u"IPAT情報サービス（"_s + host + u"）"_s;
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+        return {u"接続できません: "_s + service + u"が接続を拒否しました。"_s, u"Host"_s};
+    case QNetworkReply::RemoteHostClosedError:
+        return {u"接続が切れました: "_s + service + u"が応答の前に接続を閉じました。"_s, u"Host"_s};
+    case QNetworkReply::HostNotFoundError:
+        return {u"ホスト名が見つかりません: "_s + host, u"Host"_s};
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError:
+        return {u"時間切れ: "_s + service + u"から "_s + QString::number(timeoutSeconds) + u" 秒間応答がありません。"_s,
+                u"Timeout"_s};
+    case QNetworkReply::SslHandshakeFailedError:
+        return {u"証明書を確認できません: "_s + service + u"の証明書は信頼できる認証局のものではないか、"_s
+                    + u"別のホストのものです。"_s,
+                u"CaFile"_s};
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::BackgroundRequestNotAllowedError:
+    case QNetworkReply::UnknownNetworkError:
+        return {u"ネットワークに接続できません: "_s + service + u"に届きません。"_s, u"Host"_s};
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::UnknownProxyError:
+        return {u"プロキシに接続できません: "_s + (proxy.isEmpty() ? u"システムのプロキシ"_s : proxy), u"Proxy"_s};
+    case QNetworkReply::TooManyRedirectsError:
+    case QNetworkReply::InsecureRedirectError:
+        return {service + u"の応答が別の場所へ転送されました。"_s, QString()};
+    default:
+        return {service + u"との通信に失敗しました（"_s + QString::number(int(error)) + u"）。"_s, QString()};
+    }
+}
+
 bool LoadServiceEndpoint(ServiceEndpoint& endpoint, QString& problem)
 {
     endpoint = {};
     const QString host = ReadSetting(u"Service"_s, u"Host"_s, QString()).trimmed();
     if (host.isEmpty()) {
-        problem = u"IPAT情報サービスの接続先が設定されていません。設定ファイル "_s + SettingsFilePath()
-            + u" の [Service] に Host=接続先のホスト名 を書いてください。"_s;
+        // The path on a line of its own: a message box would otherwise wrap it in the middle.
+        problem = u"IPAT情報サービスの接続先が設定されていません。設定ファイル\n"_s + SettingsFilePath()
+            + u"\nの [Service] に Host=接続先のホスト名 を書いてください。"_s;
         return false;
     }
     // Only a host name and an optional port: nothing that could change the path or add a user.
@@ -223,19 +263,23 @@ HttpResult ServiceHttp::post(const QByteArray& form)
         result.text = DecodeServiceBody(reply->readAll(), reply->rawHeader("Content-Type"));
         return result;
     }
-    if (error == QNetworkReply::OperationCanceledError) {
-        // A transfer timeout and an abort end the same way; only the flag tells them apart.
-        if (m_aborted) {
-            result.kind = HttpResult::Kind::Aborted;
-            return result;
-        }
-        result.errorNumber = QNetworkReply::TimeoutError;
-        result.errorDescription = u"IPAT情報サービスから "_s + QString::number(m_endpoint.timeoutMs / 1000)
-            + u" 秒間応答がありません。"_s;
+    // A transfer timeout and an abort end the same way; only the flag tells them apart.
+    if (error == QNetworkReply::OperationCanceledError && m_aborted) {
+        result.kind = HttpResult::Kind::Aborted;
         return result;
     }
-    result.errorNumber = error == QNetworkReply::NoError ? QNetworkReply::UnknownNetworkError : int(error);
-    result.errorDescription = reply->errorString();
+    const QNetworkReply::NetworkError failure = error == QNetworkReply::OperationCanceledError ? QNetworkReply::TimeoutError
+                                              : error == QNetworkReply::NoError ? QNetworkReply::UnknownNetworkError
+                                                                                : error;
+    const QNetworkProxy proxy = m_endpoint.proxy.value_or(QNetworkProxy());
+    const QString proxyName = proxy.type() == QNetworkProxy::HttpProxy
+        ? proxy.hostName() + u':' + QString::number(proxy.port())
+        : QString();
+    const TransportFailure described =
+        DescribeTransportFailure(failure, m_endpoint.url.authority(), proxyName, m_endpoint.timeoutMs / 1000);
+    result.errorNumber = int(failure);
+    result.errorDescription = described.description;
+    result.settingsKey = described.settingsKey;
     return result;
 }
 

@@ -61,8 +61,19 @@ struct HttpResult
     QString reason;
     QString text;
     int errorNumber = 0;
-    QString errorDescription;
+    QString errorDescription; // in Japanese
+    QString settingsKey;      // the [Service] setting to check when the service was not reached at all
 };
+
+// A transport failure in the user's words: what went wrong and which setting of [Service] to
+// check; an empty key for a failure that is not one of reaching the service (a redirect, ...).
+struct TransportFailure
+{
+    QString description;
+    QString settingsKey;
+};
+TransportFailure DescribeTransportFailure(QNetworkReply::NetworkError error, const QString& host,
+                                          const QString& proxy, int timeoutSeconds);
 
 class ServiceHttp : public QObject
 {

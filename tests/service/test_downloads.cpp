@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QNetworkReply>
+#include <QTcpServer>
 #include <QTextStream>
 
 using namespace Qt::StringLiterals;
@@ -138,7 +139,7 @@ TEST_F(DownloadTest, AMissingOrWrongConfigurationIsAMessageNotARequest)
         const char16_t* value;
         const char16_t* says;
     } cases[] = {
-        {"Host", u"", u"[Service] に Host="},
+        {"Host", u"", u"設定されていません。設定ファイル\n"},
         {"Host", u"evil.example/p/s?g=", u"接続先（[Service] Host）が正しくありません"},
         {"Host", u"user@evil.example", u"接続先（[Service] Host）が正しくありません"},
         {"CaFile", u"/nonexistent/ca.pem", u"証明書ファイル（[Service] CaFile）を読み込めません"},
@@ -159,7 +160,7 @@ TEST_F(DownloadTest, AMissingOrWrongConfigurationIsAMessageNotARequest)
     EXPECT_TRUE(service().requests().isEmpty());
 }
 
-TEST_F(DownloadTest, ACertificateThatDoesNotVerifyIsAFailedRequest)
+TEST_F(DownloadTest, ACertificateThatDoesNotVerifyIsAFailedConnection)
 {
     FakeService otherHost(service().day());
     QString error;
@@ -179,9 +180,12 @@ TEST_F(DownloadTest, ACertificateThatDoesNotVerifyIsAFailedRequest)
         SaveZid(u"earlier"_s);
         RecordingSink sink;
         EXPECT_EQ(login(service().inetId).outcome, ServiceOutcome::Failed);
-        EXPECT_TRUE(sink.texts.isEmpty());
+        ASSERT_EQ(sink.texts.size(), 1);
+        EXPECT_EQ(sink.titles[0], u"通信エラー"_s);
+        EXPECT_TRUE(sink.texts[0].startsWith(u"証明書を確認できません: "_s)) << sink.texts[0].toStdString();
+        EXPECT_TRUE(sink.texts[0].contains(u"の [Service] CaFile を確かめてください。"_s)) << sink.texts[0].toStdString();
         EXPECT_TRUE(m_view.status.startsWith(u"ｴﾗｰ, 番号: "_s + QString::number(QNetworkReply::SslHandshakeFailedError)
-                                             + u" 解説: "_s))
+                                             + u" 解説: 証明書を確認できません: "_s))
             << m_view.status.toStdString();
         EXPECT_FALSE(m_view.status.contains(service().inetId));
         EXPECT_EQ(ReadZid(), u"earlier"_s);
@@ -330,33 +334,100 @@ TEST_F(DownloadTest, TheServicesErrorPagesStopADownload)
     EXPECT_EQ(sink.texts, QStringList{u"IPAT情報サービスは停止しています。"_s});
 }
 
-TEST_F(DownloadTest, AnHttpErrorAndASilentServerAreFailedRequests)
+TEST_F(DownloadTest, AnHttpErrorIsAFailedRaceThatAsksWhetherToGoOn)
 {
-    WriteSetting(u"Service"_s, u"Timeout"_s, u"1"_s);
+    service().setResponse(u"Ota01"_s, kai(u"中山"_s) + u"10"_s, {404, "<HTML><BODY>Not Found</BODY></HTML>"});
+    RecordingSink sink(MsgAnswer::No);
+    EXPECT_EQ(odds().outcome, ServiceOutcome::Failed);
+    EXPECT_TRUE(m_view.shown.contains(u"ｴﾗｰ, 番号: 404 解説: IPAT情報サービスの応答: HTTP 404 Not Found"_s))
+        << m_view.shown.join(u'\n').toStdString();
+    EXPECT_EQ(sink.texts, QStringList{u"中山 1Ｒの取得に失敗しました。次のレースの取得を続けます。よろしいですか？"_s});
+}
+
+// Failing to reach the service at all: the download stops after its first request, with one box
+// that says why and which setting to check, and the error line in Japanese left in view; a login
+// tells it in a box too.
+TEST_F(DownloadTest, AServiceThatCannotBeReachedStopsTheDownloadWithOneMessage)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 deadPort = closed.serverPort();
+    closed.close();
     const struct
     {
         const char* what;
-        FakeResponse response;
-        QString line;
+        std::function<void()> arrange;
+        QNetworkReply::NetworkError number;
+        const char16_t* cause;
+        const char16_t* key;
     } cases[] = {
-        {"not found", {404, "<HTML><BODY>Not Found</BODY></HTML>"},
-         u"ｴﾗｰ, 番号: 404 解説: IPAT情報サービスの応答: HTTP 404 Not Found"_s},
-        {"no answer", {200, "", "text/html", -1},
-         u"ｴﾗｰ, 番号: "_s + QString::number(QNetworkReply::TimeoutError) + u" 解説: IPAT情報サービスから 1 秒間応答がありません。"_s},
+        {"connection refused",
+         [&] { WriteSetting(u"Service"_s, u"Host"_s, u"127.0.0.1:"_s + QString::number(deadPort)); },
+         QNetworkReply::ConnectionRefusedError, u"接続できません: ", u"Host"},
+        {"a silent server",
+         [&] {
+             WriteSetting(u"Service"_s, u"Timeout"_s, u"1"_s);
+             service().setResponse(u"Ota01"_s, kai(u"中山"_s) + u"10"_s, {200, "", "text/html", -1});
+             service().setResponse(u"Har01"_s, kai(u"中山"_s) + u"20"_s, {200, "", "text/html", -1});
+             service().setResponse(u"Mnu02"_s, QString(), {200, "", "text/html", -1});
+         },
+         QNetworkReply::TimeoutError, u"時間切れ: ", u"Timeout"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        service().setResponse(u"Ota01"_s, kai(u"中山"_s) + u"10"_s, c.response);
-        RecordingSink sink(MsgAnswer::No);
-        m_view.shown.clear();
-        QElapsedTimer clock;
-        clock.start();
-        EXPECT_EQ(odds().outcome, ServiceOutcome::Failed);
-        EXPECT_LT(clock.elapsed(), 10000);
-        EXPECT_TRUE(m_view.shown.contains(c.line)) << m_view.shown.join(u'\n').toStdString();
-        EXPECT_EQ(sink.texts, QStringList{u"中山 1Ｒの取得に失敗しました。次のレースの取得を続けます。よろしいですか？"_s});
-        for (const QString& text : m_view.shown)
-            EXPECT_FALSE(text.contains(service().wValue));
+        service().configureClient();
+        c.arrange();
+        for (const auto& run : {std::function<ServiceResult()>([&] { return odds(); }),
+                                std::function<ServiceResult()>([&] { return payouts(); }),
+                                std::function<ServiceResult()>([&] { return login(service().inetId); })}) {
+            service().clearRequests();
+            RecordingSink sink(MsgAnswer::Yes);
+            m_view.shown.clear();
+            QElapsedTimer clock;
+            clock.start();
+            EXPECT_EQ(run().outcome, ServiceOutcome::Failed);
+            EXPECT_LT(clock.elapsed(), 10000);
+            ASSERT_EQ(sink.texts.size(), 1) << sink.texts.join(u'\n').toStdString();
+            EXPECT_EQ(sink.titles[0], u"通信エラー"_s);
+            EXPECT_TRUE(sink.texts[0].startsWith(QString::fromUtf16(c.cause))) << sink.texts[0].toStdString();
+            EXPECT_TRUE(sink.texts[0].contains(u"\n"_s + SettingsFilePath() + u"\nの [Service] "_s
+                                               + QString::fromUtf16(c.key) + u" を確かめてください。"_s))
+                << sink.texts[0].toStdString();
+            EXPECT_TRUE(m_view.status.startsWith(u"ｴﾗｰ, 番号: "_s + QString::number(c.number) + u" 解説: "_s
+                                                 + QString::fromUtf16(c.cause)))
+                << m_view.status.toStdString();
+            EXPECT_FALSE(m_view.cancelVisible);
+            EXPECT_LE(service().requests().size(), 1);
+            for (const QString& text : m_view.shown + sink.texts)
+                EXPECT_FALSE(text.contains(service().wValue) || text.contains(service().inetId));
+        }
+    }
+}
+
+TEST(TransportFailure, NamesTheCauseAndTheSettingToCheck)
+{
+    const struct
+    {
+        QNetworkReply::NetworkError error;
+        const char16_t* starts;
+        const char16_t* key;
+    } cases[] = {
+        {QNetworkReply::ConnectionRefusedError, u"接続できません: IPAT情報サービス（ipat.example:8443）", u"Host"},
+        {QNetworkReply::RemoteHostClosedError, u"接続が切れました: ", u"Host"},
+        {QNetworkReply::HostNotFoundError, u"ホスト名が見つかりません: ipat.example:8443", u"Host"},
+        {QNetworkReply::TimeoutError, u"時間切れ: IPAT情報サービス（ipat.example:8443）から 30 秒間", u"Timeout"},
+        {QNetworkReply::SslHandshakeFailedError, u"証明書を確認できません: ", u"CaFile"},
+        {QNetworkReply::TemporaryNetworkFailureError, u"ネットワークに接続できません: ", u"Host"},
+        {QNetworkReply::ProxyConnectionRefusedError, u"プロキシに接続できません: proxy.example:3128", u"Proxy"},
+        {QNetworkReply::ProxyNotFoundError, u"プロキシに接続できません: ", u"Proxy"},
+        {QNetworkReply::ProxyTimeoutError, u"プロキシに接続できません: ", u"Proxy"},
+        {QNetworkReply::TooManyRedirectsError, u"IPAT情報サービス（ipat.example:8443）の応答が別の場所へ", u""},
+    };
+    for (const auto& c : cases) {
+        const TransportFailure failure =
+            DescribeTransportFailure(c.error, u"ipat.example:8443"_s, u"proxy.example:3128"_s, 30);
+        EXPECT_TRUE(failure.description.startsWith(QString::fromUtf16(c.starts))) << failure.description.toStdString();
+        EXPECT_EQ(failure.settingsKey, QString::fromUtf16(c.key)) << int(c.error);
     }
 }
 
