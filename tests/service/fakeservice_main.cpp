@@ -4,15 +4,20 @@
 //   rfpro-fakeservice --app-dir DIR [--port N] [--id INETID] [--configure]
 //
 // serves the day imported into DIR's database on 127.0.0.1 until it is stopped (Ctrl+C). It
-// prints the settings that point rfpro at it; --configure writes them into rfpro's settings.
-// The certificate and its CA are made at start and removed at the end.
+// prints the settings that point rfpro at it; --configure writes them into rfpro's settings and
+// puts the CA beside the database as DIR/fakeservice-ca.pem, so that the setting never names a
+// file that is gone; when the service stops, the settings get back the values they had. The
+// server's certificate and key are made at start and removed at the end.
 
 #include "core/appstate.h"
+#include "core/settings.h"
 #include "db/store.h"
 #include "fakeservice.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QTimer>
 
 #include <csignal>
@@ -67,24 +72,46 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "rfpro-fakeservice: %s\n", error.toUtf8().constData());
         return 1;
     }
-    if (parser.isSet(u"configure"_s))
-        service.configureClient();
-    std::printf("Serving %lld venues of %s on https://%s/p/s\n"
-                "rfpro settings ([Service] in ~/.config/rfpro/rfpro.ini)%s:\n  Host=%s\n  CaFile=%s\n"
-                "INET-ID: %s\n",
-                static_cast<long long>(day.venues.size()), day.date.toUtf8().constData(),
-                service.host().toUtf8().constData(), parser.isSet(u"configure"_s) ? ", written" : "",
-                service.host().toUtf8().constData(), service.caFile().toUtf8().constData(),
-                service.inetId.isEmpty() ? "any" : "the one given with --id");
-    std::fflush(stdout);
-    // Ctrl+C ends the event loop rather than the process, so the keys are removed on the way out.
+    // Ctrl+C ends the event loop rather than the process, so the keys are removed and the
+    // settings given back on the way out; set before anything tells a user the service is up.
     std::signal(SIGINT, RequestStop);
     std::signal(SIGTERM, RequestStop);
+    const bool configure = parser.isSet(u"configure"_s);
+    QString caFile = service.caFile();
+    const QString earlierHost = rfpro::ReadSetting(u"Service"_s, u"Host"_s, QString());
+    const QString earlierCaFile = rfpro::ReadSetting(u"Service"_s, u"CaFile"_s, QString());
+    if (configure) {
+        // The CA made for this run lives in a temporary folder that goes with the program.
+        caFile = QDir(rfpro::gAppPath).absoluteFilePath(u"fakeservice-ca.pem"_s);
+        QFile::remove(caFile);
+        if (!QFile::copy(service.caFile(), caFile)) {
+            std::fprintf(stderr, "rfpro-fakeservice: cannot write %s\n", caFile.toUtf8().constData());
+            return 1;
+        }
+        rfpro::WriteSetting(u"Service"_s, u"Host"_s, service.host());
+        rfpro::WriteSetting(u"Service"_s, u"CaFile"_s, caFile);
+    }
+    const QByteArray settingsFile = QDir::toNativeSeparators(rfpro::SettingsFilePath()).toUtf8();
+    std::printf("Serving %lld venues of %s on https://%s/p/s\n"
+                "rfpro settings ([Service] in %s)%s:\n  Host=%s\n  CaFile=%s\n"
+                "INET-ID: %s\n",
+                static_cast<long long>(day.venues.size()), day.date.toUtf8().constData(),
+                service.host().toUtf8().constData(), settingsFile.constData(), configure ? ", written" : "",
+                service.host().toUtf8().constData(), caFile.toUtf8().constData(),
+                service.inetId.isEmpty() ? "any" : "the one given with --id");
+    std::fflush(stdout);
     QTimer stopCheck;
     QObject::connect(&stopCheck, &QTimer::timeout, &app, [] {
         if (g_stop)
             QCoreApplication::quit();
     });
     stopCheck.start(200);
-    return app.exec();
+    const int code = app.exec();
+    if (configure) {
+        rfpro::WriteSetting(u"Service"_s, u"Host"_s, earlierHost);
+        rfpro::WriteSetting(u"Service"_s, u"CaFile"_s, earlierCaFile);
+        std::printf("rfpro settings ([Service] in %s) restored:\n  Host=%s\n  CaFile=%s\n", settingsFile.constData(),
+                    earlierHost.toUtf8().constData(), earlierCaFile.toUtf8().constData());
+    }
+    return code;
 }
