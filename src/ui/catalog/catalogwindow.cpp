@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -90,6 +91,9 @@ bool DataSiji_frm::Form_Load()
     SetSpreadLayout(u"DataSiji_frm"_s, *Spread1, false);
     PlaceControl(SSCheck1, 2040, 240, 180, 90, 0);
     PlaceControl(Spread1, 2235, 6390, 135, 405, 11);
+    // The one column fills the list up to its scroll bar, whatever the font's digits.
+    Spread1->fitColumns(1, 1, Spread1->width() - 2 * Spread1->frameWidth()
+                                  - Spread1->verticalScrollBar()->sizeHint().width());
     SetSpreadLocked(*Spread1, 1, 1, 1, kListRows);
     PlaceControl(SSPanel1, 2430, 555, 45, 6930, 0);
     panelText->setGeometry(4, 2, SSPanel1->width() - 8, 16);

@@ -12,6 +12,8 @@
 #include <QMenuBar>
 #include <QPainter>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace rfpro {
@@ -99,18 +101,9 @@ void fitGrid(GridView& grid, const QRect& placed, const QSize& clientSize)
 {
     CellModel& cells = *grid.cellModel();
     const int frame = 2 * grid.frameWidth();
-    double units = 0;
-    int cols = 0;
-    for (int col = 1; col <= cells.maxCols(); ++col) {
-        if (!cells.isColumnHidden(col) && (cells.visibleCols() == 0 || cols < cells.visibleCols())) {
-            units += cells.columnWidth(col);
-            ++cols;
-        }
-    }
-    const double room = placed.width() - frame - cols * 0.5;
-    grid.setCharUnitPixels(0);
-    if (units > 0 && room / units < grid.charUnitPixels())
-        grid.setCharUnitPixels(room / units);
+    // These grids hide no column, so the first visibleCols() columns are the shown ones.
+    const int lastCol = cells.visibleCols() > 0 ? std::min(cells.visibleCols(), cells.maxCols()) : cells.maxCols();
+    grid.fitColumns(1, lastCol, placed.width() - frame);
 
     int rows = 0;
     int pixels = 0;

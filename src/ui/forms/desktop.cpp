@@ -1,6 +1,6 @@
 #include "ui/forms/desktop.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFont>
 #include <QLibraryInfo>
 #include <QMessageBox>
@@ -24,14 +24,28 @@ bool InstallQtTranslation()
     static QPointer<QTranslator> installed;
     if (installed)
         return true;
-    auto* translator = new QTranslator(QCoreApplication::instance());
+    auto* translator = new QTranslator(QApplication::instance());
     if (!translator->load(u"qtbase_ja"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath))
-        || !QCoreApplication::installTranslator(translator)) {
+        || !QApplication::installTranslator(translator)) {
         delete translator;
         return false;
     }
     installed = translator;
     return true;
+}
+
+void InstallApplicationFont()
+{
+    QFont font(u"ＭＳ Ｐゴシック"_s);
+    font.setPointSizeF(9);
+    QApplication::setFont(font);
+}
+
+void PrepareDesktop()
+{
+    InstallFontSubstitutions();
+    InstallQtTranslation();
+    InstallApplicationFont();
 }
 
 MsgAnswer MessageBoxSink::show(const QString& text, const QString& title, MsgIcon icon, MsgButtons buttons)

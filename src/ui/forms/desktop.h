@@ -16,6 +16,14 @@ void InstallFontSubstitutions();
 // from Qt's translations folder; false when it is not there (the buttons then stay English).
 bool InstallQtTranslation();
 
+// The application's own font, "ＭＳ Ｐゴシック" 9 points (the face a Japanese desktop gives its
+// windows), for every control, menu and message box that sets none. Without it the face comes
+// from the desktop's language: a Japanese locale picks a fixed-pitch face.
+void InstallApplicationFont();
+
+// All of the above: what the program does before its first window.
+void PrepareDesktop();
+
 // Shows messages as real message boxes.
 class MessageBoxSink : public MessageSink
 {

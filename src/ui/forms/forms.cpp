@@ -11,6 +11,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace rfpro {
@@ -53,6 +55,19 @@ void centre(QWidget* window)
         const QRect area = screen->geometry();
         window->move((area.width() - window->width()) / 2, (area.height() - window->height()) / 2);
     }
+}
+
+void centreOver(QWidget* window, const QWidget* owner)
+{
+    const QRect over = owner->frameGeometry();
+    QPoint at = over.center() - QPoint(window->width() / 2, window->height() / 2);
+    // Whole on the screen, the title bar above all.
+    if (const QScreen* screen = owner->screen()) {
+        const QRect area = screen->availableGeometry();
+        at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - window->width())));
+        at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - window->height())));
+    }
+    window->move(at);
 }
 
 // Shows a window modally and returns when it has closed.
@@ -105,6 +120,12 @@ void PlaceControlInFrame(QWidget* control, qint32 width, qint32 height, qint32 l
     place(control, width, height, left, top, fontSize);
 }
 
+bool HasStoredPosition(const QWidget* window)
+{
+    const QString name = window->objectName();
+    return !ReadSetting(name, u"Top"_s, QString()).isEmpty() || !ReadSetting(name, u"Left"_s, QString()).isEmpty();
+}
+
 void RestoreFormPosition(QWidget* window)
 {
     const QString name = window->objectName();
@@ -141,8 +162,15 @@ bool ShowForm(QWidget* window)
     window->setFixedSize(window->size());
 
     centre(window);
-    if (name != u"DataSiji_frm")
-        RestoreFormPosition(window);
+    if (name != u"DataSiji_frm") {
+        // A window opened from another one, with no position kept yet, opens centred over its
+        // owner rather than at the screen's corner over the owner's menu.
+        QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+        if (owner && !HasStoredPosition(window))
+            centreOver(window, owner);
+        else
+            RestoreFormPosition(window);
+    }
     if (IsModalForm(name))
         showModal(window);
     else

@@ -32,7 +32,8 @@ QSize ClientSizeFor(const QString& formName);
 // Whether ShowForm shows the window modally.
 bool IsModalForm(const QString& formName);
 
-// Loads, sizes, centres, restores and shows a window (named by its objectName). For
+// Loads, sizes, centres, restores and shows a window (named by its objectName). A window
+// with an owner (a parent) and no kept position is centred over its owner instead. For
 // a modal window it returns when the window has closed. Returns false when the
 // window's Load event refused.
 bool ShowForm(QWidget* window);
@@ -41,6 +42,8 @@ bool ShowForm(QWidget* window);
 // small windows that keep no position.
 void ShowFormCentered(QWidget* window);
 
+// Whether a Top or Left is kept for the window (by its objectName).
+bool HasStoredPosition(const QWidget* window);
 void RestoreFormPosition(QWidget* window);
 void SaveFormPosition(QWidget* window);
 

@@ -190,9 +190,22 @@ private:
         const QColor textColor =
             caption == kKeepColor ? index.data(Qt::ForegroundRole).value<QColor>() : ToQColor(caption);
         const bool sunken = m_view->pressedButton() == index;
+        const QString text = index.data(Qt::DisplayRole).toString();
 
         painter->save();
         painter->fillRect(option.rect, back);
+        // A locked button without a caption does nothing (a card row without a runner, a runner
+        // button past the last runner): drawn greyed and flat, so it does not invite a click. A
+        // locked button with a caption is a title the window handles itself.
+        if (index.data(CellModel::LockedRole).toBool() && text.isEmpty()) {
+            const QColor grey = option.palette.color(QPalette::Disabled, QPalette::Button);
+            const QColor greyed((faceColor.red() + grey.red()) / 2, (faceColor.green() + grey.green()) / 2,
+                                (faceColor.blue() + grey.blue()) / 2);
+            const QBrush fill(greyed);
+            qDrawPlainRect(painter, option.rect.adjusted(1, 1, -1, -1), option.palette.color(QPalette::Mid), 1, &fill);
+            painter->restore();
+            return;
+        }
         const QBrush fill(faceColor);
         qDrawWinButton(painter, option.rect, option.palette, sunken, &fill);
         QRect textRect = option.rect.adjusted(2, 2, -2, -2);
@@ -201,7 +214,7 @@ private:
         painter->setPen(textColor);
         painter->setFont(option.font);
         m_view->noteDrawnFont(index, option.font.pointSizeF());
-        painter->drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, index.data(Qt::DisplayRole).toString());
+        painter->drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, text);
         painter->restore();
     }
 
@@ -327,6 +340,24 @@ void GridView::setCharUnitPixels(double pixels)
 {
     m_charUnitPixels = pixels > 0 ? pixels : 0;
     applyGeometry();
+}
+
+void GridView::fitColumns(int first, int last, double pixels)
+{
+    if (!m_model)
+        return;
+    double units = 0;
+    int shown = 0;
+    for (int col = first; col <= last; ++col) {
+        if (!m_model->isColumnHidden(col)) {
+            units += m_model->columnWidth(col);
+            ++shown;
+        }
+    }
+    const double room = pixels - shown * 0.5;
+    setCharUnitPixels(0);
+    if (units > 0 && room / units < charUnitPixels())
+        setCharUnitPixels(room / units);
 }
 
 int GridView::columnUnitsToPixels(double units) const

@@ -84,6 +84,10 @@ public:
     double charUnitPixels() const;
     void setCharUnitPixels(double pixels);
     int columnUnitsToPixels(double units) const;
+    // Narrows the width unit, never widens it, so that the shown columns first to last fit in
+    // `pixels` (each may round up half a pixel): a layout measured for narrower digits than the
+    // font's stays inside its box.
+    void fitColumns(int first, int last, double pixels);
     static int rowUnitsToPixels(double units);
 
     // The size that size to fit gives, whether or not it is on.

@@ -323,16 +323,8 @@ void MAIN_FRM::placeControls()
 void MAIN_FRM::fitRunnerColumns()
 {
     // The runner columns (1 to 18) must stay in view within the card's designed width. In a font
-    // with wider digits than the designer's, the real odds would be pushed out of sight, so the
-    // width unit shrinks just enough to keep them in (each column may round up half a pixel).
-    const CellModel& card = *Spread1V2->cellModel();
-    double units = 0;
-    for (int col = 1; col <= 18; ++col)
-        units += card.columnWidth(col);
-    const double room = Spread1V2->width() - 2 * Spread1V2->frameWidth() - 18 * 0.5;
-    Spread1V2->setCharUnitPixels(0);
-    if (room / units < Spread1V2->charUnitPixels())
-        Spread1V2->setCharUnitPixels(room / units);
+    // with wider digits than the designer's, the real odds would be pushed out of sight.
+    Spread1V2->fitColumns(1, 18, Spread1V2->width() - 2 * Spread1V2->frameWidth());
 }
 
 bool MAIN_FRM::Form_Load()

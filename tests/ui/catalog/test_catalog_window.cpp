@@ -6,17 +6,25 @@
 #include "support/recordingsink.h"
 #include "ui/catalog/catalogwindow.h"
 #include "ui/forms/desktop.h"
+#include "ui/forms/forms.h"
 #include "ui/grid/gridhelpers.h"
 #include "ui/grid/gridview.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 using rfpro::test::DayImportTest;
@@ -105,11 +113,85 @@ TEST_F(DayImportTest, AFailedCompactionIsReportedAndLeavesTheDatabaseAndTheWindo
     EXPECT_EQ(count(u"SELECT count(*) FROM MY_data"_s), 1);
 }
 
+// What the catalogue looks like under the desktop language this program was started with: its
+// picture saved to `picture`, and the geometry and faces of its parts, one line each.
+QStringList DrawCatalogue(const QString& picture)
+{
+    rfpro::test::AppFolder folder;
+    folder.supplyDatabase(QStringLiteral(RFPRO_SUPPLIED_DB));
+    rfpro::OpenDb(); // the list's stored layout
+    QDir().mkpath(rfpro::gAppPath + u"翠馬路データ"_s);
+    QFile::copy(QStringLiteral(RFPRO_SAMPLE_DIR) + u"/hb020105.LZH"_s, rfpro::gAppPath + u"翠馬路データ/hb020105.LZH"_s);
+    rfpro::DataSiji_frm window;
+    window.Form_Load();
+    window.clientArea()->setFixedSize(rfpro::ClientSizeFor(window.objectName()));
+    window.adjustSize();
+    window.show();
+    QStringList lines;
+    for (QWidget* part : window.findChildren<QWidget*>()) {
+        if (!part->isVisible())
+            continue;
+        const QRect at = part->geometry();
+        lines << part->metaObject()->className() + u' ' + part->objectName() + u' '
+                     + QString::number(at.x()) + u',' + QString::number(at.y()) + u' ' + QString::number(at.width())
+                     + u'x' + QString::number(at.height()) + u' '
+                     // The face's name is given in the desktop's language; its pitch and measure are not.
+                     + (QFontInfo(part->font()).fixedPitch() ? u"fixed "_s : u"proportional "_s)
+                     + QString::number(QFontMetricsF(part->font()).horizontalAdvance(u"hb020105.LZH 戻る"_s)) + u' '
+                     + QString::number(part->font().pointSizeF());
+    }
+    const rfpro::GridView& list = *window.Spread1;
+    lines << u"list column "_s + QString::number(list.columnWidth(0)) + u" of "_s
+                 + QString::number(list.viewport()->width());
+    window.grab().save(picture);
+    rfpro::gDb.reset();
+    return lines;
+}
+
+// The catalogue under an English and a Japanese desktop: the same faces, the same geometry, the
+// same picture, and its list's one column as wide as the list up to the scroll bar.
+TEST(CatalogueLooks, TheSameWhateverTheDesktopLanguage)
+{
+    QTemporaryDir pictures;
+    ASSERT_TRUE(pictures.isValid());
+    QStringList seen[2];
+    QImage drawn[2];
+    const char* const languages[2] = {"C.UTF-8", "ja_JP.UTF-8"};
+    for (int k = 0; k < 2; ++k) {
+        QProcess probe;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"LANG", "LC_ALL", "LC_CTYPE", "LC_MESSAGES"})
+            environment.insert(QString::fromLatin1(name), QString::fromLatin1(languages[k]));
+        environment.remove(u"LANGUAGE"_s);
+        environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        const QString picture = pictures.filePath(QString::fromLatin1(languages[k]) + u".png"_s);
+        environment.insert(u"RFPRO_DRAW_CATALOGUE"_s, picture);
+        probe.setProcessEnvironment(environment);
+        probe.start(QCoreApplication::applicationFilePath(), {});
+        ASSERT_TRUE(probe.waitForFinished(60000));
+        ASSERT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
+        seen[k] = QString::fromUtf8(probe.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_TRUE(drawn[k].load(picture)) << languages[k];
+    }
+    EXPECT_EQ(seen[0], seen[1]) << seen[0].join(u'\n').toStdString() << "\n---\n" << seen[1].join(u'\n').toStdString();
+    EXPECT_TRUE(seen[0].filter(u" fixed "_s).isEmpty()) << seen[0].join(u'\n').toStdString();
+    const QStringList column = seen[0].filter(u"list column"_s);
+    ASSERT_EQ(column.size(), 1);
+    const QStringList widths = column[0].split(u' ');
+    EXPECT_NEAR(widths[2].toInt(), widths[4].toInt(), 1) << column[0].toStdString();
+    EXPECT_EQ(drawn[0], drawn[1]);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    rfpro::PrepareDesktop();
+    if (const QString picture = qEnvironmentVariable("RFPRO_DRAW_CATALOGUE"); !picture.isEmpty()) {
+        std::printf("%s\n", DrawCatalogue(picture).join(u'\n').toUtf8().constData());
+        return 0;
+    }
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -48,7 +48,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: shot_horse_detail OUTPUT.png APPDIR [VENUE RACE UMABAN]\n");
         return 2;
     }
-    rfpro::InstallFontSubstitutions();
+    rfpro::PrepareDesktop();
     rfpro::gTwipsPerPixelX = rfpro::twipsPerPixelForDpi(QApplication::primaryScreen()->logicalDotsPerInchX());
 
     rfpro::test::AppFolder folder;

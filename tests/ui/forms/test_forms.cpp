@@ -118,6 +118,25 @@ TEST_F(FormsTest, ShowFormGivesTheClientSizeOfTheWindowsName)
     EXPECT_EQ(window.pos(), QPoint(20, 10));
 }
 
+TEST_F(FormsTest, AWindowWithAnOwnerOpensCentredOverItUntilItsPositionIsKept)
+{
+    QWidget owner;
+    owner.setGeometry(0, 0, 800, 600);
+    {
+        QWidget window(&owner, Qt::Window);
+        window.setObjectName(u"frmOther"_s);
+        ASSERT_TRUE(rfpro::ShowForm(&window));
+        EXPECT_LE((window.geometry().center() - owner.geometry().center()).manhattanLength(), 2);
+        EXPECT_FALSE(rfpro::HasStoredPosition(&window));
+    }
+    rfpro::WriteSetting(u"frmOther"_s, u"Top"_s, u"150"_s);
+    rfpro::WriteSetting(u"frmOther"_s, u"Left"_s, u"300"_s);
+    QWidget window(&owner, Qt::Window);
+    window.setObjectName(u"frmOther"_s);
+    ASSERT_TRUE(rfpro::ShowForm(&window));
+    EXPECT_EQ(window.pos(), QPoint(20, 10));
+}
+
 } // namespace
 
 int main(int argc, char** argv)

@@ -272,3 +272,23 @@ TEST_F(ShownGrid, RecordsTheSmallestSizeEachCellWasDrawnIn)
     EXPECT_LT(sizes.at({2, 1}), full); // too long for 42 pixels: drawn smaller
     EXPECT_FALSE(sizes.count({3, 1})); // no text, nothing recorded
 }
+
+TEST_F(ShownGrid, ADeadButtonIsDrawnGreyedAndALiveOneInItsColour)
+{
+    const QColor navy(0, 0, 128);
+    for (int col = 1; col <= 3; ++col) {
+        cells.setButton(col, 1, true);
+        ColorCells(cells, col, col, 1, 1, RGB(255, 255, 255), RGB(0, 0, 128));
+    }
+    cells.setButtonText(3, 1, QStringLiteral("馬名"));
+    LockCells(cells, 1, 4, 1, 3);
+    UnlockCells(cells, 2, 2, 1, 1);
+    const QImage shot = view.viewport()->grab().toImage();
+    const auto faceAt = [&](int col) {
+        const QRect cell = view.visualRect(cells.cellIndex(col, 1));
+        return QColor(shot.pixel(cell.left() + 4, cell.center().y()));
+    };
+    EXPECT_NE(faceAt(1), navy); // locked, no caption: does nothing, looks it
+    EXPECT_EQ(faceAt(2), navy); // unlocked
+    EXPECT_EQ(faceAt(3), navy); // a captioned title styled as a button keeps its look
+}

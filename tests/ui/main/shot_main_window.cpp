@@ -112,7 +112,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: shot_main_window OUTPUT.png [APPDIR]\n");
         return 2;
     }
-    rfpro::InstallFontSubstitutions();
+    rfpro::PrepareDesktop();
     rfpro::gTwipsPerPixelX = rfpro::twipsPerPixelForDpi(QApplication::primaryScreen()->logicalDotsPerInchX());
 
     rfpro::test::AppFolder folder;

@@ -155,7 +155,7 @@ TEST_F(CellFonts, FiguresKeepTheGridFontAndNamesShrinkByAFifthAtMost)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    rfpro::InstallFontSubstitutions();
+    rfpro::PrepareDesktop();
     rfpro::gTwipsPerPixelX = rfpro::twipsPerPixelForDpi(QApplication::primaryScreen()->logicalDotsPerInchX());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
