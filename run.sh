@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Builds rfpro and starts it from its application folder build/app
-# (program, supplied database rfioPro.mdb and the user guide side by side).
+# Builds what the program needs (the program, the supplied database rfioPro.mdb and the sample
+# meeting day) and starts it from its application folder build/app. test.sh builds the rest.
 # A new application folder gets the sample meeting day's two archives, so it can be imported
 # at once from "出馬表読込(&S)".
 set -euo pipefail
 cd "$(dirname "$0")"
-bash scripts/build.sh
+bash scripts/build.sh program
 archives="build/app/翠馬路データ"
 mkdir -p "$archives"
 if ! ls "$archives"/*.[Ll][Zz][Hh] >/dev/null 2>&1; then
+    echo "rfpro: putting the sample meeting day (hb020105.LZH, j020105.LZH) into $archives"
     cp build/sample/hb020105.LZH build/sample/j020105.LZH "$archives/"
 fi
+echo "rfpro: starting build/app/rfpro"
 exec build/app/rfpro "$@"

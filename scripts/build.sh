@@ -1,7 +1,23 @@
 #!/usr/bin/env bash
 # Configures and builds rfpro into build/ (the application folder is build/app).
+#   scripts/build.sh program   what running the program needs: the program, the supplied
+#                              database rfioPro.mdb and the sample meeting day's archives
+#   scripts/build.sh           everything, tests and benchmarks included
+# ccache, where installed, keeps compiled objects for the next build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+say() { echo "rfpro: $*"; }
 bash scripts/deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)"
+options=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+if command -v ccache >/dev/null 2>&1; then
+    options+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+[ -f build/build.ninja ] || say "configuring the build in build/"
+cmake -S . -B build "${options[@]}" >/dev/null
+if [ "${1:-}" = program ]; then
+    say "building the program, its database and the sample day (a first build takes a few minutes)"
+    cmake --build build -j"$(nproc)" --target rfpro rfpro_supplied_db rfpro_sample_day
+else
+    say "building the program, its tests and benchmarks"
+    cmake --build build -j"$(nproc)"
+fi
