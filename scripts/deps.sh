@@ -12,6 +12,7 @@ packages=(
     fonts-ipafont-gothic fonts-ipafont-mincho
     xvfb xauth imagemagick hyperfine
     openssl
+    librsvg2-bin
 )
 
 missing=()

@@ -13,7 +13,6 @@
 #include "ui/main/showcommand.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <cstdio>
@@ -117,14 +116,14 @@ int RunImport(const QStringList& arguments, const QCommandLineParser& options)
 int RunShow(const QStringList& arguments, const QCommandLineParser& options)
 {
     StderrSink sink;
-    gAppPath = ApplicationFolder(QCoreApplication::applicationDirPath(), AppDirOf(options));
+    UseFolders(AppDirOf(options));
     return RunShowCommand(options.isSet(u"blind"_s) ? arguments + QStringList{u"--blind"_s} : arguments);
 }
 
 int RunHorse(const QStringList& arguments, const QCommandLineParser& options)
 {
     StderrSink sink;
-    gAppPath = ApplicationFolder(QCoreApplication::applicationDirPath(), AppDirOf(options));
+    UseFolders(AppDirOf(options));
     return RunHorseCommand(arguments);
 }
 

@@ -94,6 +94,8 @@ void CompactDb()
     // belong to the old file and must not be applied to the new one.
     if (QFileInfo::exists(dbPath + u"-journal"_s) || QFileInfo::exists(dbPath + u"-wal"_s))
         giveUp(u"データベースの作業ファイルが残っています。"_s);
+    // The copy is created with the default mode; the user's database keeps its own (600 when installed).
+    QFile::setPermissions(tmpPath, QFile::permissions(dbPath));
     if (std::rename(QFile::encodeName(tmpPath).constData(), QFile::encodeName(dbPath).constData()) != 0)
         giveUp(u"一時ファイルを「"_s + dbPath + u"」に置き換えられません（"_s + systemError() + u"）。"_s);
     syncPath(QFileInfo(dbPath).absolutePath());

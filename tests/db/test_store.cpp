@@ -3,6 +3,7 @@
 #include "db/database.h"
 #include "db/store.h"
 #include "support/appfolder.h"
+#include "support/filemode.h"
 
 #include <QDir>
 #include <QFile>
@@ -175,11 +176,13 @@ TEST_F(StoreTest, CompactionLeavesOneEncryptedDatabaseWithTheData)
     leftover.write("left over by an interrupted run");
     leftover.close();
 
+    ASSERT_TRUE(QFile::setPermissions(dbPath(), QFile::ReadOwner | QFile::WriteOwner));
     rfpro::OpenDb();
     rfpro::gDb->execute(u"INSERT INTO W_TEST(RACECD, UMACD, KBAMEI) VALUES('A', '1', '馬')"_s);
     rfpro::gDb->execScript(u"PRAGMA user_version = 7"_s);
     rfpro::CompactDb();
     EXPECT_FALSE(rfpro::gDb);
+    EXPECT_EQ(rfpro::test::FileMode(dbPath()), 0600u); // still the user's alone
 
     const QStringList files = QDir(rfpro::gAppPath).entryList(QDir::Files);
     EXPECT_EQ(files, QStringList{u"rfioPro.mdb"_s});
