@@ -13,6 +13,7 @@ packages=(
     xvfb xauth imagemagick hyperfine
     openssl
     librsvg2-bin
+    dpkg-dev file
 )
 
 missing=()
