@@ -2,6 +2,7 @@
 
 #include "core/appstate.h"
 #include "core/settings.h"
+#include "db/mainschema.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,7 +44,7 @@ void OpenDb()
 {
     gDbPath = gAppPath + QString::fromUtf16(kDatabaseFile);
     gDb.reset();
-    gDb = db::Database::open(gDbPath, DatabasePassword());
+    gDb = db::OpenUpToDate(gDbPath, DatabasePassword(), MainDatabaseSchema());
 }
 
 void CompactDb()
