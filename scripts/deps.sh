@@ -13,7 +13,7 @@ packages=(
     xvfb xauth imagemagick hyperfine
     openssl
     librsvg2-bin
-    dpkg-dev file
+    dpkg-dev file appstream desktop-file-utils
 )
 
 missing=()
