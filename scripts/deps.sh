@@ -11,6 +11,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-ipafont-gothic fonts-ipafont-mincho
     xvfb xauth imagemagick hyperfine
+    poppler-utils
     openssl
     librsvg2-bin
     dpkg-dev file appstream desktop-file-utils

@@ -57,7 +57,13 @@ struct Numeral
 // More significant digits than a double can hold; the rest only shift the decimal exponent,
 // which keeps the conversion buffer on the stack whatever the length of the text.
 constexpr int kMaxSignificantDigits = 100;
-constexpr long long kExponentCap = 100000;
+// The written exponent saturates here. The decimal point's shift is bounded by the length of
+// the text, which no address space lets come near 10^18, so an exponent this large decides the
+// result whatever the digits before it, and the sum of the two cannot overflow.
+constexpr long long kExponentLimit = 1'000'000'000'000'000'000;
+// Beyond these powers of the leading digit a double holds only infinity or zero.
+constexpr long long kLargestPower = 310;
+constexpr long long kSmallestPower = -330;
 
 Numeral ReadNumeral(BlankSkippingCursor& cursor)
 {
@@ -115,8 +121,7 @@ Numeral ReadNumeral(BlankSkippingCursor& cursor)
         if (IsDigit(cursor.Peek())) {
             while (IsDigit(c = cursor.Peek())) {
                 cursor.Advance();
-                if (exponent < kExponentCap)
-                    exponent = exponent * 10 + (c - u'0');
+                exponent = exponent < kExponentLimit / 10 ? exponent * 10 + (c - u'0') : kExponentLimit;
             }
             if (exponentNegative)
                 exponent = -exponent;
@@ -128,17 +133,22 @@ Numeral ReadNumeral(BlankSkippingCursor& cursor)
     if (count == 0)
         return result; // all zeros: plain 0, never -0
 
+    // value = d.ddd * 10^(count - 1 + power) with a first digit d that is not 0.
     const long long power = scale + exponent;
-    char* const bufferEnd = digits + sizeof(digits);
-    char* end = digits + count;
-    *end++ = 'e';
-    end = std::to_chars(end, bufferEnd, power).ptr;
-
+    const long long magnitude = count - 1 + power;
     double value = 0.0;
-    const auto [ptr, ec] = std::from_chars(digits, end, value);
-    Q_UNUSED(ptr);
-    if (ec == std::errc::result_out_of_range)
-        value = count + power > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    if (magnitude > kLargestPower) {
+        value = std::numeric_limits<double>::infinity();
+    } else if (magnitude >= kSmallestPower) {
+        char* const bufferEnd = digits + sizeof(digits);
+        char* end = digits + count;
+        *end++ = 'e';
+        end = std::to_chars(end, bufferEnd, power).ptr;
+        const auto [ptr, ec] = std::from_chars(digits, end, value);
+        Q_UNUSED(ptr);
+        if (ec == std::errc::result_out_of_range)
+            value = magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    }
     result.value = negative ? -value : value;
     return result;
 }

@@ -3,6 +3,7 @@
 #include "core/appstate.h"
 #include "core/messages.h"
 #include "db/store.h"
+#include "history/historystore.h"
 #include "import/importers.h"
 #include "import/lzh.h"
 #include "import/recordfile.h"
@@ -45,6 +46,27 @@ QString archiveFile(const QString& name)
     return name;
 }
 
+// A failure's message with its reason on a line of its own, when there is one.
+QString withReason(const QString& message, const QString& why)
+{
+    return why.isEmpty() ? message : message + u'\n' + why;
+}
+
+QString outcomeText(ImportOutcome outcome)
+{
+    switch (outcome) {
+    case ImportOutcome::Missing:
+        return u"見つかりません"_s;
+    case ImportOutcome::Empty:
+        return u"空です"_s;
+    case ImportOutcome::Stopped:
+        return u"途中のレコードで読込みを止めました"_s;
+    case ImportOutcome::Imported:
+        break;
+    }
+    return u"読み込みました"_s;
+}
+
 } // namespace
 
 QStringList ListRaceArchives()
@@ -78,17 +100,25 @@ bool AcceptRaceArchive(const QString& raceArchive)
     return true;
 }
 
-DayImportResult ImportDay(const QString& raceArchive, ImportProgress& progress)
+DayImportResult ImportDay(const QString& raceArchive, ImportProgress& progress, QStringList* incompleteFiles)
 {
     progress.processEvents();
-    if (CallUnlha(extractionCommand(archiveFile(raceArchive))) != kUnlhaOk) {
-        ShowMessage(u"ファイルの解凍に失敗しました。"_s, u"確認"_s, MsgIcon::Information);
+    QString why;
+    if (CallUnlha(extractionCommand(archiveFile(raceArchive)), &why) != kUnlhaOk) {
+        ShowMessage(withReason(u"ファイルの解凍に失敗しました。"_s, why), u"確認"_s, MsgIcon::Information);
         return DayImportResult::Failed;
     }
-    if (CallUnlha(extractionCommand(archiveFile(OddsArchiveName(raceArchive)))) != kUnlhaOk) {
-        ShowMessage(u"オッズファイルの解凍に失敗しました。"_s, u"確認メッセージ"_s, MsgIcon::Information);
+    if (CallUnlha(extractionCommand(archiveFile(OddsArchiveName(raceArchive))), &why) != kUnlhaOk) {
+        ShowMessage(withReason(u"オッズファイルの解凍に失敗しました。"_s, why), u"確認メッセージ"_s,
+                    MsgIcon::Information);
         return DayImportResult::Failed;
     }
+
+    QStringList incomplete;
+    const auto note = [&incomplete](const char16_t* fileName, ImportOutcome outcome) {
+        if (outcome != ImportOutcome::Imported)
+            incomplete << QString::fromUtf16(fileName) + u"（"_s + outcomeText(outcome) + u"）"_s;
+    };
 
     QString step = u"オッズの消去"_s;
     try {
@@ -102,18 +132,18 @@ DayImportResult ImportDay(const QString& raceArchive, ImportProgress& progress)
         step = u"出馬表の読込み"_s;
         progress.setStatus(u"出馬表　読込み中！！"_s);
         progress.processEvents();
-        LoadDen1File(progress);
-        LoadDen2File(progress);
+        note(u"qdr_den1.rx2", LoadDen1File(progress));
+        note(u"qdr_den2.rx2", LoadDen2File(progress));
 
         step = u"競走馬の読込み"_s;
         progress.setStatus(u"競走馬　読込み中！！"_s);
         progress.processEvents();
-        LoadUmaFile(progress);
+        note(u"qdr_uma.rx2", LoadUmaFile(progress));
 
         step = u"予想オッズの読込みとランキング作成"_s;
         progress.setStatus(u"予想オッズ　読込み中！！"_s);
         progress.processEvents();
-        LoadOddsFile(progress);
+        note(u"QDR_ODS.rx2", LoadOddsFile(progress));
     } catch (const db::Error& e) {
         // Every write of an importer sits in a transaction, so what failed was rolled back;
         // compaction never touches the original file before its copy is complete.
@@ -126,9 +156,26 @@ DayImportResult ImportDay(const QString& raceArchive, ImportProgress& progress)
         ShowMessage(step + u"に失敗しました。読込みを中止しました。\n"_s + e.message(), u"エラー"_s, MsgIcon::Critical);
         return DayImportResult::Failed;
     }
+    // The day's suggestions go into the history; a failure there is reported but does not undo the import.
+    RecordImportedDay();
     gNeedReload = true;
     progress.processEvents();
-    return DayImportResult::Imported;
+    if (incompleteFiles)
+        *incompleteFiles = incomplete;
+    return incomplete.isEmpty() ? DayImportResult::Imported : DayImportResult::Incomplete;
+}
+
+int DayImportExitCode(DayImportResult result)
+{
+    switch (result) {
+    case DayImportResult::Imported:
+        return 0;
+    case DayImportResult::Incomplete:
+        return 3;
+    case DayImportResult::Failed:
+        break;
+    }
+    return 1;
 }
 
 } // namespace rfpro

@@ -21,13 +21,21 @@ QString OddsArchiveName(const QString& raceArchive);
 bool AcceptRaceArchive(const QString& raceArchive);
 
 enum class DayImportResult {
-    Imported, // every step ran; the main window must reload
-    Failed,   // a step failed; the user has been told what, and the database is intact
+    Imported,   // every step ran and every record file was imported whole; the main window must reload
+    Incomplete, // every step ran, but a record file was missing, empty or stopped at a bad record
+                // (the user has been told which); the main window must reload
+    Failed,     // a step failed; the user has been told what, and the database is intact
 };
 
 // Everything after the user's confirmation: both archives extracted into "dat", the odds
 // tables emptied, the database compacted and reopened, the four importers with their status
-// texts, and the ranking (with gUseMyPoints as the caller set it). Sets gNeedReload on success.
-DayImportResult ImportDay(const QString& raceArchive, ImportProgress& progress);
+// texts, and the ranking (with gUseMyPoints as the caller set it). Sets gNeedReload unless it
+// failed. For an incomplete import, *incompleteFiles gets one line per file that was not
+// imported whole: its name and what became of it.
+DayImportResult ImportDay(const QString& raceArchive, ImportProgress& progress, QStringList* incompleteFiles = nullptr);
+
+// The exit code of a command that imports a day: 0 imported whole, 3 imported with files
+// missing, empty or stopped, 1 failed.
+int DayImportExitCode(DayImportResult result);
 
 } // namespace rfpro

@@ -61,6 +61,10 @@ ImportOutcome LoadDen1File(ImportProgress& progress)
         tellMissing(u"出馬表"_s, u"qdr_den1.rx2"_s);
         return ImportOutcome::Missing;
     }
+    if (file.length() == 0) {
+        tellEmpty(u"出馬表"_s, file.fileName());
+        return ImportOutcome::Empty;
+    }
 
     db::Table venues(db, u"T_kaisaiti"_s, u"PrimaryKey"_s);
     db::Table date(db, u"T_kaisaibiM"_s, u"PrimaryKey"_s);
@@ -70,10 +74,12 @@ ImportOutcome LoadDen1File(ImportProgress& progress)
     return forEachRecord(db, file, [&](const Record& record, int) {
         progress.processEvents();
         const QString raceCode = record.text(1, 12);
+        RequireRaceCode(raceCode, u"RACECD"_s);
+        const QString meetingDate = record.text(13, 8);
+        RequireDate(meetingDate, u"開催年月日"_s);
         const QString year = record.text(5, 2);
         const int meeting = ByteValue(record.text(7, 2), u"開催回"_s);
         const int day = ByteValue(record.text(9, 2), u"開催日目"_s);
-        const QString meetingDate = record.text(13, 8);
         const QString venue = GetCodeName(u"BASYO"_s, raceCode.left(2));
 
         Row row;

@@ -3,7 +3,6 @@
 #include "db/store.h"
 #include "import/importcommon.h"
 
-
 using namespace Qt::StringLiterals;
 
 namespace rfpro {
@@ -68,7 +67,12 @@ ImportOutcome LoadDen2File(ImportProgress& progress)
         progress.processEvents();
         progress.setStatus(QString::number(c) + u'/' + QString::number(expected));
 
-        if (runners.seek({record.text(1, 12), record.text(26, 7)}))
+        const QString raceCode = record.text(1, 12);
+        const QString horse = record.text(26, 7);
+        RequireRaceCode(raceCode, u"RACECD"_s);
+        RequireHorseNumber(record.text(24, 2), u"umaban"_s);
+        RequireHorseCode(horse, u"UMACD"_s);
+        if (runners.seek({raceCode, horse}))
             return;
         Row row;
         addFields(row, record, kRunnerFields);

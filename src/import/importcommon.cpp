@@ -37,6 +37,11 @@ void tellMissing(const QString& what, const QString& fileName)
     tellUser(what + u"（"_s + fileName + u"）が見つかりません。"_s);
 }
 
+void tellEmpty(const QString& what, const QString& fileName)
+{
+    tellUser(what + u"（"_s + fileName + u"）が空です。"_s);
+}
+
 ImportOutcome forEachRecord(db::Database& db, const RecordFile& file,
                             const std::function<void(const Record&, int)>& perRecord)
 {
@@ -60,6 +65,7 @@ ImportOutcome forEachRecord(db::Database& db, const RecordFile& file,
                         + QString::number(file.tailLength()) + u" バイト）。\n完全な "_s + QString::number(count)
                         + u" 件のレコードだけを読み込みました。"_s,
                     u"確認メッセージ"_s, MsgIcon::Warning);
+        return ImportOutcome::Stopped;
     }
     return ImportOutcome::Imported;
 }

@@ -41,13 +41,15 @@ void tellUser(const QString& text);
 
 // Tells the user that the file is missing ("<what>（<name>）が見つかりません。").
 void tellMissing(const QString& what, const QString& fileName);
+// Tells the user that the file holds nothing ("<what>（<name>）が空です。").
+void tellEmpty(const QString& what, const QString& fileName);
 
 // Runs perRecord(record, index) for every whole record inside one transaction (later records
 // see earlier ones). A FieldError stops the loop: the records before it are kept and the user
 // is told. perRecord converts every field of its record before it writes anything, so a bad
 // record leaves nothing behind (a savepoint per record would do the same at several times
 // the cost: every page it touches is encrypted again into the savepoint's journal).
-// A partial last record is reported after the whole ones.
+// A partial last record is reported after the whole ones, and the file counts as stopped.
 ImportOutcome forEachRecord(db::Database& db, const RecordFile& file,
                             const std::function<void(const Record&, int)>& perRecord);
 

@@ -134,22 +134,22 @@ QString StoredPath(const LHAFileHeader& header)
 QString PlainFileName(const QString& stored, QString* why)
 {
     if (stored.startsWith(u'/') || (stored.size() >= 2 && stored[1] == u':' && stored[0].isLetter())) {
-        *why = u"absolute path refused"_s;
+        *why = u"名前が絶対パスで、出力フォルダの外を指しています"_s;
         return {};
     }
     const QStringList parts = stored.split(u'/');
     if (parts.contains(u".."_s)) {
-        *why = u"path with \"..\" refused"_s;
+        *why = u"名前に「..」があり、出力フォルダの外を指しています"_s;
         return {};
     }
     const QString name = parts.last();
     if (name.isEmpty() || name == u"."_s) {
-        *why = u"no file name"_s;
+        *why = u"ファイル名がありません"_s;
         return {};
     }
     for (QChar c : name) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
-            *why = u"control character in the name refused"_s;
+            *why = u"名前に制御文字があります"_s;
             return {};
         }
     }
@@ -193,7 +193,7 @@ bool ExtractMember(
     TemporaryFile temp(folder);
     QFile& out = temp.file();
     if (!out.isOpen()) {
-        *why = u"cannot create a temporary file: "_s + out.errorString();
+        *why = u"一時ファイルを作れません（"_s + out.errorString() + u"）"_s;
         return false;
     }
     QByteArray buffer(kChunkSize, Qt::Uninitialized);
@@ -203,24 +203,24 @@ bool ExtractMember(
         total += qint64(n);
         crc = UpdateCrc16(crc, buffer.constData(), qint64(n));
         if (out.write(buffer.constData(), qint64(n)) != qint64(n)) {
-            *why = u"cannot write: "_s + out.errorString();
+            *why = u"書き込めません（"_s + out.errorString() + u"）"_s;
             return false;
         }
     }
     // The library hands out what it could decode without judging it: a cut member comes out
     // short, a damaged one with the wrong CRC.
     if (total != qint64(header.length)) {
-        *why = u"member truncated or undecodable"_s;
+        *why = u"データが途中で切れているか、壊れていて展開できません"_s;
         return false;
     }
     if (crc != header.crc) {
-        *why = u"CRC error"_s;
+        *why = u"CRC が一致しません（データが壊れています）"_s;
         return false;
     }
     // The horse importer dates its figures by this time, so it must be the archive's.
     const QDateTime stamp = QDateTime::fromSecsSinceEpoch(qint64(header.timestamp), Qt::UTC);
     if (!out.flush() || !out.setFileTime(stamp, QFileDevice::FileModificationTime)) {
-        *why = u"cannot finish the file: "_s + out.errorString();
+        *why = u"ファイルを書き終えられません（"_s + out.errorString() + u"）"_s;
         return false;
     }
     out.close();
@@ -230,7 +230,7 @@ bool ExtractMember(
     std::error_code ec;
     std::filesystem::rename(QFileInfo(out.fileName()).filesystemFilePath(), QFileInfo(target).filesystemFilePath(), ec);
     if (ec) {
-        *why = u"cannot replace the file: "_s + QString::fromStdString(ec.message());
+        *why = u"ファイルを置き換えられません（"_s + QString::fromStdString(ec.message()) + u"）"_s;
         return false;
     }
     temp.keep();
@@ -240,7 +240,7 @@ bool ExtractMember(
     const QStringList present = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& other : present) {
         if (other != name && other.compare(name, Qt::CaseInsensitive) == 0 && !QFile::remove(folder.filePath(other))) {
-            *why = u"cannot remove "_s + other;
+            *why = u"大文字小文字だけが違う「"_s + other + u"」を削除できません"_s;
             return false;
         }
     }
@@ -256,6 +256,13 @@ bool ExtractArchive(const QString& archive, const QString& outputFolder, QString
         if (firstError.isEmpty())
             firstError = reason;
     };
+    const auto member = [](const QString& stored) -> QString {
+        QString shown = stored.left(80);
+        for (QChar& c : shown)
+            if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+                c = u'?';
+        return u"「"_s + shown + u"」："_s;
+    };
     const auto finish = [&]() {
         if (error)
             *error = firstError;
@@ -264,20 +271,27 @@ bool ExtractArchive(const QString& archive, const QString& outputFolder, QString
 
     QFile file(archive);
     if (!file.open(QIODevice::ReadOnly)) {
-        fail(archive + u": "_s + file.errorString());
+        fail(u"書庫「"_s + QFileInfo(archive).fileName() + u"」を開けません（"_s + file.errorString() + u"）"_s);
         return finish();
     }
     const QDir folder(outputFolder);
     if (!QDir().mkpath(outputFolder)) {
-        fail(outputFolder + u": cannot create the folder"_s);
+        fail(u"フォルダ「"_s + outputFolder + u"」を作れません"_s);
         return finish();
     }
+
+    // Members of an extraction that was cut off (a power cut, a killed process) are only ever
+    // in our temporary files; they were never renamed into place, so they go.
+    const QStringList leftovers
+        = folder.entryList({u".lzh-*.part"_s}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& leftover : leftovers)
+        QFile::remove(folder.filePath(leftover));
 
     static const LHAInputStreamType kStreamType = { StreamRead, StreamSkip, StreamClose };
     const std::unique_ptr<LHAInputStream, StreamDeleter> stream(lha_input_stream_new(&kStreamType, &file));
     const std::unique_ptr<LHAReader, ReaderDeleter> reader(stream ? lha_reader_new(stream.get()) : nullptr);
     if (!reader) {
-        fail(u"cannot start reading the archive"_s);
+        fail(u"書庫「"_s + QFileInfo(archive).fileName() + u"」を読み始められません"_s);
         return finish();
     }
     // Directories are skipped, so no deferred second visit of them is wanted.
@@ -290,7 +304,7 @@ bool ExtractArchive(const QString& archive, const QString& outputFolder, QString
         nextHeader = file.pos() + qint64(header->compressed_length);
         const QString stored = StoredPath(*header);
         if (header->symlink_target) {
-            fail(stored + u": link refused"_s);
+            fail(member(stored) + u"リンクは展開しません"_s);
             continue;
         }
         if (std::strncmp(header->compress_method, LHA_COMPRESS_TYPE_DIR, 5) == 0)
@@ -298,18 +312,18 @@ bool ExtractArchive(const QString& archive, const QString& outputFolder, QString
         QString why;
         const QString name = PlainFileName(stored, &why);
         if (name.isEmpty() || !ExtractMember(reader.get(), *header, folder, name, &why))
-            fail(stored + u": "_s + why);
+            fail(member(stored) + why);
     }
 
     // The library reports a damaged or cut header exactly like the end of the archive, so
     // the end marker (a zero byte) must sit right after the last member.
     char marker = 1;
     if (!file.seek(nextHeader) || file.read(&marker, 1) != 1 || marker != 0)
-        fail(archive + u": damaged or truncated archive"_s);
+        fail(u"書庫「"_s + QFileInfo(archive).fileName() + u"」が壊れているか、途中で切れています"_s);
     return finish();
 }
 
-int CallUnlha(const QString& commandLine)
+int CallUnlha(const QString& commandLine, QString* error)
 {
     static const QString kPrefix = u"E -yc \""_s;
     static const QString kBetween = u"\" \""_s;
@@ -325,7 +339,7 @@ int CallUnlha(const QString& commandLine)
     if (archive.contains(u'"') || folder.contains(u'"')
         || !(folder.endsWith(u'/') || folder.endsWith(QDir::separator())))
         return kUnlhaBadCommand;
-    return ExtractArchive(archive.toString(), folder.toString()) ? kUnlhaOk : kUnlhaExtractFailed;
+    return ExtractArchive(archive.toString(), folder.toString(), error) ? kUnlhaOk : kUnlhaExtractFailed;
 }
 
 } // namespace rfpro

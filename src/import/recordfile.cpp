@@ -4,6 +4,7 @@
 #include "codes/codenames.h"
 #include "import/cp932.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -99,6 +100,67 @@ int ByteValue(const QString& value, const QString& what)
     if (!ReadsAsNumber(value, &number) || roundHalfEven(number) < 0 || roundHalfEven(number) > 255)
         throw FieldError(what + u"「"_s + value + u"」が 0 から 255 の数値ではありません。"_s);
     return int(roundHalfEven(number));
+}
+
+namespace {
+
+bool AllDigits(QStringView text)
+{
+    for (QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+// A field's value as a message shows it: control characters (line ends of a damaged file)
+// would break the message's lines, so they show as "?".
+QString Shown(const QString& value)
+{
+    QString shown = value.left(40);
+    for (QChar& c : shown)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = u'?';
+    return shown;
+}
+
+[[noreturn]] void Refuse(const QString& column, const QString& value, const QString& what)
+{
+    throw FieldError(u"「"_s + column + u"」の値「"_s + Shown(value) + u"」が"_s + what + u"ではありません。"_s);
+}
+
+} // namespace
+
+void RequireRaceCode(const QString& value, const QString& column)
+{
+    if (value.size() != 12 || !AllDigits(value) || GetCodeName(u"BASYO"_s, value.left(2)).isEmpty())
+        Refuse(column, value, u"レースコード（場所コードで始まる 12 桁の数字）"_s);
+}
+
+void RequireDate(const QString& value, const QString& column)
+{
+    if (value.size() != 8 || !AllDigits(value)
+        || !QDate(value.left(4).toInt(), value.mid(4, 2).toInt(), value.mid(6, 2).toInt()).isValid())
+        Refuse(column, value, u"正しい日付（年月日 8 桁）"_s);
+}
+
+int RequireHorseNumber(const QString& value, const QString& column)
+{
+    const QString number = value.trimmed();
+    if (number.isEmpty() || number.size() > 2 || !AllDigits(number) || number.toInt() < 1 || number.toInt() > 18)
+        Refuse(column, value, u"1 から 18 の馬番"_s);
+    return number.toInt();
+}
+
+void RequireHorseCode(const QString& value, const QString& column)
+{
+    bool blank = true;
+    for (QChar c : value) {
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E)
+            Refuse(column, value, u"馬コード"_s);
+        blank = blank && c == u' ';
+    }
+    if (blank)
+        Refuse(column, value, u"馬コード"_s);
 }
 
 QString VenueDigit(const QString& venueName)

@@ -85,6 +85,17 @@ qint32 LongOrZero(const QString& value, const QString& column);
 // A count that must read as a number from 0 to 255 (rounded half to even).
 int ByteValue(const QString& value, const QString& what);
 
+// Checks of a record's key fields, made before anything of the record is written; each throws
+// FieldError naming the column and showing the value.
+// A race code: 12 ASCII digits whose first two are a venue code with a name.
+void RequireRaceCode(const QString& value, const QString& column);
+// A date yyyymmdd that exists in the calendar.
+void RequireDate(const QString& value, const QString& column);
+// A horse number from 1 to 18 (blanks around it allowed); returns it.
+int RequireHorseNumber(const QString& value, const QString& column);
+// A horse code: printable ASCII, not blank.
+void RequireHorseCode(const QString& value, const QString& column);
+
 // The one-character venue number of the betting information service, "" for an unknown venue.
 QString VenueDigit(const QString& venueName);
 

@@ -155,6 +155,13 @@ ImportOutcome LoadUmaFile(ImportProgress& progress)
         progress.processEvents();
 
         const QString horse = record.text(1, 7);
+        RequireHorseCode(horse, u"UMACD"_s);
+        // A blank race code in a block means "no race"; any other must be a race's code.
+        for (int i = 1; i <= 5; ++i) {
+            const int s = kFirstBlock + kBlockSize * (i - 1);
+            if (!record.isBlank(s, 12))
+                RequireRaceCode(record.text(s, 12), QString::number(i) + u" 走前の RACECD"_s);
+        }
         const int rote = record.isBlank(1077, 8) ? 0 : weeksSinceLastRace(record.text(1077, 8), fileTime);
         if (horses.seek({horse}))
             return;

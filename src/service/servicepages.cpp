@@ -45,20 +45,39 @@ QString FlagColumn(const QString& name)
     return u'"' + name + u'"';
 }
 
-// A payout as the page prints it ("1,230" after "円" is gone); text that is not a number counts as 0.
-qint64 Amount(const QString& piece)
+constexpr double kMaxOdds = 1e6;     // win odds: far above any the service shows
+constexpr double kMaxPayout = 1e12; // yen: far above any payout, far below what 64 bits hold
+
+// A payout as the page prints it ("1,230" after "円" is gone). Text without a leading number
+// counts as 0, as the page leaves unused entries blank; a number that is not a whole amount of
+// a sane size makes the page malformed.
+qint64 Amount(const QString& piece, const QString& where)
 {
     QString digits = piece;
     digits.remove(u',');
     const double value = LeadingNumber(digits);
-    return std::isfinite(value) ? qRound64(value) : 0;
+    if (!std::isfinite(value) || value < 0 || value > kMaxPayout || value != std::floor(value))
+        throw PageLayoutError(where + u"の払戻金が正しくありません: "_s + piece.trimmed().left(20));
+    return qint64(value);
 }
 
-// A horse or bracket number read leniently, as the page's numbers are.
-int Number(const QString& piece)
+// A horse number read leniently, as the page's numbers are: text without a leading number
+// counts as 0 (no entry), but a number must be one of a real field.
+int Number(const QString& piece, const QString& where)
 {
     const double value = LeadingNumber(piece);
-    return std::isfinite(value) && std::abs(value) < 1e6 ? int(std::lround(value)) : 0;
+    if (value == 0)
+        return 0;
+    if (!std::isfinite(value) || value != std::floor(value) || value < 1 || value > kMaxHorseNumber)
+        throw PageLayoutError(where + u"の馬番が正しくありません: "_s + piece.trimmed().left(20));
+    return int(value);
+}
+
+// The runner count after "出走頭数：", read leniently; anything beyond two digits is no count.
+int RunnerCount(const QString& piece)
+{
+    const double value = LeadingNumber(piece);
+    return std::isfinite(value) && value > 0 && value < 100 ? int(value) : 0;
 }
 
 // A horse number that must be there: a whole number of a real field.
@@ -167,22 +186,22 @@ void WriteSeisekiRace(const QStringList& lines, qsizetype h, int r, const QStrin
     row.set(u"basyo"_s, pBasyo);
     row.set(u"rno"_s, r);
 
-    const int first = Number(win[6]);
+    const int first = Number(win[6], where);
     if (first != 0) {
         // Win: up to three entries (dead heats).
         for (int n = 1; n <= 3; ++n) {
             if (n == 1 || win.upper() >= 2 * n + 6) {
-                row.set(Column(u"tanno", n), Number(win[2 * n + 4]));
-                row.set(Column(u"tanhaito", n), Amount(win[2 * n + 5]));
+                row.set(Column(u"tanno", n), Number(win[2 * n + 4], where));
+                row.set(Column(u"tanhaito", n), Amount(win[2 * n + 5], where));
             }
         }
         // Place, in finishing order; the first three are the finishing order of the race.
         if (place[1].trimmed() != kNotSold) {
             for (int n = 1; n <= 5; ++n) {
                 if (n <= 2 || place.upper() - 1 > 2 * n - 2) {
-                    const int number = n == 2 ? StrictHorseNumber(place[3], where) : Number(place[2 * n - 1]);
+                    const int number = n == 2 ? StrictHorseNumber(place[3], where) : Number(place[2 * n - 1], where);
                     row.set(Column(u"fukno", n), number);
-                    row.set(Column(u"fukhaito", n), Amount(place[2 * n]));
+                    row.set(Column(u"fukhaito", n), Amount(place[2 * n], where));
                 }
             }
             for (int k = 1; k <= 3; ++k) {
@@ -198,7 +217,7 @@ void WriteSeisekiRace(const QStringList& lines, qsizetype h, int r, const QStrin
                 continue;
             const QString pair = bracket[2 * n - 1].trimmed();
             row.set(Column(u"wakno", n), QString(pair.left(1) + pair.right(1)));
-            row.set(Column(u"wakhaito", n), Amount(bracket[2 * n]));
+            row.set(Column(u"wakhaito", n), Amount(bracket[2 * n], where));
         }
         // Wide, exacta, trio and trifecta: entry k in pieces 2k - 1 and 2k.
         const int entryLimits[] = {1, 2, 4, 6, 8, 10, 12};
@@ -206,7 +225,7 @@ void WriteSeisekiRace(const QStringList& lines, qsizetype h, int r, const QStrin
             for (int k = 1; k <= count; ++k) {
                 if (line.upper() - 1 > entryLimits[k - 1]) {
                     row.set(Column(code, k), NoHaifun(line[2 * k - 1]));
-                    row.set(Column(payout, k), Amount(line[2 * k]));
+                    row.set(Column(payout, k), Amount(line[2 * k], where));
                 }
             }
         };
@@ -216,7 +235,7 @@ void WriteSeisekiRace(const QStringList& lines, qsizetype h, int r, const QStrin
         for (int n = 1; n <= 3; ++n) {
             if (quinella.upper() - 1 > quinellaLimits[n - 1]) {
                 row.set(Column(u"umano", n), NoHaifun(quinella[2 * n + 3]));
-                row.set(Column(u"umahaito", n), Amount(quinella[2 * n + 4]));
+                row.set(Column(u"umahaito", n), Amount(quinella[2 * n + 4], where));
             }
         }
         pairs(exacta, 6, u"ut", u"uthaito");
@@ -312,7 +331,7 @@ int odds_tan0517(const QString& pData, const QString& pymd, const QString& pBasy
     const qsizetype countAt = pData.indexOf(countMark);
     if (countAt < 0)
         throw PageLayoutError(where + u"に出走頭数がありません"_s);
-    const int runners = Number(pData.mid(countAt + countMark.size(), 2));
+    const int runners = RunnerCount(pData.mid(countAt + countMark.size(), 2));
     const QStringList pieces = pData.split(u'\t');
 
     // Every runner is read before anything is deleted: a page outside the layout must not cost
@@ -341,7 +360,7 @@ int odds_tan0517(const QString& pData, const QString& pymd, const QString& pBasy
             double odds = 0;
             if (text != u"取消") {
                 text.remove(u',');
-                if (!ReadsAsNumber(text, &odds) || odds < 0)
+                if (!ReadsAsNumber(text, &odds) || odds < 0 || odds > kMaxOdds)
                     throw PageLayoutError(where + u"の単勝オッズが数字ではありません: "_s + text.left(20));
             }
             rows.push_back({umaban, odds});
@@ -389,10 +408,14 @@ QString NoHaifun(const QString& pStr)
         if (part.isEmpty())
             continue;
         double value = 0;
-        if (ReadsAsNumber(part, &value))
-            code += QString::number(qRound64(value)).rightJustified(2, u'0');
-        else
+        if (ReadsAsNumber(part, &value)) {
+            if (value != std::floor(value) || value < 1 || value > kMaxHorseNumber)
+                throw PageLayoutError(u"組番の馬番が正しくありません: "_s + pStr.left(20));
+            code += QString::number(int(value)).rightJustified(2, u'0');
+        }
+        else {
             code += part;
+        }
     }
     return code;
 }

@@ -263,6 +263,14 @@ TEST(LeadingNumber, LongNumerals)
     EXPECT_DOUBLE_EQ(LeadingNumber(QString(u'1' + QString(150, u'0'))), 1e150);
     EXPECT_DOUBLE_EQ(LeadingNumber(QString(QString(120, u'3') + u".5")), 3.3333333333333333e119);
     EXPECT_DOUBLE_EQ(LeadingNumber(QString(u"0." + QString(150, u'0') + u"1e160")), 1e9);
+    // A shift of millions of places, undone by an exponent of the same size.
+    EXPECT_DOUBLE_EQ(LeadingNumber(QString(u"0." + QString(2'000'000, u'0') + u"1e2000010")), 1e9);
+    EXPECT_DOUBLE_EQ(LeadingNumber(QString(u'1' + QString(2'000'000, u'0') + u"e-2000003")), 1e-3);
+    EXPECT_DOUBLE_EQ(LeadingNumber(QString(u"0." + QString(2'000'000, u'0') + u"1e+000002000001")), 1);
+    // Exponents beyond any text length saturate without wrapping round.
+    EXPECT_EQ(LeadingNumber(u"1e99999999999999999999999999"), HUGE_VAL);
+    EXPECT_EQ(LeadingNumber(u"1e-99999999999999999999999999"), 0.0);
+    EXPECT_EQ(LeadingNumber(u"0e99999999999999999999999999"), 0.0);
 }
 
 TEST(LeadingNumber, OutOfRangeReadsAsInfinityOrZero)

@@ -4,7 +4,11 @@
 #include "core/appstate.h"
 #include "db/store.h"
 #include "dayimportfixture.h"
+#include "history/historystore.h"
 #include "import/dayimport.h"
+#include "lzhwriter.h"
+#include "rating/ranking.h"
+#include "sampleday/sampleday.h"
 #include "support/recordingsink.h"
 
 #include <QCoreApplication>
@@ -14,10 +18,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+
 using namespace Qt::StringLiterals;
 using rfpro::test::DayImportTest;
 
 namespace {
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
 
 TEST_F(DayImportTest, ListsRaceArchivesNewestFirstAndRefusesOldOrIncompleteDays)
 {
@@ -43,7 +56,12 @@ TEST_F(DayImportTest, DamagedArchivesStopBeforeTheDatabase)
     ASSERT_TRUE(odds.resize(odds.size() / 2));
     rfpro::test::RecordingSink sink;
     EXPECT_EQ(rfpro::ImportDay(u"hb020105.LZH"_s, rfpro::NoProgress()), rfpro::DayImportResult::Failed);
-    EXPECT_EQ(sink.texts, QStringList{u"オッズファイルの解凍に失敗しました。"_s});
+    ASSERT_EQ(sink.texts.size(), 1);
+    // The message says what was wrong, naming the member or the archive.
+    EXPECT_TRUE(sink.texts[0].startsWith(u"オッズファイルの解凍に失敗しました。\n"_s)) << sink.texts[0].toStdString();
+    EXPECT_TRUE(sink.texts[0].contains(u"QDR_ODS.rx2"_s) || sink.texts[0].contains(u"j020105.LZH"_s))
+        << sink.texts[0].toStdString();
+    EXPECT_TRUE(sink.texts[0].contains(u"途中で切れて"_s)) << sink.texts[0].toStdString();
     EXPECT_EQ(sink.titles, QStringList{u"確認メッセージ"_s});
     EXPECT_EQ(count(u"SELECT count(*) FROM W_DEN1"_s), 0);
 }
@@ -63,7 +81,8 @@ TEST_F(DayImportTest, TheCommandLineImportRunsTheSameSteps)
     const QString errors = QString::fromUtf8(rfproCommand.readAllStandardError());
     EXPECT_EQ(rfproCommand.exitCode(), 0) << errors.toStdString();
     EXPECT_TRUE(errors.contains(u"予想オッズ　読込み中！！"_s));
-    EXPECT_EQ(QDir(rfpro::gAppPath).entryList(QDir::Files), QStringList{u"rfioPro.mdb"_s});
+    // The working database and the history of the day's suggestions; nothing temporary is left.
+    EXPECT_EQ(QDir(rfpro::gAppPath).entryList(QDir::Files), (QStringList{u"rfioHistory.mdb"_s, u"rfioPro.mdb"_s}));
 
     rfpro::OpenDb();
     EXPECT_EQ(count(u"SELECT count(*) FROM T_kaisaiti"_s), 3);
@@ -75,6 +94,94 @@ TEST_F(DayImportTest, TheCommandLineImportRunsTheSameSteps)
     rfproCommand.start(QStringLiteral(RFPRO_PROGRAM), {u"import"_s, u"hb011231.LZH"_s, u"--app-dir"_s, rfpro::gAppPath});
     ASSERT_TRUE(rfproCommand.waitForFinished(60000));
     EXPECT_NE(rfproCommand.exitCode(), 0);
+}
+
+TEST_F(DayImportTest, TheDaysSuggestionsAreRecordedAndAnotherImportOfTheDayReplacesThem)
+{
+    supplySampleArchives();
+    ASSERT_EQ(rfpro::ImportDay(u"hb020105.LZH"_s, rfpro::NoProgress()), rfpro::DayImportResult::Imported);
+    auto races = rfpro::HistoryStore::open()->races({});
+    ASSERT_EQ(qint64(races.size()), count(u"SELECT count(*) FROM W_DEN1"_s));
+    const auto race = std::find_if(races.begin(), races.end(), [](const rfpro::HistoryRace& r) {
+        return r.raceClass != u"00001" && r.rno == 9 && r.runners >= 8;
+    });
+    ASSERT_NE(race, races.end());
+    EXPECT_EQ(race->ymd, u"20020105"_s);
+    EXPECT_EQ(race->ranked, rfpro::ReadRankedRunners(race->raceCode));
+    EXPECT_EQ(race->kaime, rfpro::SelectionRows(race->ranked, race->raceClass, 9, race->venueRaces - 3));
+    EXPECT_FALSE(race->kaime[13].isEmpty()); // race 9 of a twelve-race venue has trifecta lines
+
+    // The user marks the fifth-ranked horse and imports the day again with the points on.
+    const int fifth = race->ranked[4];
+    const QString code = race->raceCode;
+    const QString horse = rfpro::gDb->snapshot(u"SELECT UMACD FROM W_DEN2 WHERE RACECD = ? AND umaban = ?"_s,
+                                               {code, fifth}).field(0).toString();
+    rfpro::gDb->execute(u"INSERT INTO MY_data VALUES (1, ?, ?, 1, 99)"_s, {horse, u"印の馬"_s});
+    rfpro::gUseMyPoints = true;
+    ASSERT_EQ(rfpro::ImportDay(u"hb020105.LZH"_s, rfpro::NoProgress()), rfpro::DayImportResult::Imported);
+    rfpro::gUseMyPoints = false;
+
+    auto history = rfpro::HistoryStore::open();
+    EXPECT_EQ(history->days(), QStringList{u"20020105"_s});
+    races = history->races({});
+    ASSERT_EQ(qint64(races.size()), count(u"SELECT count(*) FROM W_DEN1"_s));
+    const auto again = std::find_if(races.begin(), races.end(), [&](const rfpro::HistoryRace& r) {
+        return r.raceCode == code;
+    });
+    ASSERT_NE(again, races.end());
+    EXPECT_EQ(again->ranked[0], fifth);
+    EXPECT_TRUE(again->kaime[1].startsWith(QString::number(fifth).rightJustified(2, u' ') + u',')) << again->kaime[1].toStdString();
+    EXPECT_EQ(history->runners(again->ymd, again->basyo, again->rno).front().umaban, fifth);
+}
+
+// `rfpro import` exits 0 only when every file was imported whole, 3 when it imported the day
+// with files stopped, empty or missing (naming them), and 1 when the import failed.
+TEST_F(DayImportTest, TheCommandLineImportTellsByItsExitCodeWhetherEverythingWasImported)
+{
+    const rfpro::sample::SampleFiles day = rfpro::sample::MakeSampleDay({});
+    const QByteArray noise(rfpro::sample::kRunnerRecordSize, '\n');
+    const struct
+    {
+        const char* what;
+        QByteArray races, runners;
+        std::optional<rfpro::test::LzhMember> extra;
+        int exitCode;
+        const char16_t* named; // what standard error must say
+    } cases[] = {
+        {"everything whole", day.races, day.runners, {}, 0, u"完了"},
+        {"an entry file that turns to line ends", day.races, day.runners + noise, {}, 3,
+         u"qdr_den2.rx2（途中のレコードで読込みを止めました）"},
+        {"an entry file cut in a record", day.races, day.runners.chopped(5), {}, 3,
+         u"qdr_den2.rx2（途中のレコードで読込みを止めました）"},
+        {"an empty race file", {}, day.runners, {}, 3, u"qdr_den1.rx2（空です）"},
+        {"a member outside the folder", day.races, day.runners,
+         rfpro::test::LzhMember{.name = "../evil.txt", .data = "evil"}, 1, u"「../evil.txt」：名前に「..」があり、出力フォルダの外"},
+    };
+    rfpro::gDb.reset();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"XDG_CONFIG_HOME"_s, m_folder.root() + u"/config"_s);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<rfpro::test::LzhMember> members{{.name = "qdr_den1.rx2", .data = c.races},
+                                                    {.name = "qdr_den2.rx2", .data = c.runners},
+                                                    {.name = "qdr_uma.rx2", .data = day.horses}};
+        if (c.extra)
+            members.insert(members.begin(), *c.extra);
+        QFile::remove(rfpro::gAppPath + u"dat/qdr_den1.rx2"_s);
+        ASSERT_TRUE(writeFile(archives() + u"hb020105.LZH"_s, rfpro::test::LzhArchive(members)));
+        ASSERT_TRUE(writeFile(archives() + u"j020105.LZH"_s,
+                              rfpro::test::LzhArchive({{.name = "QDR_ODS.rx2", .data = day.odds}})));
+
+        QProcess rfproCommand;
+        rfproCommand.setProcessEnvironment(env);
+        rfproCommand.start(QStringLiteral(RFPRO_PROGRAM),
+                           {u"import"_s, u"hb020105.LZH"_s, u"--app-dir"_s, rfpro::gAppPath});
+        ASSERT_TRUE(rfproCommand.waitForFinished(60000));
+        const QString errors = QString::fromUtf8(rfproCommand.readAllStandardError());
+        EXPECT_EQ(rfproCommand.exitCode(), c.exitCode) << errors.toStdString();
+        EXPECT_TRUE(errors.contains(QString::fromUtf16(c.named))) << errors.toStdString();
+        EXPECT_FALSE(QFile::exists(m_folder.root() + u"/app/evil.txt"_s));
+    }
 }
 
 } // namespace

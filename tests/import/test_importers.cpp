@@ -54,7 +54,7 @@ TEST_F(ImportTest, RaceFileFillsVenuesInFirstAppearanceOrderWithServiceCodes)
 {
     rfpro::test::WriteRecords(dat(u"qdr_den1.rx2"_s),
                               {race(u"052002010101"_s), race(u"002002010101"_s), race(u"052002010102"_s),
-                               race(u"032002010101"_s), race(u"012002101211"_s), race(u"112002010101"_s)});
+                               race(u"032002010101"_s), race(u"012002101211"_s), race(u"102002010101"_s)});
     EXPECT_EQ(rfpro::LoadDen1File(), ImportOutcome::Imported);
     EXPECT_TRUE(m_sink.texts.isEmpty()) << m_sink.texts.join(u'\n').toStdString();
 
@@ -63,7 +63,7 @@ TEST_F(ImportTest, RaceFileFillsVenuesInFirstAppearanceOrderWithServiceCodes)
                                     {u"2"_s, u"京都"_s, u"80211"_s, u"0020020101"_s},
                                     {u"3"_s, u"小倉"_s, u"a0211"_s, u"0320020101"_s},
                                     {u"4"_s, u"阪神"_s, u"9021012"_s, u"0120021012"_s},
-                                    {u"5"_s, u""_s, u"0211"_s, u"1120020101"_s}};
+                                    {u"5"_s, u"他\u3000"_s, u"0211"_s, u"1020020101"_s}};
     ASSERT_EQ(venues.recordCount(), 5u);
     for (const QStringList& row : expected) {
         EXPECT_EQ((QStringList{venues.field(0).toString(), venues.field(1).toString(), venues.field(2).toString(),
@@ -105,9 +105,11 @@ TEST_F(ImportTest, MissingEmptyAndCapitalisedRaceFiles)
     EXPECT_EQ(m_sink.titles, QStringList{u"確認メッセージ"_s});
     EXPECT_EQ(rows(u"SELECT * FROM W_DEN1"_s).recordCount(), 0u);
 
+    // A day always has races: an empty race file is no day.
     rfpro::test::WriteRecords(dat(u"qdr_den1.rx2"_s), {});
-    EXPECT_EQ(rfpro::LoadDen1File(), ImportOutcome::Imported);
-    EXPECT_EQ(m_sink.texts.size(), 1);
+    EXPECT_EQ(rfpro::LoadDen1File(), ImportOutcome::Empty);
+    ASSERT_EQ(m_sink.texts.size(), 2);
+    EXPECT_EQ(m_sink.texts[1], u"出馬表（qdr_den1.rx2）が空です。"_s);
     QFile::remove(dat(u"qdr_den1.rx2"_s));
 
     // Archives often hold the names in capitals.
@@ -120,7 +122,7 @@ TEST_F(ImportTest, PartialLastRecordIsReportedAfterTheWholeOnes)
 {
     rfpro::test::WriteRecords(dat(u"qdr_den1.rx2"_s), {race(u"052002010101"_s), race(u"052002010102"_s)},
                               race(u"052002010103"_s).bytes().left(100));
-    EXPECT_EQ(rfpro::LoadDen1File(), ImportOutcome::Imported);
+    EXPECT_EQ(rfpro::LoadDen1File(), ImportOutcome::Stopped);
     EXPECT_EQ(rows(u"SELECT * FROM W_DEN1"_s).recordCount(), 2u);
     ASSERT_EQ(m_sink.texts.size(), 1);
     EXPECT_TRUE(m_sink.texts[0].contains(u"qdr_den1.rx2"_s));
@@ -441,6 +443,134 @@ TEST_F(ImportTest, MissingOddsFileIsReported)
     EXPECT_EQ(rfpro::LoadOddsFile(), ImportOutcome::Missing);
     EXPECT_EQ(m_sink.texts, QStringList{u"予想オッズ（QDR_ODS.rx2）が見つかりません。"_s});
     EXPECT_EQ(rows(u"SELECT * FROM K_odds"_s).recordCount(), 0u);
+}
+
+// ---------------------------------------------------------------- garbage in any file
+
+// A record whose key (or, for the odds, a value) is not what it must be stops its file there,
+// exactly like a field that does not convert: a message naming the file, the record and the
+// value, the records before it kept.
+TEST_F(ImportTest, ARecordWithABadKeyStopsItsFileAndKeepsTheRecordsBefore)
+{
+    using Loader = ImportOutcome (*)(rfpro::ImportProgress&);
+    const auto withRace = [](const QString& code, const QString& date = u"20020105"_s) {
+        return race(code).put(13, 8, date);
+    };
+    const auto withRunner = [](int pos, int len, const QString& value) {
+        return runner(u"052002010101"_s, u"0000009"_s, u"100"_s).put(pos, len, value);
+    };
+    const auto withBlock = [](int block, const QString& code) {
+        return horse(u"0000009"_s, {raced(u"20011222"_s), raced(u"20011201"_s)})
+            .put(1065 + 590 * (block - 1), 12, code);
+    };
+    const auto withOdds = [](int pos, int len, const QString& value) {
+        return oddsRecord(u"052002010101"_s, 10).put(pos, len, value);
+    };
+    const struct
+    {
+        const char* what;
+        const char16_t* file;
+        Loader load;
+        const char16_t* table;
+        RecordBuilder good;
+        RecordBuilder bad;
+        const char16_t* shown; // what the message must show of the value
+    } cases[] = {
+        {"race code with a letter", u"qdr_den1.rx2", rfpro::LoadDen1File, u"W_DEN1", race(u"052002010101"_s),
+         race(u"05200201010A"_s), u"05200201010A"},
+        {"race code of no venue", u"qdr_den1.rx2", rfpro::LoadDen1File, u"W_DEN1", race(u"052002010101"_s),
+         race(u"992002010101"_s), u"992002010101"},
+        {"race code of line ends", u"qdr_den1.rx2", rfpro::LoadDen1File, u"W_DEN1", race(u"052002010101"_s),
+         race(u"\n\n\n\n\n\n\n\n\n\n\n\n"_s), u"????????????"},
+        {"meeting date that does not exist", u"qdr_den1.rx2", rfpro::LoadDen1File, u"W_DEN1",
+         race(u"052002010101"_s), withRace(u"052002010102"_s, u"20020230"_s), u"20020230"},
+        {"runner's race code", u"qdr_den2.rx2", rfpro::LoadDen2File, u"W_DEN2",
+         runner(u"052002010101"_s, u"0000001"_s, u"100"_s), withRunner(1, 12, u"5200201010 1"_s), u"5200201010 1"},
+        {"horse number 0", u"qdr_den2.rx2", rfpro::LoadDen2File, u"W_DEN2",
+         runner(u"052002010101"_s, u"0000001"_s, u"100"_s), withRunner(24, 2, u"00"_s), u"00"},
+        {"horse number 19", u"qdr_den2.rx2", rfpro::LoadDen2File, u"W_DEN2",
+         runner(u"052002010101"_s, u"0000001"_s, u"100"_s), withRunner(24, 2, u"19"_s), u"19"},
+        {"blank horse number", u"qdr_den2.rx2", rfpro::LoadDen2File, u"W_DEN2",
+         runner(u"052002010101"_s, u"0000001"_s, u"100"_s), withRunner(24, 2, u"  "_s), u"「  」"},
+        {"blank horse code", u"qdr_den2.rx2", rfpro::LoadDen2File, u"W_DEN2",
+         runner(u"052002010101"_s, u"0000001"_s, u"100"_s), withRunner(26, 7, u""_s), u"UMACD"},
+        {"horse code of the horse file", u"qdr_uma.rx2", rfpro::LoadUmaFile, u"W_UMA",
+         horse(u"0000001"_s, {}), horse(u"00\r\n0001"_s, {}), u"00??000"},
+        {"race code of a past race", u"qdr_uma.rx2", rfpro::LoadUmaFile, u"W_UMA", horse(u"0000001"_s, {}),
+         withBlock(2, u"0520010501x2"_s), u"0520010501x2"},
+        {"odds record's race code", u"QDR_ODS.rx2", rfpro::LoadOddsFile, u"K_odds",
+         oddsRecord(u"052002010101"_s, 10), oddsRecord(u"  2002010102"_s, 10), u"  2002010102"},
+        {"odds record's date", u"QDR_ODS.rx2", rfpro::LoadOddsFile, u"K_odds", oddsRecord(u"052002010101"_s, 10),
+         oddsRecord(u"052002010102"_s, 10).put(13, 8, u"2002010A"_s), u"2002010A"},
+        {"infinite win odds", u"QDR_ODS.rx2", rfpro::LoadOddsFile, u"K_odds", oddsRecord(u"052002010101"_s, 10),
+         withOdds(162 + 5 * 2, 5, u"9e999"_s), u"9e999"},
+        {"win odds beyond the field's digits", u"QDR_ODS.rx2", rfpro::LoadOddsFile, u"K_odds",
+         oddsRecord(u"052002010101"_s, 10), withOdds(162, 5, u"1e300"_s), u"1e300"},
+        {"negative win odds", u"QDR_ODS.rx2", rfpro::LoadOddsFile, u"K_odds", oddsRecord(u"052002010101"_s, 10),
+         withOdds(162, 5, u" -123"_s), u"-123"},
+        {"infinite quinella odds", u"QDR_ODS.rx2", rfpro::LoadOddsFile, u"K_odds",
+         oddsRecord(u"052002010101"_s, 10), withOdds(432 + 7 * 20, 7, u"9e99999"_s), u"9e99999"},
+        {"infinite pair odds of a small field", u"QDR_ODS.rx2", rfpro::LoadOddsFile, u"K_odds",
+         oddsRecord(u"052002010101"_s, 8), oddsRecord(u"052002010102"_s, 8).put(252, 5, u"1e999"_s), u"1e999"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_sink.texts.clear();
+        const QString file = QString::fromUtf16(c.file);
+        RecordBuilder after = c.good;
+        writeHorses(dat(file), {c.good, c.bad, after});
+        EXPECT_EQ(c.load(rfpro::NoProgress()), ImportOutcome::Stopped);
+        ASSERT_EQ(m_sink.texts.size(), 1) << m_sink.texts.join(u'\n').toStdString();
+        const QString& text = m_sink.texts[0];
+        EXPECT_TRUE(text.contains(file + u" の 2 件目"_s)) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf16(c.shown))) << text.toStdString();
+        EXPECT_FALSE(text.contains(u'\r') || text.count(u'\n') > 2) << text.toStdString();
+        // The first record is stored: one race, runner or horse, or one race's odds.
+        const QString table = QString::fromUtf16(c.table);
+        const QString kept = table == u"K_odds" ? u"SELECT count(DISTINCT RACECD) FROM K_odds"_s
+                                                : u"SELECT count(*) FROM "_s + table;
+        EXPECT_EQ(rows(kept).field(0).toInt(), 1);
+        EXPECT_EQ(rows(u"SELECT count(*) FROM K_odds WHERE odds > 1e6 OR odds < 0"_s).field(0).toInt(), 0);
+        QFile::remove(dat(file));
+    }
+}
+
+// Files of noise, as a damaged download or a wrong file gives them: nothing of them is stored.
+TEST_F(ImportTest, FilesOfNoiseStopAtTheirFirstRecord)
+{
+    QByteArray noise(20 * 5166, '\0');
+    quint32 state = 13;
+    for (char& byte : noise) {
+        state = state * 1664525u + 1013904223u;
+        byte = char(state >> 24);
+    }
+    const QByteArray lineEnds(2 * 5166, '\n');
+    const struct
+    {
+        const char16_t* file;
+        ImportOutcome (*load)(rfpro::ImportProgress&);
+        const char16_t* table;
+    } files[] = {
+        {u"qdr_den1.rx2", rfpro::LoadDen1File, u"W_DEN1"},
+        {u"qdr_den2.rx2", rfpro::LoadDen2File, u"W_DEN2"},
+        {u"qdr_uma.rx2", rfpro::LoadUmaFile, u"W_UMA"},
+        {u"QDR_ODS.rx2", rfpro::LoadOddsFile, u"K_odds"},
+    };
+    for (const auto& f : files) {
+        for (const QByteArray* content : std::initializer_list<const QByteArray*>{&noise, &lineEnds}) {
+            SCOPED_TRACE(QString::fromUtf16(f.file).toStdString() + (content == &noise ? " noise" : " line ends"));
+            m_sink.texts.clear();
+            QFile out(dat(QString::fromUtf16(f.file)));
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(*content);
+            out.close();
+            EXPECT_EQ(f.load(rfpro::NoProgress()), ImportOutcome::Stopped);
+            ASSERT_EQ(m_sink.texts.size(), 1);
+            EXPECT_TRUE(m_sink.texts[0].contains(u" の 1 件目"_s)) << m_sink.texts[0].toStdString();
+            EXPECT_EQ(rows(u"SELECT count(*) FROM "_s + QString::fromUtf16(f.table)).field(0).toInt(), 0);
+            QFile::remove(out.fileName());
+        }
+    }
 }
 
 TEST(RecordValues, LongOrZeroAndVenueDigit)

@@ -130,20 +130,25 @@ TEST_F(LzhTest, HostileEntriesAreRefusedAndNothingLeavesTheFolder)
 {
     const QByteArray absolute = QFile::encodeName(root() + u"abs/evil.txt"_s);
     const QByteArray absoluteFolder = Folder(QFile::encodeName(root() + u"abs/"_s));
+    // The reason names the member and says why it was refused.
+    const char16_t* const outside = u"出力フォルダの外を指しています";
     const struct
     {
         const char* label;
         LzhMember member;
+        const char16_t* reason;
     } cases[] = {
-        { "level 0 ../", { .name = "../evil.txt", .data = "evil", .level = 0 } },
-        { "level 0 ..\\", { .name = "..\\evil.txt", .data = "evil", .level = 0 } },
-        { "level 0 inner ..", { .name = "dat/../../evil.txt", .data = "evil", .level = 0 } },
-        { "level 1 folder ..", { .name = "evil.txt", .data = "evil", .level = 1, .folder = Folder("../") } },
-        { "level 2 folder ..", { .name = "evil.txt", .data = "evil", .level = 2, .folder = Folder("../") } },
-        { "level 0 absolute", { .name = absolute, .data = "evil", .level = 0 } },
-        { "level 2 absolute folder", { .name = "evil.txt", .data = "evil", .level = 2, .folder = absoluteFolder } },
-        { "level 0 drive", { .name = "C:\\evil.txt", .data = "evil", .level = 0 } },
-        { "symbolic link", { .name = "evil.txt|/etc/passwd", .level = 2, .method = "-lhd-", .unixMode = 0120777 } },
+        { "level 0 ../", { .name = "../evil.txt", .data = "evil", .level = 0 }, outside },
+        { "level 0 ..\\", { .name = "..\\evil.txt", .data = "evil", .level = 0 }, outside },
+        { "level 0 inner ..", { .name = "dat/../../evil.txt", .data = "evil", .level = 0 }, outside },
+        { "level 1 folder ..", { .name = "evil.txt", .data = "evil", .level = 1, .folder = Folder("../") }, outside },
+        { "level 2 folder ..", { .name = "evil.txt", .data = "evil", .level = 2, .folder = Folder("../") }, outside },
+        { "level 0 absolute", { .name = absolute, .data = "evil", .level = 0 }, outside },
+        { "level 2 absolute folder", { .name = "evil.txt", .data = "evil", .level = 2, .folder = absoluteFolder },
+          outside },
+        { "level 0 drive", { .name = "C:\\evil.txt", .data = "evil", .level = 0 }, outside },
+        { "symbolic link", { .name = "evil.txt|/etc/passwd", .level = 2, .method = "-lhd-", .unixMode = 0120777 },
+          u"リンクは展開しません" },
     };
     ASSERT_TRUE(QDir().mkpath(root() + u"abs"_s));
     for (const auto& c : cases) {
@@ -152,7 +157,9 @@ TEST_F(LzhTest, HostileEntriesAreRefusedAndNothingLeavesTheFolder)
         // A good member after the refused one is still extracted.
         const QByteArray archive = LzhArchive({ c.member, { .name = "QDR_DEN1.RX2", .data = "good" } });
         ASSERT_TRUE(WriteFile(archivePath(), archive));
-        EXPECT_NE(rfpro::CallUnlha(CommandLine(archivePath(), out())), rfpro::kUnlhaOk);
+        QString why;
+        EXPECT_NE(rfpro::CallUnlha(CommandLine(archivePath(), out()), &why), rfpro::kUnlhaOk);
+        EXPECT_TRUE(why.contains(u"evil.txt"_s) && why.contains(QString::fromUtf16(c.reason))) << why.toStdString();
         EXPECT_EQ(Entries(out()), QStringList { u"QDR_DEN1.RX2"_s });
         EXPECT_EQ(Entries(root()), (QStringList { u"abs"_s, u"archive.lzh"_s, u"dat"_s }));
         EXPECT_TRUE(Entries(root() + u"abs"_s).isEmpty());
@@ -174,17 +181,22 @@ TEST_F(LzhTest, DamagedArchivesFailWithoutTouchingTheMembersFile)
     zeroCrcData.append(char(crc & 0xFF)).append(char(crc >> 8));
     const QByteArray zeroCrc = LzhArchive({ first, { .name = victim.name, .data = zeroCrcData } });
 
+    // The reason names the member where it can, else the archive.
+    const char16_t* const cutMember = u"「QDR_DEN1.RX2」：データが途中で切れている";
+    const char16_t* const cutArchive = u"「archive.lzh」が壊れているか、途中で切れています";
     const struct
     {
         const char* label;
         QByteArray archive;
+        const char16_t* reason;
     } cases[] = {
-        { "CRC error", LzhArchive({ first, LzhMember { .name = victim.name, .data = victim.data, .crc = 0x1234 } }) },
-        { "cut in the data", good.left(good.size() - 5) },
-        { "cut in the data, CRC 0", zeroCrc.left(zeroCrc.size() - 3) },
-        { "cut in the header", good.left(victimHeader + 10) },
-        { "damaged header", badLevel },
-        { "no end marker after the first member", good.left(victimHeader) },
+        { "CRC error", LzhArchive({ first, LzhMember { .name = victim.name, .data = victim.data, .crc = 0x1234 } }),
+          u"「QDR_DEN1.RX2」：CRC が一致しません" },
+        { "cut in the data", good.left(good.size() - 5), cutMember },
+        { "cut in the data, CRC 0", zeroCrc.left(zeroCrc.size() - 3), cutMember },
+        { "cut in the header", good.left(victimHeader + 10), cutArchive },
+        { "damaged header", badLevel, cutArchive },
+        { "no end marker after the first member", good.left(victimHeader), cutArchive },
     };
     const qint64 oldTime = 1000000000;
     for (const auto& c : cases) {
@@ -196,7 +208,7 @@ TEST_F(LzhTest, DamagedArchivesFailWithoutTouchingTheMembersFile)
                 ASSERT_TRUE(WriteFile(out() + u"QDR_DEN1.RX2"_s, "old den1", oldTime));
             }
             EXPECT_FALSE(extract(c.archive));
-            EXPECT_FALSE(m_error.isEmpty());
+            EXPECT_TRUE(m_error.contains(QString::fromUtf16(c.reason))) << m_error.toStdString();
             // The good first member may be there; the victim only as it was, no temporary file.
             QStringList left = Entries(out());
             left.removeAll(u"QDR_DEN2.RX2"_s);
@@ -228,6 +240,8 @@ TEST_F(LzhTest, ReplacesFilesWhoseNamesDifferOnlyInCase)
         ASSERT_TRUE(WriteFile(out() + u"Qdr_Den1.Rx2"_s, "older den1"));
         ASSERT_TRUE(WriteFile(out() + u"QDR_DEN2.RX2"_s, "old den2"));
         ASSERT_TRUE(WriteFile(out() + u"other.txt"_s, "stays"));
+        // A member of an extraction that was cut off, never renamed into place.
+        ASSERT_TRUE(WriteFile(out() + u".lzh-cutoff.part"_s, "half a member"));
         EXPECT_TRUE(extract(LzhArchive({
             { .name = "QDR_DEN1.RX2", .data = "new den1", .level = level },
             { .name = "QDR_DEN2.RX2", .data = "new den2", .level = level },

@@ -71,6 +71,9 @@ TEST(NoHaifun, CombinationCodes)
         EXPECT_EQ(NoHaifun(QString::fromUtf16(c.printed)), QString::fromUtf16(c.code))
             << QString::fromUtf16(c.printed).toStdString();
     EXPECT_THROW(NoHaifun(u"1－2－3－4"_s), PageLayoutError);
+    // Horse numbers are whole numbers of a real field.
+    for (const char16_t* printed : {u"1e30－2", u"2－0", u"2.5－3", u"1→2→19", u"-1－2"})
+        EXPECT_THROW(NoHaifun(QString::fromUtf16(printed)), PageLayoutError) << QString::fromUtf16(printed).toStdString();
 }
 
 TEST(FindWValue, TheValueOfTheFormFieldW)
@@ -284,6 +287,14 @@ TEST_F(PagesTest, PayoutPageOutsideTheLayoutKeepsTheRacesBeforeIt)
     const qsizetype winLine = race3Lines.indexOf(u"<TABLE><TR><TD>天候"_s);
     const QString win = race3Lines.mid(winLine, race3Lines.indexOf(u"</TABLE>"_s, winLine) + 8 - winLine);
     const auto race3As = [&](const QString& lines) { return QString(good).replace(race3, race4 - race3, lines); };
+    // Race 3 with one cell of the bet line headed by `bet` changed.
+    const auto race3Cell = [&](const QString& bet, const QString& from, const QString& to) {
+        QString lines = race3Lines;
+        const qsizetype at = lines.indexOf(u"<TD>"_s + from + u"</TD>"_s, lines.indexOf(bet));
+        return at < 0 ? QString() : race3As(lines.replace(at, from.size() + 9, u"<TD>"_s + to + u"</TD>"_s));
+    };
+    const auto yen = [](int amount) -> QString { return QLocale::c().toString(amount) + u"円"_s; };
+    const FakeRace& r3 = v.race(3);
     const struct
     {
         const char* what;
@@ -293,8 +304,14 @@ TEST_F(PagesTest, PayoutPageOutsideTheLayoutKeepsTheRacesBeforeIt)
         {"a win line cut short", race3As(QString(race3Lines).replace(win, u"<TABLE><TR><TD>天候</TD></TR></TABLE>"_s))},
         {"bet lines missing before the next race", race3As(race3Lines.left(race3Lines.indexOf(u"ワイド"_s)))},
         {"a second place that is no number", race3As(QString(race3Lines).replace(placeOf3, u"<TD>二着</TD><TD>"_s))},
+        {"a win payout beyond any amount", race3Cell(u"単勝"_s, yen(r3.win[0].payout), u"1e30円"_s)},
+        {"a place payout below zero", race3Cell(u"複勝"_s, yen(r3.place[0].payout), u"-100円"_s)},
+        {"a payout that is no whole amount", race3Cell(u"複勝"_s, yen(r3.place[2].payout), u"12.5円"_s)},
+        {"a winner's number beyond a field", race3Cell(u"単勝"_s, r3.win[0].combination, u"19"_s)},
+        {"a wide pair beyond a field", race3Cell(u"ワイド"_s, r3.wide[0].combination, u"1e30－2"_s)},
     };
     for (const auto& c : cases) {
+        ASSERT_FALSE(c.page.isEmpty()) << c.what;
         gDb->execute(u"DELETE FROM K_seiseki"_s);
         gDb->execute(u"UPDATE W_DEN2 SET 着順 = 0"_s);
         EXPECT_THROW(odds_SeisekiNew(CleanPayoutPage(c.page), kDay, kKokura), PageLayoutError) << c.what;

@@ -119,7 +119,7 @@ void DataSiji_frm::seekFileLZH()
     m_busy = true;
     const DayImportResult result = ImportDay(SelectedArchive, *this);
     m_busy = false;
-    if (result == DayImportResult::Imported) {
+    if (result != DayImportResult::Failed) {
         accept();
         QApplication::processEvents();
     }
