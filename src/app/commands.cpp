@@ -139,7 +139,7 @@ int RunHorse(const QStringList& arguments, const QCommandLineParser& options)
 int RunExplain(const QStringList& arguments, const QCommandLineParser& options)
 {
     StderrSink sink;
-    gAppPath = ApplicationFolder(QCoreApplication::applicationDirPath(), AppDirOf(options));
+    UseFolders(AppDirOf(options));
     QTextStream out(stdout);
     QTextStream err(stderr);
     return RunExplainCommand(arguments, out, err);
@@ -148,7 +148,7 @@ int RunExplain(const QStringList& arguments, const QCommandLineParser& options)
 int RunValue(const QStringList& arguments, const QCommandLineParser& options)
 {
     StderrSink sink;
-    gAppPath = ApplicationFolder(QCoreApplication::applicationDirPath(), AppDirOf(options));
+    UseFolders(AppDirOf(options));
     QTextStream out(stdout);
     QTextStream err(stderr);
     return RunValueCommand(options.isSet(u"all"_s) ? arguments + QStringList{u"--all"_s} : arguments, out, err);
@@ -157,7 +157,7 @@ int RunValue(const QStringList& arguments, const QCommandLineParser& options)
 int RunPrint(const QStringList& arguments, const QCommandLineParser& options)
 {
     StderrSink sink;
-    gAppPath = ApplicationFolder(QCoreApplication::applicationDirPath(), AppDirOf(options));
+    UseFolders(AppDirOf(options));
     QTextStream err(stderr);
     return RunPrintCommand({arguments, options.isSet(u"day"_s), options.value(u"pdf"_s), options.value(u"paper"_s)},
                            err);
@@ -185,7 +185,7 @@ int RunHistory(const QStringList& arguments, const QCommandLineParser& options)
         PrintUsage(*FindCommand(u"history"_s));
         return 2;
     }
-    gAppPath = ApplicationFolder(QCoreApplication::applicationDirPath(), AppDirOf(options));
+    UseFolders(AppDirOf(options));
     HistoryCommandOptions history;
     history.from = options.value(u"from"_s);
     history.to = options.value(u"to"_s);
