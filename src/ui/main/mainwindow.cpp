@@ -13,6 +13,7 @@
 #include "ui/detail/detailwindow.h"
 #include "ui/grid/gridhelpers.h"
 #include "ui/grid/gridview.h"
+#include "ui/history/historywindow.h"
 #include "ui/main/maingrids.h"
 #include "ui/main/navigation.h"
 #include "ui/main/raceview.h"
@@ -35,6 +36,8 @@ using namespace Qt::StringLiterals;
 namespace rfpro {
 
 MAIN_FRM* gMainForm = nullptr;
+// The start time label's caption while no race is shown.
+const QString kStartCaption = u"発　走"_s;
 std::function<void(QWidget* parent)> gShowCatalogue;
 
 namespace {
@@ -144,6 +147,9 @@ MAIN_FRM::MAIN_FRM(QWidget* parent)
     QAction* helpAction = menuBar()->addAction(u"ヘルプ(&H)"_s);
     helpAction->setObjectName(u"HELP"_s);
     connect(helpAction, &QAction::triggered, this, &MAIN_FRM::HELP_Click);
+    QAction* historyAction = menuBar()->addAction(u"成績・収支(&R)"_s);
+    historyAction->setObjectName(u"seiseki"_s);
+    connect(historyAction, &QAction::triggered, this, [this] { ShowHistoryWindow(this); });
 
     m_client = new QWidget(this);
     m_client->setObjectName(u"client"_s);
@@ -204,7 +210,7 @@ void MAIN_FRM::buildControls()
     }
     Label1[2]->setText(u"予想ペース："_s);
 
-    Label4 = new QLabel(u"発　走"_s, c);
+    Label4 = new QLabel(kStartCaption, c);
     Label4->setObjectName(u"Label4"_s);
     QFont mincho(u"ＭＳ 明朝"_s);
     mincho.setPointSizeF(11.25);
@@ -391,6 +397,9 @@ void MAIN_FRM::OptKaisai_Click(int index)
     ClearRno();
     for (QLabel* label : Label1)
         label->clear();
+    // The previous venue's race would otherwise stay on screen under the new venue's name.
+    m_race->clearRace();
+    Label4->setText(kStartCaption);
 }
 
 void MAIN_FRM::SetRno(const QString& venue)
