@@ -6,7 +6,11 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QLockFile>
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -34,16 +38,31 @@ bool CreateDataFolders(QString* error)
 InstanceLock::InstanceLock(const QString& appPath)
 {
     const QByteArray hash = QCryptographicHash::hash(appPath.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-    m_lock = std::make_unique<QLockFile>(QDir::temp().filePath(u"rfpro-"_s + QString::fromLatin1(hash) + u".lock"_s));
-    // Never time out a lock whose owner still runs; a dead owner's lock is removed by tryLock.
-    m_lock->setStaleLockTime(0);
+    m_path = QDir::temp().filePath(u"rfpro-"_s + QString::fromLatin1(hash) + u".lock"_s);
 }
 
-InstanceLock::~InstanceLock() = default;
+InstanceLock::~InstanceLock()
+{
+    // Closing releases the lock. The file stays: removing it could pull it from under a copy
+    // that has just opened it, and two copies would then lock two different files.
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
 
 bool InstanceLock::tryLock()
 {
-    return m_lock->tryLock(0);
+    if (m_fd >= 0)
+        return true;
+    // What the file holds does not matter (older versions wrote their process id into it).
+    const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    m_fd = fd;
+    return true;
 }
 
 std::optional<int> StartInstance(const QString& appDirOption, std::unique_ptr<InstanceLock>& lock)

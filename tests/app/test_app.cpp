@@ -75,6 +75,16 @@ TEST_F(AppTest, OneCopyPerApplicationFolderAndACrashedCopyDoesNotBlock)
     ASSERT_EQ(WEXITSTATUS(status), 0);
     rfpro::InstanceLock next(folder);
     EXPECT_TRUE(next.tryLock());
+
+    // A copy killed while it was taking the lock leaves an empty or half-written file behind.
+    for (const QByteArray& left : {QByteArray(), QByteArray("12")}) {
+        rfpro::InstanceLock killed(folder + u"killed/"_s);
+        QFile leftover(killed.path());
+        ASSERT_TRUE(leftover.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        leftover.write(left);
+        leftover.close();
+        EXPECT_TRUE(killed.tryLock());
+    }
 }
 
 // Every command answers --help with its own usage; an unknown command or option is refused.
