@@ -1,0 +1,373 @@
+// `rfpro import` of the largest day killed (SIGKILL) at moments spread over every step of its
+// run: extraction, compaction, each importer and the ranking. After every kill the database
+// must open with its key and pass its integrity check, the user's marks must all be there, no
+// half-written file may wait where the next start would read it, and the next import must
+// succeed and leave the same tables as an import that was never interrupted.
+
+#include "core/settings.h"
+#include "db/database.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The steps of an import as its progress lines on standard error show them; a step runs from
+// its line to the next one. The first starts with the process.
+struct Step
+{
+    const char* name;
+    const char16_t* line; // nullptr: the start of the process
+};
+constexpr Step kSteps[] = {
+    {"start", nullptr},
+    {"extraction and compaction", u"解凍中！！"},
+    {"races and entries", u"出馬表　読込み中！！"},
+    {"horses", u"競走馬　読込み中！！"},
+    {"odds", u"予想オッズ　読込み中！！"},
+    {"ranking", u"ランキング作成中"},
+};
+constexpr int kStepCount = int(std::size(kSteps));
+
+// The tables an import writes or empties, and the user's marks.
+const QStringList kTables = {u"T_kaisaiti"_s, u"T_kaisaibiM"_s,   u"W_DEN1"_s,    u"W_DEN2"_s,
+                             u"W_UMA"_s,      u"W_SEI2"_s,        u"K_odds"_s,    u"K_oddsUmaYoso"_s,
+                             u"K_odds3Uma"_s, u"K_oddsUma"_s,     u"K_oddsUmaTan"_s, u"MY_data"_s};
+const QStringList kRecordFiles = {u"qdr_den1.rx2"_s, u"qdr_den2.rx2"_s, u"qdr_uma.rx2"_s, u"QDR_ODS.rx2"_s};
+
+// Each table's rows, in an order of their own, as one digest per table.
+QMap<QString, QByteArray> TableDigests(rfpro::db::Database& db)
+{
+    QMap<QString, QByteArray> digests;
+    for (const QString& table : kTables) {
+        rfpro::db::Snapshot rows = db.snapshot(u"SELECT * FROM \""_s + table + u'"');
+        QStringList lines;
+        for (; !rows.eof(); rows.moveNext()) {
+            QStringList fields;
+            for (int i = 0; i < rows.columns().size(); ++i) {
+                const QVariant v = rows.field(i);
+                fields << (v.isNull() ? u"<null>"_s
+                                      : v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 17)
+                                                                        : v.toString());
+            }
+            lines << fields.join(u'\x1f');
+        }
+        lines.sort();
+        digests[table] = QCryptographicHash::hash(lines.join(u'\n').toUtf8(), QCryptographicHash::Sha1).toHex()
+            + ' ' + QByteArray::number(lines.size());
+    }
+    return digests;
+}
+
+QStringList Entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The killed processes are independent of each other, so two application folders (lanes)
+// take turns with the kills and run side by side.
+struct Kill
+{
+    int step;
+    double afterMs;
+};
+
+struct KillResult
+{
+    std::string what;
+    int step; // where it landed, -1 when the import ended first
+};
+
+class Lane
+{
+public:
+    explicit Lane(const QString& password)
+        : m_password(password)
+    {
+        m_app = m_dir.filePath(u"app"_s) + u'/';
+        m_env = QProcessEnvironment::systemEnvironment();
+        m_env.insert(u"XDG_CONFIG_HOME"_s, m_dir.filePath(u"config"_s));
+    }
+
+    // The supplied database with the user's marks, and the largest day's two archives.
+    void prepare()
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        const QString archives = m_app + u"翠馬路データ/"_s;
+        ASSERT_TRUE(QDir().mkpath(archives));
+        ASSERT_TRUE(QDir().mkpath(m_dir.filePath(u"check"_s)));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(RFPRO_SUPPLIED_DB), database()));
+        for (const QString& name : {u"hb020105.LZH"_s, u"j020105.LZH"_s})
+            ASSERT_TRUE(QFile::copy(QStringLiteral(RFPRO_SAMPLE_DIR) + u"/maximal/"_s + name, archives + name));
+        auto db = open(database());
+        db->execute(u"DELETE FROM MY_data"_s);
+        for (int n = 1; n <= 40; ++n) {
+            db->execute(u"INSERT INTO MY_data(区分, CODE, 名称, ランク, ポイント) VALUES(?, ?, ?, ?, ?)"_s,
+                        {QVariant(1 + n % 4), QString::number(1000000 + n), QString(u"印"_s + QString::number(n)),
+                         QVariant(1 + n % 4), QVariant(n)});
+        }
+        m_marks = marks(*db);
+    }
+
+    // An import that runs through: the tables every later import must give, the record files
+    // of the day, and the times of the steps.
+    void reference(std::vector<double>* times)
+    {
+        int exitCode = -1;
+        QString errors;
+        ASSERT_EQ(run(-1, 0, times, &exitCode, &errors), -1);
+        ASSERT_EQ(exitCode, 0) << errors.toStdString();
+        ASSERT_EQ(int(times->size()), kStepCount + 1) << errors.toStdString();
+        auto db = open(database());
+        m_reference = TableDigests(*db);
+        for (const QString& name : kRecordFiles)
+            m_recordFiles[name] = ReadFile(m_app + u"dat/"_s + name);
+    }
+    const QMap<QString, QByteArray>& referenceTables() const { return m_reference; }
+
+    // Each planned kill, then the checks of the state it left and of the next import.
+    std::vector<KillResult> killAll(const std::vector<Kill>& plan)
+    {
+        std::vector<KillResult> results;
+        for (const Kill& planned : plan) {
+            // A step that ran faster than in the first run may end before the moment: try earlier.
+            int killedIn = -1;
+            for (double after = planned.afterMs; killedIn < 0 && after >= 1; after /= 3)
+                killedIn = run(planned.step, after);
+            const std::string what = std::string("kill planned in ") + kSteps[planned.step].name + " after "
+                + std::to_string(int(planned.afterMs)) + " ms, landed in "
+                + (killedIn >= 0 ? kSteps[killedIn].name : "no run (the import ended first)");
+            results.push_back({what, killedIn});
+            expectStateAfterKill(what.c_str());
+            expectNextImportWhole(what.c_str());
+            if (::testing::Test::HasFatalFailure())
+                break;
+        }
+        return results;
+    }
+
+private:
+    QString database() const { return m_app + u"rfioPro.mdb"_s; }
+    std::unique_ptr<rfpro::db::Database> open(const QString& path) const
+    {
+        return rfpro::db::Database::open(path, m_password);
+    }
+    static QStringList marks(rfpro::db::Database& db)
+    {
+        QStringList rows;
+        for (auto r = db.snapshot(u"SELECT 区分, CODE, 名称, ランク, ポイント FROM MY_data ORDER BY CODE"_s); !r.eof();
+             r.moveNext())
+            rows << r.field(0).toString() + u' ' + r.field(1).toString() + u' ' + r.field(2).toString() + u' '
+                    + r.field(3).toString() + u' ' + r.field(4).toString();
+        return rows;
+    }
+
+    // One run of the import. With a kill step, the process is killed that long after its
+    // step's line appears (after its start for the first step); returns the step it was in
+    // when it died, or -1 when it ended first. `stepTimes` gets when each step's line came,
+    // and the end.
+    int run(int killStep, double killAfterMs, std::vector<double>* stepTimes = nullptr, int* exitCode = nullptr,
+            QString* errors = nullptr)
+    {
+        QProcess process;
+        process.setProcessEnvironment(m_env);
+        process.setReadChannel(QProcess::StandardError);
+        QElapsedTimer clock;
+        clock.start();
+        process.start(QStringLiteral(RFPRO_PROGRAM),
+                      {u"import"_s, u"hb020105.LZH"_s, u"--points"_s, u"--app-dir"_s, m_app});
+        if (!process.waitForStarted(30000))
+            return -1;
+        QByteArray seen;
+        int step = 0;
+        std::vector<double> times{0.0};
+        const auto now = [&] { return double(clock.nsecsElapsed()) / 1e6; };
+        // Reads what the process wrote, moving `step` on with every step line.
+        const auto readSteps = [&] {
+            seen += process.readAllStandardError();
+            while (step + 1 < kStepCount && seen.contains(QString::fromUtf16(kSteps[step + 1].line).toUtf8())) {
+                ++step;
+                times.push_back(now());
+            }
+        };
+        const auto running = [&] { return process.state() == QProcess::Running; };
+        int killedIn = -1;
+        while (running() && killStep >= 0 && step < killStep) {
+            process.waitForReadyRead(2);
+            readSteps();
+        }
+        if (running() && killStep >= 0) {
+            const double at = times[std::size_t(killStep)] + killAfterMs;
+            while (running() && now() < at) {
+                process.waitForReadyRead(1);
+                readSteps();
+            }
+            if (running()) {
+                process.kill();
+                process.waitForFinished(30000);
+                readSteps();
+                if (process.exitStatus() == QProcess::CrashExit)
+                    killedIn = step;
+            }
+        }
+        while (running()) {
+            process.waitForReadyRead(2);
+            readSteps();
+        }
+        process.waitForFinished(120000);
+        readSteps();
+        if (stepTimes) {
+            *stepTimes = times;
+            stepTimes->push_back(now());
+        }
+        if (exitCode)
+            *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        if (errors)
+            *errors = QString::fromUtf8(seen);
+        return killedIn;
+    }
+
+    // What a kill may leave: the database (with its journal), a temporary copy that the next
+    // compaction deletes first, and in "dat" whole record files of the day or temporary
+    // members that the next extraction removes. Never a record file cut short.
+    void expectStateAfterKill(const char* when)
+    {
+        SCOPED_TRACE(when);
+        const QStringList allowed = {u"dat"_s,         u"rfioPro.mdb"_s,         u"rfioPro.mdb-journal"_s,
+                                     u"rfioTMP.mdb"_s, u"rfioTMP.mdb-journal"_s, u"翠馬路データ"_s};
+        const QStringList entries = Entries(m_app);
+        for (const QString& entry : entries)
+            EXPECT_TRUE(allowed.contains(entry)) << entry.toStdString();
+        ASSERT_TRUE(entries.contains(u"rfioPro.mdb"_s));
+        for (const QString& entry : Entries(m_app + u"dat"_s)) {
+            if (entry.startsWith(u".lzh-"_s) && entry.endsWith(u".part"_s))
+                continue;
+            ASSERT_TRUE(m_recordFiles.contains(entry)) << entry.toStdString();
+            EXPECT_EQ(ReadFile(m_app + u"dat/"_s + entry), m_recordFiles[entry]) << entry.toStdString();
+        }
+
+        // The database as the next start finds it, opened in a copy so that the program itself
+        // meets any journal the kill left behind.
+        const QString copy = m_dir.filePath(u"check/rfioPro.mdb"_s);
+        for (const QString& suffix : {u""_s, u"-journal"_s}) {
+            QFile::remove(copy + suffix);
+            if (QFile::exists(database() + suffix))
+                ASSERT_TRUE(QFile::copy(database() + suffix, copy + suffix));
+        }
+        std::unique_ptr<rfpro::db::Database> db;
+        ASSERT_NO_THROW(db = open(copy));
+        EXPECT_EQ(db->snapshot(u"PRAGMA integrity_check"_s).field(0).toString(), u"ok"_s);
+        EXPECT_EQ(marks(*db), m_marks);
+    }
+
+    // The import that follows a kill: it succeeds, leaves nothing temporary behind and gives
+    // the tables of an import that ran through.
+    void expectNextImportWhole(const char* when)
+    {
+        SCOPED_TRACE(when);
+        int exitCode = -1;
+        QString errors;
+        run(-1, 0, nullptr, &exitCode, &errors);
+        ASSERT_EQ(exitCode, 0) << errors.toStdString();
+        EXPECT_EQ(Entries(m_app), (QStringList{u"dat"_s, u"rfioPro.mdb"_s, u"翠馬路データ"_s}));
+        EXPECT_EQ(Entries(m_app + u"dat"_s), QStringList(m_recordFiles.keys()));
+        auto db = open(database());
+        EXPECT_EQ(db->snapshot(u"PRAGMA integrity_check"_s).field(0).toString(), u"ok"_s);
+        const QMap<QString, QByteArray> digests = TableDigests(*db);
+        for (const QString& table : kTables)
+            EXPECT_EQ(digests[table], m_reference[table]) << table.toStdString();
+    }
+
+    QTemporaryDir m_dir;
+    QString m_app;
+    QString m_password;
+    QProcessEnvironment m_env;
+    QStringList m_marks;
+    QMap<QString, QByteArray> m_reference;
+    QMap<QString, QByteArray> m_recordFiles;
+};
+
+TEST(ImportKill, AKillAtAnyMomentLosesNothingAndTheNextImportMendsAll)
+{
+    const QString password = QString::fromUtf16(rfpro::kDefaultDatabasePassword);
+    Lane first(password);
+    Lane second(password);
+    first.prepare();
+    second.prepare();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+
+    // The first lane's uninterrupted import times the steps, over which the kills are spread.
+    std::vector<double> times;
+    first.reference(&times);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    ASSERT_EQ(first.referenceTables()[u"W_DEN2"_s].split(' ').last(), "648");
+
+    // At least three kills in every step, more in the long ones, spread evenly over each step's
+    // length in the run above; the lanes take turns.
+    const double total = times.back();
+    std::vector<Kill> plans[2];
+    int n = 0;
+    for (int s = 0; s < kStepCount; ++s) {
+        const double length = times[std::size_t(s + 1)] - times[std::size_t(s)];
+        const int count = 3 + int(std::lround(14 * length / total));
+        for (int k = 0; k < count; ++k, ++n)
+            plans[n % 2].push_back({s, length * (k + 0.5) / count});
+    }
+
+    std::vector<KillResult> results[2];
+    std::thread other([&] {
+        std::vector<double> unused;
+        second.reference(&unused);
+        if (!::testing::Test::HasFatalFailure())
+            results[1] = second.killAll(plans[1]);
+    });
+    results[0] = first.killAll(plans[0]);
+    other.join();
+    EXPECT_EQ(second.referenceTables(), first.referenceTables());
+
+    int kills = 0;
+    std::vector<int> killsPerStep(kStepCount, 0);
+    for (const auto& lane : results) {
+        for (const KillResult& r : lane) {
+            std::printf("%s\n", r.what.c_str());
+            if (r.step >= 0) {
+                ++kills;
+                ++killsPerStep[std::size_t(r.step)];
+            }
+        }
+    }
+    std::printf("%d kills over an import of %.0f ms\n", kills, total);
+    EXPECT_GE(kills, 30);
+    for (int s = 0; s < kStepCount; ++s)
+        EXPECT_GE(killsPerStep[std::size_t(s)], 1) << kSteps[s].name;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
