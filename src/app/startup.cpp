@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -43,26 +44,39 @@ InstanceLock::InstanceLock(const QString& appPath)
 
 InstanceLock::~InstanceLock()
 {
-    // Closing releases the lock. The file stays: removing it could pull it from under a copy
-    // that has just opened it, and two copies would then lock two different files.
-    if (m_fd >= 0)
+    // The file goes while it is still locked; a copy that opened it meanwhile finds it gone
+    // once it gets the lock, and starts over with a new file (see tryLock).
+    if (m_fd >= 0) {
+        ::unlink(QFile::encodeName(m_path).constData());
         ::close(m_fd);
+    }
 }
 
 bool InstanceLock::tryLock()
 {
     if (m_fd >= 0)
         return true;
-    // What the file holds does not matter (older versions wrote their process id into it).
-    const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const QByteArray path = QFile::encodeName(m_path);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        // What the file holds does not matter (older versions wrote their process id into it).
+        const int fd = ::open(path.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return false;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            return false;
+        }
+        // The lock counts only on the file that the name still stands for.
+        struct stat held{};
+        struct stat named{};
+        if (::fstat(fd, &held) == 0 && ::stat(path.constData(), &named) == 0 && held.st_dev == named.st_dev
+            && held.st_ino == named.st_ino) {
+            m_fd = fd;
+            return true;
+        }
         ::close(fd);
-        return false;
     }
-    m_fd = fd;
-    return true;
+    return false;
 }
 
 std::optional<int> StartInstance(const QString& appDirOption, std::unique_ptr<InstanceLock>& lock)

@@ -21,7 +21,7 @@ bool CreateDataFolders(QString* error);
 // Refuses a second running copy for the same application folder. The lock is the system's
 // lock on a file in the temporary folder, which ends with the process that holds it however it
 // ends: a copy that crashed or was killed, even while it was taking the lock, never blocks the
-// next start.
+// next start. The file is removed when the lock is released.
 class InstanceLock
 {
 public:

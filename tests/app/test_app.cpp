@@ -64,6 +64,7 @@ TEST_F(AppTest, OneCopyPerApplicationFolderAndACrashedCopyDoesNotBlock)
         rfpro::InstanceLock elsewhere(folder + u"other/"_s);
         EXPECT_TRUE(elsewhere.tryLock());
     }
+    EXPECT_FALSE(QFile::exists(rfpro::InstanceLock(folder).path())); // released locks leave nothing
     // A lock left behind by a process that no longer runs is taken over.
     pid_t child = fork();
     if (child == 0) {

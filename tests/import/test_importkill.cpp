@@ -8,7 +8,6 @@
 #include "db/database.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -17,6 +16,10 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <algorithm>
 
 #include <cmath>
 #include <cstdio>
@@ -50,28 +53,21 @@ const QStringList kTables = {u"T_kaisaiti"_s, u"T_kaisaibiM"_s,   u"W_DEN1"_s,  
                              u"K_odds3Uma"_s, u"K_oddsUma"_s,     u"K_oddsUmaTan"_s, u"MY_data"_s};
 const QStringList kRecordFiles = {u"qdr_den1.rx2"_s, u"qdr_den2.rx2"_s, u"qdr_uma.rx2"_s, u"QDR_ODS.rx2"_s};
 
-// Each table's rows, in an order of their own, as one digest per table.
-QMap<QString, QByteArray> TableDigests(rfpro::db::Database& db)
+// The tables that differ between the open database and the reference one attached to it as
+// "ref": rows of one that the other lacks, either way.
+QStringList DifferingTables(rfpro::db::Database& db)
 {
-    QMap<QString, QByteArray> digests;
+    QStringList differing;
     for (const QString& table : kTables) {
-        rfpro::db::Snapshot rows = db.snapshot(u"SELECT * FROM \""_s + table + u'"');
-        QStringList lines;
-        for (; !rows.eof(); rows.moveNext()) {
-            QStringList fields;
-            for (int i = 0; i < rows.columns().size(); ++i) {
-                const QVariant v = rows.field(i);
-                fields << (v.isNull() ? u"<null>"_s
-                                      : v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 17)
-                                                                        : v.toString());
-            }
-            lines << fields.join(u'\x1f');
-        }
-        lines.sort();
-        digests[table] = QCryptographicHash::hash(lines.join(u'\n').toUtf8(), QCryptographicHash::Sha1).toHex()
-            + ' ' + QByteArray::number(lines.size());
+        const QString mine = u"main.\""_s + table + u'"';
+        const QString theirs = u"ref.\""_s + table + u'"';
+        const auto count = [&](const QString& sql) { return db.snapshot(sql).field(0).toLongLong(); };
+        if (count(u"SELECT count(*) FROM "_s + mine) != count(u"SELECT count(*) FROM "_s + theirs)
+            || count(u"SELECT count(*) FROM (SELECT * FROM "_s + mine + u" EXCEPT SELECT * FROM "_s + theirs + u')') != 0
+            || count(u"SELECT count(*) FROM (SELECT * FROM "_s + theirs + u" EXCEPT SELECT * FROM "_s + mine + u')') != 0)
+            differing << table;
     }
-    return digests;
+    return differing;
 }
 
 QStringList Entries(const QString& folder)
@@ -139,12 +135,25 @@ public:
         ASSERT_EQ(run(-1, 0, times, &exitCode, &errors), -1);
         ASSERT_EQ(exitCode, 0) << errors.toStdString();
         ASSERT_EQ(int(times->size()), kStepCount + 1) << errors.toStdString();
-        auto db = open(database());
-        m_reference = TableDigests(*db);
+        {
+            auto db = open(database());
+            ASSERT_EQ(db->snapshot(u"SELECT count(*) FROM W_DEN2"_s).field(0).toInt(), 648);
+        }
+        QFile::remove(reference());
+        ASSERT_TRUE(QFile::copy(database(), reference()));
         for (const QString& name : kRecordFiles)
             m_recordFiles[name] = ReadFile(m_app + u"dat/"_s + name);
     }
-    const QMap<QString, QByteArray>& referenceTables() const { return m_reference; }
+    // The tables of the uninterrupted import.
+    QString reference() const { return m_dir.filePath(u"reference.mdb"_s); }
+
+    // The tables in which this lane's reference differs from another's.
+    QStringList differingFrom(const QString& otherReference) const
+    {
+        auto db = open(reference());
+        attachReference(*db, otherReference);
+        return DifferingTables(*db);
+    }
 
     // Each planned kill, then the checks of the state it left and of the next import.
     std::vector<KillResult> killAll(const std::vector<Kill>& plan)
@@ -159,8 +168,13 @@ public:
                 + std::to_string(int(planned.afterMs)) + " ms, landed in "
                 + (killedIn >= 0 ? kSteps[killedIn].name : "no run (the import ended first)");
             results.push_back({what, killedIn});
-            expectStateAfterKill(what.c_str());
-            expectNextImportWhole(what.c_str());
+            try {
+                expectStateAfterKill(what.c_str());
+                expectNextImportWhole(what.c_str());
+            } catch (const rfpro::db::Error& e) {
+                ADD_FAILURE() << what << ": " << e.message().toStdString();
+                break;
+            }
             if (::testing::Test::HasFatalFailure())
                 break;
         }
@@ -172,6 +186,12 @@ private:
     std::unique_ptr<rfpro::db::Database> open(const QString& path) const
     {
         return rfpro::db::Database::open(path, m_password);
+    }
+    // An existing file attaches with the library's default page size unless told otherwise.
+    void attachReference(rfpro::db::Database& db, const QString& path) const
+    {
+        db.execScript(u"PRAGMA cipher_default_page_size = 4096"_s);
+        db.attachKeyed(path, u"ref"_s, m_password);
     }
     static QStringList marks(rfpro::db::Database& db)
     {
@@ -213,14 +233,15 @@ private:
         };
         const auto running = [&] { return process.state() == QProcess::Running; };
         int killedIn = -1;
+        // Waiting for output returns as soon as a line comes, so the steps are timed to the line.
         while (running() && killStep >= 0 && step < killStep) {
-            process.waitForReadyRead(2);
+            process.waitForReadyRead(50);
             readSteps();
         }
         if (running() && killStep >= 0) {
             const double at = times[std::size_t(killStep)] + killAfterMs;
             while (running() && now() < at) {
-                process.waitForReadyRead(1);
+                process.waitForReadyRead(std::max(1, int(at - now())));
                 readSteps();
             }
             if (running()) {
@@ -231,8 +252,8 @@ private:
                     killedIn = step;
             }
         }
-        while (running()) {
-            process.waitForReadyRead(2);
+        while (running() && stepTimes) {
+            process.waitForReadyRead(50);
             readSteps();
         }
         process.waitForFinished(120000);
@@ -294,9 +315,8 @@ private:
         EXPECT_EQ(Entries(m_app + u"dat"_s), QStringList(m_recordFiles.keys()));
         auto db = open(database());
         EXPECT_EQ(db->snapshot(u"PRAGMA integrity_check"_s).field(0).toString(), u"ok"_s);
-        const QMap<QString, QByteArray> digests = TableDigests(*db);
-        for (const QString& table : kTables)
-            EXPECT_EQ(digests[table], m_reference[table]) << table.toStdString();
+        attachReference(*db, reference());
+        EXPECT_EQ(DifferingTables(*db), QStringList());
     }
 
     QTemporaryDir m_dir;
@@ -304,7 +324,6 @@ private:
     QString m_password;
     QProcessEnvironment m_env;
     QStringList m_marks;
-    QMap<QString, QByteArray> m_reference;
     QMap<QString, QByteArray> m_recordFiles;
 };
 
@@ -321,7 +340,6 @@ TEST(ImportKill, AKillAtAnyMomentLosesNothingAndTheNextImportMendsAll)
     std::vector<double> times;
     first.reference(&times);
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
-    ASSERT_EQ(first.referenceTables()[u"W_DEN2"_s].split(' ').last(), "648");
 
     // At least three kills in every step, more in the long ones, spread evenly over each step's
     // length in the run above; the lanes take turns.
@@ -344,7 +362,7 @@ TEST(ImportKill, AKillAtAnyMomentLosesNothingAndTheNextImportMendsAll)
     });
     results[0] = first.killAll(plans[0]);
     other.join();
-    EXPECT_EQ(second.referenceTables(), first.referenceTables());
+    EXPECT_EQ(second.differingFrom(first.reference()), QStringList());
 
     int kills = 0;
     std::vector<int> killsPerStep(kStepCount, 0);
@@ -358,6 +376,13 @@ TEST(ImportKill, AKillAtAnyMomentLosesNothingAndTheNextImportMendsAll)
         }
     }
     std::printf("%d kills over an import of %.0f ms\n", kills, total);
+    rusage self{};
+    getrusage(RUSAGE_SELF, &self);
+    rusage children{};
+    getrusage(RUSAGE_CHILDREN, &children);
+    std::printf("cpu self %ld.%03ld+%ld.%03ld children %ld.%03ld+%ld.%03ld\n", self.ru_utime.tv_sec, self.ru_utime.tv_usec / 1000,
+                self.ru_stime.tv_sec, self.ru_stime.tv_usec / 1000, children.ru_utime.tv_sec,
+                children.ru_utime.tv_usec / 1000, children.ru_stime.tv_sec, children.ru_stime.tv_usec / 1000);
     EXPECT_GE(kills, 30);
     for (int s = 0; s < kStepCount; ++s)
         EXPECT_GE(killsPerStep[std::size_t(s)], 1) << kSteps[s].name;
