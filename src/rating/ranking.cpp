@@ -1,12 +1,9 @@
 #include "rating/ranking.h"
 
-#include "codes/codenames.h"
 #include "db/store.h"
+#include "rating/breakdown.h"
 
-#include <algorithm>
 #include <cmath>
-#include <memory>
-#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -15,22 +12,6 @@ namespace rfpro {
 bool gUseMyPoints = false;
 
 namespace {
-
-// A number the arithmetic needs. An empty value (Null, blank, not a number) reads as 0, so a
-// runner with a gap in its data gets figures from what it has and no other runner is touched.
-double number(const QVariant& value)
-{
-    if (value.isNull())
-        return 0;
-    if (value.typeId() == QMetaType::QString)
-        return LeadingNumber(value.toString());
-    return value.toDouble();
-}
-
-bool isBlank(const QVariant& value)
-{
-    return value.isNull() || value.toString().trimmed().isEmpty();
-}
 
 // The statements of one run, prepared once.
 struct Statements
@@ -92,7 +73,7 @@ int GetMyPoint(int kind, const QString& code)
 {
     return withStatements([&](Statements& s) {
         db::Snapshot row = s.myPoint.fetch({kind, code});
-        return row.eof() ? 0 : int(number(row.field(0)));
+        return row.eof() ? 0 : int(FigureValue(row.field(0)));
     });
 }
 
@@ -104,7 +85,7 @@ double GetIndexRate(const QString& kind, int pattern, int rank, double value)
         db::Snapshot rows = s.indexRate.fetch({kind, pattern, rank});
         double rate = 0;
         for (; !rows.eof(); rows.moveNext())
-            rate = number(rows.field(0));
+            rate = FigureValue(rows.field(0));
         return rate;
     });
 }
@@ -113,7 +94,7 @@ int GetKisyuPoint(const QString& venue, const QString& jockeyCode)
 {
     return withStatements([&](Statements& s) {
         db::Snapshot row = s.kisyuPoint.fetch({venue, jockeyCode});
-        return row.eof() ? -1 : int(std::floor(number(row.field(0)) / 10000.0));
+        return row.eof() ? -1 : int(std::floor(FigureValue(row.field(0)) / 10000.0));
     });
 }
 
@@ -145,12 +126,12 @@ void BuildRanking(ImportProgress& progress)
         progress.setStatus(QString::number(n) + u"R目を作成中"_s);
 
         db::Snapshot popular = s.byOdds.fetch({ymd, venue, rno});
-        const int pattern = popular.eof() ? 0 : OddsPattern(number(popular.field(u"odds"_s)));
+        const int pattern = popular.eof() ? 0 : OddsPattern(FigureValue(popular.field(u"odds"_s)));
 
         // Rating pass: rank by rating; the jockey figure and the user's points.
         db::Snapshot rated = s.byRating.fetch({race});
         for (int counter = 1; !rated.eof(); rated.moveNext(), ++counter) {
-            if (isBlank(rated.field(u"RATING"_s)))
+            if (IsBlankValue(rated.field(u"RATING"_s)))
                 continue;
             const QString jockey = rated.field(u"BKISYCD"_s).toString();
             const int jockeyFigure = GetKisyuPoint(rated.field(u"basyo"_s).toString(), jockey);
@@ -161,7 +142,7 @@ void BuildRanking(ImportProgress& progress)
                 points[2] = GetMyPoint(3, rated.field(u"BKYUSCD"_s).toString());
                 points[3] = GetMyPoint(4, rated.field(u"SYUBOCD"_s).toString());
             }
-            const double rate = GetIndexRate(u"R"_s, pattern, counter, number(rated.field(u"RATING"_s)));
+            const double rate = GetIndexRate(u"R"_s, pattern, counter, FigureValue(rated.field(u"RATING"_s)));
             s.writeRating.exec({counter, rate, jockeyFigure, points[0], points[1], points[2], points[3], race,
                                 rated.field(u"umaban"_s)});
             progress.processEvents();
@@ -171,7 +152,7 @@ void BuildRanking(ImportProgress& progress)
         db::Snapshot jockeys = s.byJockey.fetch({race});
         for (int counter = 1; !jockeys.eof(); jockeys.moveNext(), ++counter) {
             const QVariant figure = jockeys.field(u"騎手万指数"_s);
-            if (isBlank(figure) || number(figure) == -1)
+            if (IsBlankValue(figure) || FigureValue(figure) == -1)
                 continue;
             s.writeJockeyRank.exec({counter, race, jockeys.field(u"umaban"_s)});
             progress.processEvents();
@@ -182,7 +163,7 @@ void BuildRanking(ImportProgress& progress)
             const QVariant umaban = popular.field(u"umaban"_s);
             s.writeOddsRank.exec({counter, popular.field(u"ymd"_s), popular.field(u"basyo"_s),
                                   popular.field(u"rno"_s), umaban});
-            const double rate = GetIndexRate(u"N"_s, pattern, counter, number(popular.field(u"odds"_s)));
+            const double rate = GetIndexRate(u"N"_s, pattern, counter, FigureValue(popular.field(u"odds"_s)));
             s.writePopularity.exec({counter, pattern, rate, race, umaban});
             progress.processEvents();
             s.writePattern.exec({pattern, race});
@@ -192,31 +173,10 @@ void BuildRanking(ImportProgress& progress)
         // Index pass: the base index and the total, from what the passes above wrote.
         db::Snapshot runners = s.byRating.fetch({race});
         for (; !runners.eof(); runners.moveNext()) {
-            if (isBlank(runners.field(u"RATING"_s)))
+            if (IsBlankValue(runners.field(u"RATING"_s)))
                 continue;
-            const double figure = number(runners.field(u"騎手万指数"_s));
-            const double capped = figure > 100 ? 100 : figure;
-            const int front = std::min(int(number(runners.field(u"TNIGE"_s))), 9);
-            const int stalk = std::min(int(number(runners.field(u"TSENKO"_s))), 9);
-            const int style = front * 10 + stalk;
-            const double bonus = style >= 10 ? style : 0;
-            double x = number(runners.field(u"RATING"_s)) + bonus + capped - number(runners.field(u"前走タイム差"_s));
-            const int popularity = int(number(runners.field(u"人気順位"_s)));
-            const int ratingRank = int(number(runners.field(u"RT順位"_s)));
-            const double odds = number(runners.field(u"odds"_s));
-            if (popularity == 1 && odds < 8)
-                x += 250;
-            else if (popularity >= 1 && popularity <= 3 && odds < 8)
-                x += 200;
-            if (popularity >= 1 && popularity <= 3 && ratingRank >= 9)
-                x -= 200;
-            if (ratingRank >= 8)
-                x += 10;
-            const double base = x / 10;
-            double total = base;
-            for (const char16_t* column : {u"加算1", u"加算2", u"加算3", u"加算4", u"加算5"})
-                total += number(runners.field(QString::fromUtf16(column)));
-            s.writeIndex.exec({base, total, race, runners.field(u"umaban"_s)});
+            const IndexParts index = ComputeIndex(RunnerInputsFrom([&](const QString& c) { return runners.field(c); }));
+            s.writeIndex.exec({index.base, index.total, race, runners.field(u"umaban"_s)});
             progress.processEvents();
         }
     }
@@ -227,19 +187,8 @@ void BuildRanking(ImportProgress& progress)
         const QVariant race = all.field(u"RACECD"_s);
         db::Snapshot runners = s.byPick.fetch({race});
         for (; !runners.eof(); runners.moveNext()) {
-            const double rating = number(runners.field(u"RATING"_s));
-            const int ratingRank = int(number(runners.field(u"RT順位"_s)));
-            const int popularity = int(number(runners.field(u"人気順位"_s)));
-            double pick;
-            if (ratingRank == 3)
-                pick = 1000 + rating;
-            else if (ratingRank >= 1 && ratingRank <= 7)
-                pick = 500 + rating + number(runners.field(u"odds"_s));
-            else
-                pick = rating - number(runners.field(u"odds"_s));
-            if (popularity == 1 || popularity == 2)
-                pick = 2000 + rating;
-            s.writePick.exec({qint64(std::nearbyint(pick)), race, runners.field(u"umaban"_s)});
+            const PickParts pick = ComputePick(RunnerInputsFrom([&](const QString& c) { return runners.field(c); }));
+            s.writePick.exec({pick.pick, race, runners.field(u"umaban"_s)});
             progress.processEvents();
         }
         db::Snapshot ranked = s.byPickDesc.fetch({race});

@@ -91,7 +91,7 @@ TEST_F(AppTest, OneCopyPerApplicationFolderAndACrashedCopyDoesNotBlock)
 // Every command answers --help with its own usage; an unknown command or option is refused.
 TEST(CommandTable, DispatchesByNameWithItsOwnUsage)
 {
-    const QStringList names{u"import"_s, u"show"_s, u"horse"_s, u"login"_s, u"odds"_s, u"payouts"_s};
+    const QStringList names{u"import"_s, u"show"_s, u"horse"_s, u"login"_s, u"odds"_s, u"payouts"_s, u"history"_s};
     for (const QString& name : names) {
         const rfpro::Command* command = rfpro::FindCommand(name);
         ASSERT_NE(command, nullptr) << name.toStdString();
