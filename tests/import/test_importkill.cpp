@@ -1,8 +1,9 @@
 // `rfpro import` of the largest day killed (SIGKILL) at moments spread over every step of its
-// run: extraction, compaction, each importer and the ranking. After every kill the database
-// must open with its key and pass its integrity check, the user's marks must all be there, no
-// half-written file may wait where the next start would read it, and the next import must
-// succeed and leave the same tables as an import that was never interrupted.
+// run: extraction, compaction, each importer and the ranking. After every kill the databases
+// must open with their key and pass their integrity check, the user's marks and the history of
+// earlier days must all be there, no half-written file may wait where the next start would
+// read it, and the next import must succeed and leave the same tables as an import that was
+// never interrupted.
 
 #include "core/settings.h"
 #include "db/database.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -47,24 +49,37 @@ constexpr Step kSteps[] = {
 };
 constexpr int kStepCount = int(std::size(kSteps));
 
-// The tables an import writes or empties, and the user's marks.
-const QStringList kTables = {u"T_kaisaiti"_s, u"T_kaisaibiM"_s,   u"W_DEN1"_s,    u"W_DEN2"_s,
-                             u"W_UMA"_s,      u"W_SEI2"_s,        u"K_odds"_s,    u"K_oddsUmaYoso"_s,
-                             u"K_odds3Uma"_s, u"K_oddsUma"_s,     u"K_oddsUmaTan"_s, u"MY_data"_s};
+// The tables an import writes or empties, and the user's marks; a column list where a
+// column changes by itself (the time a day was recorded).
+struct Compared
+{
+    const char16_t* table;
+    const char16_t* columns = u"*";
+};
+constexpr Compared kTables[] = {
+    {u"T_kaisaiti"}, {u"T_kaisaibiM"}, {u"W_DEN1"},     {u"W_DEN2"},    {u"W_UMA"},        {u"W_SEI2"},
+    {u"K_odds"},     {u"K_oddsUmaYoso"}, {u"K_odds3Uma"}, {u"K_oddsUma"}, {u"K_oddsUmaTan"}, {u"MY_data"},
+};
+// The history of the suggestions, which each import extends by its day.
+constexpr Compared kHistoryTables[] = {{u"H_days", u"ymd"}, {u"H_races"}, {u"H_runners"}};
 const QStringList kRecordFiles = {u"qdr_den1.rx2"_s, u"qdr_den2.rx2"_s, u"qdr_uma.rx2"_s, u"QDR_ODS.rx2"_s};
 
 // The tables that differ between the open database and the reference one attached to it as
 // "ref": rows of one that the other lacks, either way.
-QStringList DifferingTables(rfpro::db::Database& db)
+template <std::size_t N>
+QStringList DifferingTables(rfpro::db::Database& db, const Compared (&tables)[N])
 {
     QStringList differing;
-    for (const QString& table : kTables) {
-        const QString mine = u"main.\""_s + table + u'"';
-        const QString theirs = u"ref.\""_s + table + u'"';
-        const auto count = [&](const QString& sql) { return db.snapshot(sql).field(0).toLongLong(); };
-        if (count(u"SELECT count(*) FROM "_s + mine) != count(u"SELECT count(*) FROM "_s + theirs)
-            || count(u"SELECT count(*) FROM (SELECT * FROM "_s + mine + u" EXCEPT SELECT * FROM "_s + theirs + u')') != 0
-            || count(u"SELECT count(*) FROM (SELECT * FROM "_s + theirs + u" EXCEPT SELECT * FROM "_s + mine + u')') != 0)
+    for (const Compared& t : tables) {
+        const QString table = QString::fromUtf16(t.table);
+        const QString columns = QString::fromUtf16(t.columns);
+        const QString mine = u"SELECT "_s + columns + u" FROM main.\""_s + table + u'"';
+        const QString theirs = u"SELECT "_s + columns + u" FROM ref.\""_s + table + u'"';
+        const auto count = [&](const QString& select) {
+            return db.snapshot(u"SELECT count(*) FROM ("_s + select + u')').field(0).toLongLong();
+        };
+        if (count(mine) != count(theirs) || count(mine + u" EXCEPT "_s + theirs) != 0
+            || count(theirs + u" EXCEPT "_s + mine) != 0)
             differing << table;
     }
     return differing;
@@ -141,18 +156,34 @@ public:
         }
         QFile::remove(reference());
         ASSERT_TRUE(QFile::copy(database(), reference()));
+        {
+            // An earlier day in the history, which no import of this day may touch.
+            auto history = open(historyFile());
+            history->execScript(
+                uR"(INSERT INTO H_days(ymd, recorded) VALUES('20011229', '2001-12-29T18:00:00');
+                    INSERT INTO H_races SELECT '20011229', basyo, rno, RACECD, TOKU15, JYOKEN1, TOSU, パターン, HASOU,
+                        venueRaces, ranked, kaime FROM H_races WHERE ymd = '20020105';
+                    INSERT INTO H_runners SELECT '20011229', basyo, rno, umaban, KBAMEI, 総合率, 総合順位, WP, WP順位,
+                        人気順位, odds FROM H_runners WHERE ymd = '20020105';)"_s);
+            ASSERT_EQ(history->snapshot(u"SELECT count(*) FROM H_races"_s).field(0).toInt(), 72);
+        }
+        QFile::remove(historyReference());
+        ASSERT_TRUE(QFile::copy(historyFile(), historyReference()));
         for (const QString& name : kRecordFiles)
             m_recordFiles[name] = ReadFile(m_app + u"dat/"_s + name);
     }
     // The tables of the uninterrupted import.
     QString reference() const { return m_dir.filePath(u"reference.mdb"_s); }
+    QString historyReference() const { return m_dir.filePath(u"history.mdb"_s); }
 
     // The tables in which this lane's reference differs from another's.
-    QStringList differingFrom(const QString& otherReference) const
+    QStringList differingFrom(const Lane& other) const
     {
         auto db = open(reference());
-        attachReference(*db, otherReference);
-        return DifferingTables(*db);
+        attachReference(*db, other.reference());
+        auto history = open(historyReference());
+        attachReference(*history, other.historyReference());
+        return DifferingTables(*db, kTables) + DifferingTables(*history, kHistoryTables);
     }
 
     // Each planned kill, then the checks of the state it left and of the next import.
@@ -183,6 +214,7 @@ public:
 
 private:
     QString database() const { return m_app + u"rfioPro.mdb"_s; }
+    QString historyFile() const { return m_app + u"rfioHistory.mdb"_s; }
     std::unique_ptr<rfpro::db::Database> open(const QString& path) const
     {
         return rfpro::db::Database::open(path, m_password);
@@ -275,12 +307,13 @@ private:
     void expectStateAfterKill(const char* when)
     {
         SCOPED_TRACE(when);
-        const QStringList allowed = {u"dat"_s,         u"rfioPro.mdb"_s,         u"rfioPro.mdb-journal"_s,
-                                     u"rfioTMP.mdb"_s, u"rfioTMP.mdb-journal"_s, u"翠馬路データ"_s};
+        const QStringList allowed = {u"dat"_s,         u"rfioHistory.mdb"_s,     u"rfioHistory.mdb-journal"_s,
+                                     u"rfioPro.mdb"_s, u"rfioPro.mdb-journal"_s, u"rfioTMP.mdb"_s,
+                                     u"rfioTMP.mdb-journal"_s, u"翠馬路データ"_s};
         const QStringList entries = Entries(m_app);
         for (const QString& entry : entries)
             EXPECT_TRUE(allowed.contains(entry)) << entry.toStdString();
-        ASSERT_TRUE(entries.contains(u"rfioPro.mdb"_s));
+        ASSERT_TRUE(entries.contains(u"rfioPro.mdb"_s) && entries.contains(u"rfioHistory.mdb"_s));
         for (const QString& entry : Entries(m_app + u"dat"_s)) {
             if (entry.startsWith(u".lzh-"_s) && entry.endsWith(u".part"_s))
                 continue;
@@ -288,18 +321,26 @@ private:
             EXPECT_EQ(ReadFile(m_app + u"dat/"_s + entry), m_recordFiles[entry]) << entry.toStdString();
         }
 
-        // The database as the next start finds it, opened in a copy so that the program itself
-        // meets any journal the kill left behind.
-        const QString copy = m_dir.filePath(u"check/rfioPro.mdb"_s);
-        for (const QString& suffix : {u""_s, u"-journal"_s}) {
-            QFile::remove(copy + suffix);
-            if (QFile::exists(database() + suffix))
-                ASSERT_TRUE(QFile::copy(database() + suffix, copy + suffix));
-        }
-        std::unique_ptr<rfpro::db::Database> db;
-        ASSERT_NO_THROW(db = open(copy));
-        EXPECT_EQ(db->snapshot(u"PRAGMA integrity_check"_s).field(0).toString(), u"ok"_s);
+        // The databases as the next start finds them, opened in copies so that the program
+        // itself meets any journal the kill left behind.
+        const auto checkCopy = [&](const QString& file) {
+            const QString copy = m_dir.filePath(u"check/"_s + QFileInfo(file).fileName());
+            for (const QString& suffix : {u""_s, u"-journal"_s}) {
+                QFile::remove(copy + suffix);
+                if (QFile::exists(file + suffix))
+                    EXPECT_TRUE(QFile::copy(file + suffix, copy + suffix));
+            }
+            auto db = open(copy);
+            EXPECT_EQ(db->snapshot(u"PRAGMA integrity_check"_s).field(0).toString(), u"ok"_s) << file.toStdString();
+            return db;
+        };
+        auto db = checkCopy(database());
         EXPECT_EQ(marks(*db), m_marks);
+        // The history holds the earlier day and this one, whether the kill came before or after
+        // this run recorded it.
+        auto history = checkCopy(historyFile());
+        attachReference(*history, historyReference());
+        EXPECT_EQ(DifferingTables(*history, kHistoryTables), QStringList());
     }
 
     // The import that follows a kill: it succeeds, leaves nothing temporary behind and gives
@@ -311,12 +352,15 @@ private:
         QString errors;
         run(-1, 0, nullptr, &exitCode, &errors);
         ASSERT_EQ(exitCode, 0) << errors.toStdString();
-        EXPECT_EQ(Entries(m_app), (QStringList{u"dat"_s, u"rfioPro.mdb"_s, u"翠馬路データ"_s}));
+        EXPECT_EQ(Entries(m_app), (QStringList{u"dat"_s, u"rfioHistory.mdb"_s, u"rfioPro.mdb"_s, u"翠馬路データ"_s}));
         EXPECT_EQ(Entries(m_app + u"dat"_s), QStringList(m_recordFiles.keys()));
         auto db = open(database());
         EXPECT_EQ(db->snapshot(u"PRAGMA integrity_check"_s).field(0).toString(), u"ok"_s);
         attachReference(*db, reference());
-        EXPECT_EQ(DifferingTables(*db), QStringList());
+        EXPECT_EQ(DifferingTables(*db, kTables), QStringList());
+        auto history = open(historyFile());
+        attachReference(*history, historyReference());
+        EXPECT_EQ(DifferingTables(*history, kHistoryTables), QStringList());
     }
 
     QTemporaryDir m_dir;
@@ -362,7 +406,7 @@ TEST(ImportKill, AKillAtAnyMomentLosesNothingAndTheNextImportMendsAll)
     });
     results[0] = first.killAll(plans[0]);
     other.join();
-    EXPECT_EQ(second.differingFrom(first.reference()), QStringList());
+    EXPECT_EQ(second.differingFrom(first), QStringList());
 
     int kills = 0;
     std::vector<int> killsPerStep(kStepCount, 0);
