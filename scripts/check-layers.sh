@@ -12,15 +12,16 @@ levels=(
     "codes 1"
     "rating 2"
     "history 3"
-    "import 4" "service 4" "analysis 4"
+    "import 4" "service 4" "analysis 4" "print 4"
     "ui/grid 5" "ui/forms 5"
-    "ui/catalog 6" "ui/custom 6" "ui/service 6"
+    "ui/catalog 6" "ui/custom 6" "ui/service 6" "ui/history 6"
     "ui/main 7" "ui/detail 7"
-    "app 8"
+    "ui/print 8"
+    "app 9"
 )
 # The main window opens the detail window, which reads the main window's race hand-over.
 pairs=("ui/main ui/detail" "ui/detail ui/main")
-logic=(core db codes rating history import service analysis)
+logic=(core db codes rating history import service analysis print)
 
 declare -A level
 for entry in "${levels[@]}"; do

@@ -14,6 +14,7 @@
 // The printers of the race card and the horse detail sit beside the grid models they print.
 #include "ui/detail/horsecommand.h"
 #include "ui/main/showcommand.h"
+#include "ui/print/printcommand.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -154,6 +155,15 @@ int RunValue(const QStringList& arguments, const QCommandLineParser& options)
     return RunValueCommand(options.isSet(u"all"_s) ? arguments + QStringList{u"--all"_s} : arguments, out, err);
 }
 
+int RunPrint(const QStringList& arguments, const QCommandLineParser& options)
+{
+    StderrSink sink;
+    gAppPath = ApplicationFolder(QCoreApplication::applicationDirPath(), AppDirOf(options));
+    QTextStream err(stderr);
+    return RunPrintCommand({arguments, options.isSet(u"day"_s), options.value(u"pdf"_s), options.value(u"paper"_s)},
+                           err);
+}
+
 // login, odds and payouts read their own options from the argument list.
 int RunService(const QString& name, QStringList arguments, const QCommandLineParser& options)
 {
@@ -230,6 +240,12 @@ const QList<Command>& Commands()
           {u"ranks"_s, u"the ranking's record of its first three instead"_s},
           {u"csv"_s, u"comma-separated values instead of tabs"_s}},
          RunHistory},
+        {u"print"_s, u"VENUE RACE --pdf FILE | --day --pdf FILE [--paper SIZE]"_s,
+         u"writes the printed race card (馬柱) of a race, or of every race of the day, as a PDF file"_s,
+         {{u"pdf"_s, u"the PDF file to write"_s, u"FILE"_s},
+          {u"day"_s, u"every race of the imported day, venue by venue"_s},
+          {u"paper"_s, u"A4, B4 or A3, landscape (default: the setting [Print] Paper, else A4)"_s, u"SIZE"_s}},
+         RunPrint, true},
     };
     return commands;
 }

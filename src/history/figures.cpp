@@ -226,4 +226,17 @@ std::vector<RankRecord> RankingRecord(const HistoryData& data)
     return rows;
 }
 
+std::vector<std::size_t> RacesOfDay(const HistoryData& data, const QString& ymd)
+{
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < data.races.size(); ++i) {
+        if (data.races[i].ymd == ymd)
+            order.push_back(i);
+    }
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return std::tie(data.races[a].raceCode, data.races[a].rno) < std::tie(data.races[b].raceCode, data.races[b].rno);
+    });
+    return order;
+}
+
 } // namespace rfpro

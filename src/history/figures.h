@@ -89,4 +89,7 @@ struct RankRecord
 };
 std::vector<RankRecord> RankingRecord(const HistoryData& data);
 
+// The races of a day, venue by venue in the order of their race codes, each venue by race number.
+std::vector<std::size_t> RacesOfDay(const HistoryData& data, const QString& ymd);
+
 } // namespace rfpro

@@ -173,17 +173,8 @@ int RunHistoryCommand(const HistoryCommandOptions& options, QTextStream& out, QT
                 err << "rfpro history: " << options.races << " の記録がありません。\n";
                 return 1;
             }
-            // The day's races venue by venue, as the main window walks them.
-            std::vector<std::size_t> order(data.races.size());
-            for (std::size_t i = 0; i < order.size(); ++i)
-                order[i] = i;
-            std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-                const HistoryRace& x = data.races[a];
-                const HistoryRace& y = data.races[b];
-                return std::tie(x.raceCode, x.rno) < std::tie(y.raceCode, y.rno);
-            });
             printRow(out, RaceListHeaders(), options.csv);
-            for (std::size_t i : order)
+            for (std::size_t i : RacesOfDay(data, options.races))
                 printRow(out, RaceListCells(data.races[i], data.results[i], outcomes[i]), options.csv);
             return 0;
         }

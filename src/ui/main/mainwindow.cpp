@@ -13,6 +13,7 @@
 #include "ui/detail/detailwindow.h"
 #include "ui/grid/gridhelpers.h"
 #include "ui/grid/gridview.h"
+#include "ui/history/historywindow.h"
 #include "ui/main/maingrids.h"
 #include "ui/main/navigation.h"
 #include "ui/main/raceview.h"
@@ -144,6 +145,9 @@ MAIN_FRM::MAIN_FRM(QWidget* parent)
     QAction* helpAction = menuBar()->addAction(u"ヘルプ(&H)"_s);
     helpAction->setObjectName(u"HELP"_s);
     connect(helpAction, &QAction::triggered, this, &MAIN_FRM::HELP_Click);
+    QAction* historyAction = menuBar()->addAction(u"成績・収支(&R)"_s);
+    historyAction->setObjectName(u"seiseki"_s);
+    connect(historyAction, &QAction::triggered, this, [this] { ShowHistoryWindow(this); });
 
     m_client = new QWidget(this);
     m_client->setObjectName(u"client"_s);

@@ -56,7 +56,7 @@ TEST_F(MainWindowTest, LoadsWithEveryControlInPlace)
     QStringList menus;
     for (QAction* action : window.menuBar()->actions())
         menus << action->text();
-    EXPECT_EQ(menus, (QStringList{u"終了(&Q)"_s, u"出馬表読込(&S)"_s, u"ヘルプ(&H)"_s}));
+    EXPECT_EQ(menus, (QStringList{u"終了(&Q)"_s, u"出馬表読込(&S)"_s, u"ヘルプ(&H)"_s, u"成績・収支(&R)"_s}));
 
     EXPECT_EQ(window.Spread1V2->geometry(), QRect(9, 105, 695, 318));
     EXPECT_EQ(window.Spread3V2->pos(), QPoint(9, 436));
@@ -88,6 +88,22 @@ TEST_F(MainWindowTest, LoadsWithEveryControlInPlace)
     QApplication::processEvents();
     EXPECT_FALSE(rfpro::gNeedReload);
     EXPECT_TRUE(rfpro::gDb);
+}
+
+TEST_F(MainWindowTest, TheResultsAndBalanceEntryOpensItsWindowModally)
+{
+    supplyDatabase();
+    rfpro::MAIN_FRM window;
+    ASSERT_TRUE(rfpro::ShowForm(&window));
+    QString opened;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened = modal->windowTitle();
+            modal->close();
+        }
+    });
+    window.findChild<QAction*>(u"seiseki"_s)->trigger();
+    EXPECT_EQ(opened, u"成績・収支"_s);
 }
 
 TEST_F(MainWindowTest, FirstStartShowsZeroAndTheCloseBoxStoresOnlyTheId)
