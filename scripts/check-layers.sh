@@ -13,7 +13,7 @@ levels=(
     "rating 2"
     "import 3" "service 3" "analysis 3"
     "ui/grid 4" "ui/forms 4"
-    "ui/catalog 5" "ui/custom 5" "ui/service 5"
+    "ui/catalog 5" "ui/custom 5" "ui/service 5" "ui/value 5"
     "ui/main 6" "ui/detail 6"
     "app 7"
 )
