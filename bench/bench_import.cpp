@@ -11,17 +11,15 @@
 #include "import/importers.h"
 #include "import/lzh.h"
 #include "rating/ranking.h"
-#include "sampleday/sampleday.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSettings>
-#include <QTemporaryDir>
 
 #include <sys/resource.h>
 
+#include "support/maximalday.h"
 #include "support/median.h"
 
 #include <algorithm>
@@ -30,18 +28,7 @@
 #include <map>
 #include <vector>
 
-namespace {
-
-double millis(const std::function<void()>& work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-
-} // namespace
+using rfpro::test::Millis;
 
 int main(int argc, char** argv)
 {
@@ -53,12 +40,7 @@ int main(int argc, char** argv)
     const QString supplied = QString::fromLocal8Bit(argv[1]);
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
 
-    QTemporaryDir dir;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath(QStringLiteral("config")));
-    rfpro::gAppPath = rfpro::withTrailingSeparator(dir.path());
-    rfpro::sample::SampleOptions maximal;
-    maximal.maximal = true;
-    rfpro::sample::WriteSampleDay(rfpro::gAppPath + QStringLiteral("dat"), maximal);
+    rfpro::test::MaximalDayFolder folder;
 
     std::map<std::string, std::vector<double>> times;
     const QString archives = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
@@ -66,21 +48,21 @@ int main(int argc, char** argv)
         QFile::remove(rfpro::gAppPath + QStringLiteral("rfioPro.mdb"));
         QFile::copy(supplied, rfpro::gAppPath + QStringLiteral("rfioPro.mdb"));
         if (!archives.isEmpty()) {
-            times["0a extract both archives"].push_back(millis([&] {
+            times["0a extract both archives"].push_back(Millis([&] {
                 rfpro::ExtractArchive(archives + QStringLiteral("/hb020105.LZH"), rfpro::gAppPath + QStringLiteral("dat"));
                 rfpro::ExtractArchive(archives + QStringLiteral("/j020105.LZH"), rfpro::gAppPath + QStringLiteral("dat"));
             }));
         }
-        times["0b open the database"].push_back(millis([] { rfpro::OpenDb(); }));
-        times["0c compact and reopen"].push_back(millis([] {
+        times["0b open the database"].push_back(Millis([] { rfpro::OpenDb(); }));
+        times["0c compact and reopen"].push_back(Millis([] {
             rfpro::CompactDb();
             rfpro::OpenDb();
         }));
-        times["1 races (qdr_den1)"].push_back(millis([] { rfpro::LoadDen1File(); }));
-        times["2 entries (qdr_den2)"].push_back(millis([] { rfpro::LoadDen2File(); }));
-        times["3 horses (qdr_uma)"].push_back(millis([] { rfpro::LoadUmaFile(); }));
-        const double oddsAndRanking = millis([] { rfpro::LoadOddsFile(); });
-        const double ranking = millis([] { rfpro::BuildRanking(); });
+        times["1 races (qdr_den1)"].push_back(Millis([] { rfpro::LoadDen1File(); }));
+        times["2 entries (qdr_den2)"].push_back(Millis([] { rfpro::LoadDen2File(); }));
+        times["3 horses (qdr_uma)"].push_back(Millis([] { rfpro::LoadUmaFile(); }));
+        const double oddsAndRanking = Millis([] { rfpro::LoadOddsFile(); });
+        const double ranking = Millis([] { rfpro::BuildRanking(); });
         times["4 odds (QDR_ODS, without ranking)"].push_back(oddsAndRanking - ranking);
         times["5 ranking (BuildRanking)"].push_back(ranking);
         times["importers together"].push_back(times["1 races (qdr_den1)"].back() + times["2 entries (qdr_den2)"].back()

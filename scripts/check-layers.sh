@@ -11,15 +11,17 @@ levels=(
     "db 1"
     "codes 1"
     "rating 2"
-    "import 3" "service 3" "analysis 3"
-    "ui/grid 4" "ui/forms 4"
-    "ui/catalog 5" "ui/custom 5" "ui/service 5" "ui/value 5"
-    "ui/main 6" "ui/detail 6"
-    "app 7"
+    "history 3"
+    "import 4" "service 4" "analysis 4" "print 4"
+    "ui/grid 5" "ui/forms 5"
+    "ui/catalog 6" "ui/custom 6" "ui/service 6" "ui/history 6" "ui/value 6"
+    "ui/main 7" "ui/detail 7"
+    "ui/print 8"
+    "app 9"
 )
 # The main window opens the detail window, which reads the main window's race hand-over.
 pairs=("ui/main ui/detail" "ui/detail ui/main")
-logic=(core db codes rating import service analysis)
+logic=(core db codes rating history import service analysis print)
 
 declare -A level
 for entry in "${levels[@]}"; do

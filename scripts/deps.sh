@@ -5,12 +5,13 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev libgl-dev
+    qt6-base-dev libgl-dev qt6-charts-dev libqt6opengl6-dev
     libsqlcipher-dev sqlcipher
     liblhasa-dev jlha-utils
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-ipafont-gothic fonts-ipafont-mincho
     xvfb xauth imagemagick hyperfine
+    poppler-utils
     openssl
 )
 

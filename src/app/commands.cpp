@@ -7,12 +7,14 @@
 #include "core/messages.h"
 #include "core/progress.h"
 #include "db/store.h"
+#include "history/historyreport.h"
 #include "import/dayimport.h"
 #include "rating/ranking.h"
 #include "service/servicecommand.h"
 // The printers of the race card and the horse detail sit beside the grid models they print.
 #include "ui/detail/horsecommand.h"
 #include "ui/main/showcommand.h"
+#include "ui/print/printcommand.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -153,6 +155,15 @@ int RunValue(const QStringList& arguments, const QCommandLineParser& options)
     return RunValueCommand(options.isSet(u"all"_s) ? arguments + QStringList{u"--all"_s} : arguments, out, err);
 }
 
+int RunPrint(const QStringList& arguments, const QCommandLineParser& options)
+{
+    StderrSink sink;
+    gAppPath = ApplicationFolder(QCoreApplication::applicationDirPath(), AppDirOf(options));
+    QTextStream err(stderr);
+    return RunPrintCommand({arguments, options.isSet(u"day"_s), options.value(u"pdf"_s), options.value(u"paper"_s)},
+                           err);
+}
+
 // login, odds and payouts read their own options from the argument list.
 int RunService(const QString& name, QStringList arguments, const QCommandLineParser& options)
 {
@@ -166,6 +177,27 @@ int RunService(const QString& name, QStringList arguments, const QCommandLinePar
         arguments << u"--stop-on-error"_s;
     }
     return RunServiceCommand(name, arguments);
+}
+
+int RunHistory(const QStringList& arguments, const QCommandLineParser& options)
+{
+    StderrSink sink;
+    if (!arguments.isEmpty()) {
+        PrintUsage(*FindCommand(u"history"_s));
+        return 2;
+    }
+    gAppPath = ApplicationFolder(QCoreApplication::applicationDirPath(), AppDirOf(options));
+    HistoryCommandOptions history;
+    history.from = options.value(u"from"_s);
+    history.to = options.value(u"to"_s);
+    history.by = options.value(u"by"_s);
+    history.shape = options.value(u"shape"_s);
+    history.races = options.value(u"races"_s);
+    history.ranks = options.isSet(u"ranks"_s);
+    history.csv = options.isSet(u"csv"_s);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return RunHistoryCommand(history, out, err);
 }
 
 const QCommandLineOption kStopOnError{u"stop-on-error"_s, u"answer \"stop\" when a race or venue fails"_s};
@@ -196,6 +228,24 @@ const QList<Command>& Commands()
         {u"value"_s, u"[--all]"_s,
          u"prints the day's runners flagged 妙味あり or 過剰人気 by the gap between real and predicted win odds"_s,
          {{u"all"_s, u"every runner with its gap"_s}}, RunValue},
+        {u"history"_s,
+         u"[--from YYYYMMDD] [--to YYYYMMDD] [--by day|month|venue|pattern|class|type] [--shape SHAPE] [--csv] "
+         "| --races YYYYMMDD | --ranks"_s,
+         u"prints the results and balance of the suggested formations (\"成績・収支\"), one line per group"_s,
+         {{u"from"_s, u"first day (default: the first recorded)"_s, u"YYYYMMDD"_s},
+          {u"to"_s, u"last day (default: the last recorded)"_s, u"YYYYMMDD"_s},
+          {u"by"_s, u"grouping: day, month, venue, pattern, class or type (default)"_s, u"KIND"_s},
+          {u"shape"_s, u"back-test another shape, e.g. quinella=2x5,trifecta=1x3x6:all"_s, u"SHAPE"_s},
+          {u"races"_s, u"list that day's races with tickets, hits and returns instead"_s, u"YYYYMMDD"_s},
+          {u"ranks"_s, u"the ranking's record of its first three instead"_s},
+          {u"csv"_s, u"comma-separated values instead of tabs"_s}},
+         RunHistory},
+        {u"print"_s, u"VENUE RACE --pdf FILE | --day --pdf FILE [--paper SIZE]"_s,
+         u"writes the printed race card (馬柱) of a race, or of every race of the day, as a PDF file"_s,
+         {{u"pdf"_s, u"the PDF file to write"_s, u"FILE"_s},
+          {u"day"_s, u"every race of the imported day, venue by venue"_s},
+          {u"paper"_s, u"A4, B4 or A3, landscape (default: the setting [Print] Paper, else A4)"_s, u"SIZE"_s}},
+         RunPrint, true},
     };
     return commands;
 }
@@ -232,8 +282,12 @@ QString ProgramUsage()
     QString text = u"usage: rfpro [--app-dir DIR]          the program\n"
                    "       rfpro COMMAND ... [--app-dir DIR]\n"
                    "       rfpro COMMAND --help           the command's usage\n\ncommands:\n"_s;
-    for (const Command& command : Commands())
-        text += u"  "_s + QString(command.name + u' ' + command.synopsis).leftJustified(28) + command.description + u'\n';
+    for (const Command& command : Commands()) {
+        // A long synopsis puts its description on a line of its own, in the same column.
+        const QString head = command.name + u' ' + command.synopsis;
+        text += u"  "_s + (head.size() < 28 ? head.leftJustified(28) : head + u'\n' + QString(30, u' '))
+              + command.description + u'\n';
+    }
     return text;
 }
 

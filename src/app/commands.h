@@ -22,6 +22,8 @@ struct Command
     QList<QCommandLineOption> options;
     // Runs the command with its positional arguments and parsed options; returns the exit code.
     int (*run)(const QStringList& arguments, const QCommandLineParser& options);
+    // Paints pages (fonts, PDF): the program starts the GUI library for it, without a display.
+    bool paints = false;
 };
 
 const QList<Command>& Commands();

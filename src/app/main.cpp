@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QGuiApplication>
 #include <QScreen>
 
 #include <cstdio>
@@ -49,8 +50,17 @@ int runProgram(QApplication& app, const QString& appDir)
 
 int main(int argc, char** argv)
 {
-    // Commands without a window never touch the display.
+    // Commands without a window never touch the display; those that paint pages get the GUI
+    // library on its display-less platform.
     if (argc > 1 && argv[1][0] != '-') {
+        const rfpro::Command* command = rfpro::FindCommand(QString::fromLocal8Bit(argv[1]));
+        if (command && command->paints) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            QGuiApplication app(argc, argv);
+            QCoreApplication::setOrganizationName(u"rfpro"_s);
+            QCoreApplication::setApplicationName(u"rfpro"_s);
+            return rfpro::RunCommandLine(QCoreApplication::arguments());
+        }
         QCoreApplication app(argc, argv);
         QCoreApplication::setOrganizationName(u"rfpro"_s);
         QCoreApplication::setApplicationName(u"rfpro"_s);

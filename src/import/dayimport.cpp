@@ -3,6 +3,7 @@
 #include "core/appstate.h"
 #include "core/messages.h"
 #include "db/store.h"
+#include "history/historystore.h"
 #include "import/importers.h"
 #include "import/lzh.h"
 #include "import/recordfile.h"
@@ -155,6 +156,8 @@ DayImportResult ImportDay(const QString& raceArchive, ImportProgress& progress, 
         ShowMessage(step + u"に失敗しました。読込みを中止しました。\n"_s + e.message(), u"エラー"_s, MsgIcon::Critical);
         return DayImportResult::Failed;
     }
+    // The day's suggestions go into the history; a failure there is reported but does not undo the import.
+    RecordImportedDay();
     gNeedReload = true;
     progress.processEvents();
     if (incompleteFiles)

@@ -80,7 +80,8 @@ TEST_F(AppTest, OneCopyPerApplicationFolderAndACrashedCopyDoesNotBlock)
 // Every command answers --help with its own usage; an unknown command or option is refused.
 TEST(CommandTable, DispatchesByNameWithItsOwnUsage)
 {
-    const QStringList names{u"import"_s, u"show"_s, u"horse"_s, u"login"_s, u"odds"_s, u"payouts"_s};
+    const QStringList names{u"import"_s, u"show"_s,    u"horse"_s,   u"login"_s,
+                            u"odds"_s,   u"payouts"_s, u"history"_s, u"print"_s};
     for (const QString& name : names) {
         const rfpro::Command* command = rfpro::FindCommand(name);
         ASSERT_NE(command, nullptr) << name.toStdString();
@@ -91,6 +92,10 @@ TEST(CommandTable, DispatchesByNameWithItsOwnUsage)
         EXPECT_EQ(rfpro::RunCommandLine({u"rfpro"_s, name, u"--help"_s}), 0);
     }
     EXPECT_TRUE(rfpro::CommandUsage(*rfpro::FindCommand(u"import"_s)).contains(u"--points"_s));
+    EXPECT_TRUE(rfpro::CommandUsage(*rfpro::FindCommand(u"print"_s)).contains(u"--pdf FILE"_s));
+    // Only the printed card needs fonts, and so the GUI library.
+    for (const rfpro::Command& command : rfpro::Commands())
+        EXPECT_EQ(command.paints, command.name == u"print"_s) << command.name.toStdString();
     EXPECT_EQ(rfpro::FindCommand(u"bogus"_s), nullptr);
     EXPECT_EQ(rfpro::RunCommandLine({u"rfpro"_s, u"bogus"_s}), 2);
     EXPECT_EQ(rfpro::RunCommandLine({u"rfpro"_s, u"show"_s, u"--no-such-option"_s}), 2);

@@ -4,8 +4,10 @@
 #include "core/appstate.h"
 #include "db/store.h"
 #include "dayimportfixture.h"
+#include "history/historystore.h"
 #include "import/dayimport.h"
 #include "lzhwriter.h"
+#include "rating/ranking.h"
 #include "sampleday/sampleday.h"
 #include "support/recordingsink.h"
 
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -78,7 +81,8 @@ TEST_F(DayImportTest, TheCommandLineImportRunsTheSameSteps)
     const QString errors = QString::fromUtf8(rfproCommand.readAllStandardError());
     EXPECT_EQ(rfproCommand.exitCode(), 0) << errors.toStdString();
     EXPECT_TRUE(errors.contains(u"予想オッズ　読込み中！！"_s));
-    EXPECT_EQ(QDir(rfpro::gAppPath).entryList(QDir::Files), QStringList{u"rfioPro.mdb"_s});
+    // The working database and the history of the day's suggestions; nothing temporary is left.
+    EXPECT_EQ(QDir(rfpro::gAppPath).entryList(QDir::Files), (QStringList{u"rfioHistory.mdb"_s, u"rfioPro.mdb"_s}));
 
     rfpro::OpenDb();
     EXPECT_EQ(count(u"SELECT count(*) FROM T_kaisaiti"_s), 3);
@@ -90,6 +94,44 @@ TEST_F(DayImportTest, TheCommandLineImportRunsTheSameSteps)
     rfproCommand.start(QStringLiteral(RFPRO_PROGRAM), {u"import"_s, u"hb011231.LZH"_s, u"--app-dir"_s, rfpro::gAppPath});
     ASSERT_TRUE(rfproCommand.waitForFinished(60000));
     EXPECT_NE(rfproCommand.exitCode(), 0);
+}
+
+TEST_F(DayImportTest, TheDaysSuggestionsAreRecordedAndAnotherImportOfTheDayReplacesThem)
+{
+    supplySampleArchives();
+    ASSERT_EQ(rfpro::ImportDay(u"hb020105.LZH"_s, rfpro::NoProgress()), rfpro::DayImportResult::Imported);
+    auto races = rfpro::HistoryStore::open()->races({});
+    ASSERT_EQ(qint64(races.size()), count(u"SELECT count(*) FROM W_DEN1"_s));
+    const auto race = std::find_if(races.begin(), races.end(), [](const rfpro::HistoryRace& r) {
+        return r.raceClass != u"00001" && r.rno == 9 && r.runners >= 8;
+    });
+    ASSERT_NE(race, races.end());
+    EXPECT_EQ(race->ymd, u"20020105"_s);
+    EXPECT_EQ(race->ranked, rfpro::ReadRankedRunners(race->raceCode));
+    EXPECT_EQ(race->kaime, rfpro::SelectionRows(race->ranked, race->raceClass, 9, race->venueRaces - 3));
+    EXPECT_FALSE(race->kaime[13].isEmpty()); // race 9 of a twelve-race venue has trifecta lines
+
+    // The user marks the fifth-ranked horse and imports the day again with the points on.
+    const int fifth = race->ranked[4];
+    const QString code = race->raceCode;
+    const QString horse = rfpro::gDb->snapshot(u"SELECT UMACD FROM W_DEN2 WHERE RACECD = ? AND umaban = ?"_s,
+                                               {code, fifth}).field(0).toString();
+    rfpro::gDb->execute(u"INSERT INTO MY_data VALUES (1, ?, ?, 1, 99)"_s, {horse, u"印の馬"_s});
+    rfpro::gUseMyPoints = true;
+    ASSERT_EQ(rfpro::ImportDay(u"hb020105.LZH"_s, rfpro::NoProgress()), rfpro::DayImportResult::Imported);
+    rfpro::gUseMyPoints = false;
+
+    auto history = rfpro::HistoryStore::open();
+    EXPECT_EQ(history->days(), QStringList{u"20020105"_s});
+    races = history->races({});
+    ASSERT_EQ(qint64(races.size()), count(u"SELECT count(*) FROM W_DEN1"_s));
+    const auto again = std::find_if(races.begin(), races.end(), [&](const rfpro::HistoryRace& r) {
+        return r.raceCode == code;
+    });
+    ASSERT_NE(again, races.end());
+    EXPECT_EQ(again->ranked[0], fifth);
+    EXPECT_TRUE(again->kaime[1].startsWith(QString::number(fifth).rightJustified(2, u' ') + u',')) << again->kaime[1].toStdString();
+    EXPECT_EQ(history->runners(again->ymd, again->basyo, again->rno).front().umaban, fifth);
 }
 
 // `rfpro import` exits 0 only when every file was imported whole, 3 when it imported the day

@@ -70,69 +70,54 @@ void appendRows(QStringList& lines, const CellModel& grid, int rows, int cols)
     }
 }
 
-void writeRace(CellModel& races, int block, const KAKOREC& r)
+void writeRace(CellModel& races, int block, const PastRace& r)
 {
     const int line1 = 4 * block - 3;
     const int line2 = line1 + 1;
     const int line3 = line1 + 2;
     const int line4 = line1 + 3;
-    const bool popular = number(r.ninki) != 0;
-    const double finish = number(r.CYAKJUN);
-    const double timesa = number(r.timesa);
 
-    SetCellText(races, 2, line1, r.date.mid(0, 4) + u'.' + r.date.mid(4, 2) + u'.' + r.date.mid(6, 2));
-    SetCellText(races, 3, line1, code(u"GRADE"_s, r.grade) + code(u"UJYOKEN"_s, r.JYOKEN1) + r.BEBAHN);
-    SetCellText(races, 4, line1, r.BKISYU);
-    SetCellText(races, 5, line1, r.TOSU + u"頭"_s);
-    SetCellText(races, 6, line1, code(u"YOSOU"_s, r.BYOSO));
-    SetCellText(races, 7, line1, popular ? formatted(r.ninki, u"##") + u"番人気"_s : QString());
-    races.setForeColor(7, line1, number(r.ninki) < 3 ? kBlue : kBlack);
-    // The winner's line names the runner-up, in brackets; any other line the winner.
-    const QString rival = TrimSpaces(r.BM1OR2);
-    SetCellText(races, 8, line1, finish == 1 ? u"（"_s + rival + u"）"_s : rival);
+    SetCellText(races, 2, line1, r.date);
+    SetCellText(races, 3, line1, r.raceClass);
+    SetCellText(races, 4, line1, r.jockey);
+    SetCellText(races, 5, line1, r.runners + u"頭"_s);
+    SetCellText(races, 6, line1, r.prediction);
+    SetCellText(races, 7, line1, r.popular ? r.popularity + u"番人気"_s : QString());
+    races.setForeColor(7, line1, r.popularityColor);
+    SetCellText(races, 8, line1, r.rival);
 
-    SetCellText(races, 2, line2, code(u"BASYO"_s, r.RACECD.left(2)) + u' ' + code(u"SIBADA"_s, r.SHIBADA) + r.KYORI);
-    races.setBackColor(2, line2, r.SHIBADA == u"1" ? kTurfGreen : kOtherGrey);
-    SetCellText(races, 3, line2, r.TOKU7);
-    SetCellText(races, 4, line2, code(u"MINARAI"_s, r.MINARAI));
-    SetCellText(races, 5, line2, r.WAKBAN + u"枠 "_s + formatted(r.umaban, u"##") + u"番"_s);
+    SetCellText(races, 2, line2, r.venue + u' ' + r.surface + r.distance);
+    races.setBackColor(2, line2, r.turf ? kTurfGreen : kOtherGrey);
+    SetCellText(races, 3, line2, r.shortName);
+    SetCellText(races, 4, line2, r.apprentice);
+    SetCellText(races, 5, line2, r.frame + u"枠 "_s + r.number + u"番"_s);
     SetCellText(races, 6, line2, QString());
-    if (popular) {
-        SetCellText(races, 7, line2, code(u"KAKUJYUN"_s, r.CYAKJUN) + code(u"CYAKUFUKA"_s, r.CYAKFUK));
-        races.setForeColor(7, line2, finish < 3 ? kBlue : kBlack);
-        const QString corners = QStringList{code(u"TJ1"_s, r.TUKA1), code(u"TJ1"_s, r.TUKA2), code(u"TJ1"_s, r.TUKA3),
-                                            code(u"TJ1"_s, r.TUKA4)}
-                                    .join(u'-');
-        SetCellText(races, 8, line2, code(u"PACE"_s, r.pace) + u' ' + corners + u"  "_s + code(u"ICHI4"_s, r.ITID4));
+    if (r.popular) {
+        SetCellText(races, 7, line2, r.finish);
+        races.setForeColor(7, line2, r.finishColor);
+        SetCellText(races, 8, line2, r.pace + u' ' + r.corners + u"  "_s + r.position);
     }
 
-    SetCellText(races, 2, line3,
-                moji_renketsu(code(u"SAYUU"_s, r.USA), code(u"CORCE"_s, r.COUrsE), code(u"NAIGAI"_s, r.UTISOTO))
-                    + u"  "_s + FormatNumber(number(r.RACECD.mid(10, 2)), u"0") + u'R');
-    SetCellText(races, 3, line3, zeroPadded(number(r.kinryo) / 10, u"00.0") + u"kg"_s);
-    SetCellText(races, 4, line3, r.BKYUSYA);
-    SetCellText(races, 5, line3, code(u"JFUKA1"_s, r.JYOHUK1));
-    SetCellText(races, 6, line3, code(u"CHOKYOU"_s, r.TKYAJIR));
-    if (popular) {
-        SetCellText(races, 7, line3,
-                    u"着差　"_s + moji_renketsu(formatted(r.CYAKUS1, u"##"), code(u"CYAKUSA2"_s, r.CYAKUS2), QString()));
-        SetCellText(races, 8, line3,
-                    r.KTIME.mid(0, 1) + u"分"_s + r.KTIME.mid(1, 2) + u"秒"_s + r.KTIME.mid(3, 1));
+    SetCellText(races, 2, line3, r.course + u"  "_s + r.raceNumber + u'R');
+    SetCellText(races, 3, line3, r.weight + u"kg"_s);
+    SetCellText(races, 4, line3, r.trainer);
+    SetCellText(races, 5, line3, r.condition);
+    SetCellText(races, 6, line3, r.training);
+    if (r.popular) {
+        SetCellText(races, 7, line3, u"着差　"_s + r.margin);
+        SetCellText(races, 8, line3, r.time);
     }
 
-    SetCellText(races, 2, line4, code(u"TENKI"_s, r.TENKI) + u"･"_s + code(u"BABA"_s, r.baba));
-    SetCellText(races, 3, line4, r.BATAI + u"  "_s + r.ZOUGEN);
-    SetCellText(races, 4, line4, code(u"BRINKER"_s, r.BLINK));
-    if (popular) {
-        SetCellText(races, 5, line4, formatted(r.odds, u"###0.0", 10) + u"倍"_s);
-        races.setForeColor(5, line4, number(r.odds) < 100 ? kRed : kBlack);
-        SetCellText(races, 7, line4, u"ﾀｲﾑ差 "_s + formatted(r.timesa, u"#0.0", 10) + u"秒"_s);
-        // A clear win (more than 0.4 s) or a close defeat (less than 0.3 s) stands out.
-        const bool notable = (finish == 1 && timesa > 4) || (finish > 1 && timesa < 3);
-        races.setForeColor(7, line4, notable ? kMagenta : kBlack);
-        SetCellText(races, 8, line4,
-                    formatted(r.UZENH3, u"#0.0", 10) + u'-' + formatted(r.UKOUH3, u"#0.0", 10));
-        races.setForeColor(8, line4, number(r.UKOUH3) < 350 ? kRed : kBlack);
+    SetCellText(races, 2, line4, r.weather + u"･"_s + r.going);
+    SetCellText(races, 3, line4, r.bodyWeight + u"  "_s + r.weightChange);
+    SetCellText(races, 4, line4, r.blinkers);
+    if (r.popular) {
+        SetCellText(races, 5, line4, r.odds + u"倍"_s);
+        races.setForeColor(5, line4, r.oddsColor);
+        SetCellText(races, 7, line4, u"ﾀｲﾑ差 "_s + r.timeBehind + u"秒"_s);
+        races.setForeColor(7, line4, r.timeBehindColor);
+        SetCellText(races, 8, line4, r.firstFurlongs + u'-' + r.lastFurlongs);
+        races.setForeColor(8, line4, r.lastFurlongsColor);
     }
 }
 
@@ -179,6 +164,66 @@ QString moji_renketsu(const QString& a, const QString& b, const QString& c)
         joined = TrimSpaces(joined).isEmpty() ? *part : joined + u'-' + *part;
     }
     return joined;
+}
+
+PastRace DescribePastRace(const KAKOREC& r)
+{
+    PastRace d;
+    d.popular = number(r.ninki) != 0;
+    const double finish = number(r.CYAKJUN);
+    const double timesa = number(r.timesa);
+
+    d.date = r.date.mid(0, 4) + u'.' + r.date.mid(4, 2) + u'.' + r.date.mid(6, 2);
+    d.raceClass = code(u"GRADE"_s, r.grade) + code(u"UJYOKEN"_s, r.JYOKEN1) + r.BEBAHN;
+    d.jockey = r.BKISYU;
+    d.runners = r.TOSU;
+    d.prediction = code(u"YOSOU"_s, r.BYOSO);
+    d.popularity = formatted(r.ninki, u"##");
+    d.popularityColor = number(r.ninki) < 3 ? kBlue : kBlack;
+    // The winner's line names the runner-up, in brackets; any other line the winner.
+    const QString rival = TrimSpaces(r.BM1OR2);
+    d.rival = finish == 1 ? u"（"_s + rival + u"）"_s : rival;
+
+    d.venue = code(u"BASYO"_s, r.RACECD.left(2));
+    d.surface = code(u"SIBADA"_s, r.SHIBADA);
+    d.distance = r.KYORI;
+    d.turf = r.SHIBADA == u"1";
+    d.shortName = r.TOKU7;
+    d.apprentice = code(u"MINARAI"_s, r.MINARAI);
+    d.frame = r.WAKBAN;
+    d.number = formatted(r.umaban, u"##");
+    d.finish = code(u"KAKUJYUN"_s, r.CYAKJUN) + code(u"CYAKUFUKA"_s, r.CYAKFUK);
+    d.finishColor = finish < 3 ? kBlue : kBlack;
+    d.pace = code(u"PACE"_s, r.pace);
+    d.corners = QStringList{code(u"TJ1"_s, r.TUKA1), code(u"TJ1"_s, r.TUKA2), code(u"TJ1"_s, r.TUKA3),
+                            code(u"TJ1"_s, r.TUKA4)}
+                    .join(u'-');
+    d.position = code(u"ICHI4"_s, r.ITID4);
+
+    d.course = moji_renketsu(code(u"SAYUU"_s, r.USA), code(u"CORCE"_s, r.COUrsE), code(u"NAIGAI"_s, r.UTISOTO));
+    d.raceNumber = FormatNumber(number(r.RACECD.mid(10, 2)), u"0");
+    d.weight = zeroPadded(number(r.kinryo) / 10, u"00.0");
+    d.trainer = r.BKYUSYA;
+    d.condition = code(u"JFUKA1"_s, r.JYOHUK1);
+    d.training = code(u"CHOKYOU"_s, r.TKYAJIR);
+    d.margin = moji_renketsu(formatted(r.CYAKUS1, u"##"), code(u"CYAKUSA2"_s, r.CYAKUS2), QString());
+    d.time = r.KTIME.mid(0, 1) + u"分"_s + r.KTIME.mid(1, 2) + u"秒"_s + r.KTIME.mid(3, 1);
+
+    d.weather = code(u"TENKI"_s, r.TENKI);
+    d.going = code(u"BABA"_s, r.baba);
+    d.bodyWeight = r.BATAI;
+    d.weightChange = r.ZOUGEN;
+    d.blinkers = code(u"BRINKER"_s, r.BLINK);
+    d.odds = formatted(r.odds, u"###0.0", 10);
+    d.oddsColor = number(r.odds) < 100 ? kRed : kBlack;
+    d.timeBehind = formatted(r.timesa, u"#0.0", 10);
+    // A clear win (more than 0.4 s) or a close defeat (less than 0.3 s) stands out.
+    const bool notable = (finish == 1 && timesa > 4) || (finish > 1 && timesa < 3);
+    d.timeBehindColor = notable ? kMagenta : kBlack;
+    d.firstFurlongs = formatted(r.UZENH3, u"#0.0", 10);
+    d.lastFurlongs = formatted(r.UKOUH3, u"#0.0", 10);
+    d.lastFurlongsColor = number(r.UKOUH3) < 350 ? kRed : kBlack;
+    return d;
 }
 
 void sp_clear(CellModel& profile, CellModel& races)
@@ -246,7 +291,7 @@ void spset2(CellModel& races, const UREC& horse)
     for (int block = 1; block <= kPastRaces; ++block) {
         const KAKOREC& race = horse.KAKO[std::size_t(block - 1)];
         if (!TrimSpaces(race.RACECD).isEmpty())
-            writeRace(races, block, race);
+            writeRace(races, block, DescribePastRace(race));
     }
 }
 

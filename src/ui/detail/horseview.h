@@ -9,6 +9,7 @@
 // race card handed over in gUmacdList (gUmaCount runner rows shown on the card).
 
 #include "ui/detail/horserecord.h"
+#include "ui/grid/colorref.h"
 
 #include <QString>
 #include <QStringList>
@@ -25,6 +26,59 @@ QString ChgSei(const QString& record);
 
 // Joins the non-blank of three texts with "-"; blank parts leave no separator behind.
 QString moji_renketsu(const QString& a, const QString& b, const QString& c);
+
+// One past race as the past-race grid shows it, in parts: the grid joins them into its cells
+// ("頭", "番人気", "kg", "着差　", "倍", ...), a printed card lays them out its own way.
+struct PastRace
+{
+    // Popularity not 0: the result parts (popularity, finish, passing, margin, time, odds,
+    // time behind, furlongs) are shown.
+    bool popular = false;
+    QString date;       // 2001.12.22
+    QString raceClass;  // grade, class and the race text after it
+    QString jockey;
+    QString runners;    // field size, as stored
+    QString prediction; // prediction mark
+    QString popularity; // without leading zeros
+    QString rival;      // the winner; the runner-up in "（" "）" when this horse won
+    QString venue;
+    QString surface;    // 芝 or ダ
+    QString distance;
+    bool turf = false;
+    QString shortName;  // short race name
+    QString apprentice; // apprentice allowance
+    QString frame;
+    QString number;     // horse number without leading zeros
+    QString finish;     // finishing position and its remark
+    QString pace;
+    QString corners;    // positions at the four corners joined by "-"
+    QString position;   // running position at the fourth corner
+    QString course;     // direction, course and inner or outer joined by "-"
+    QString raceNumber; // without leading zero
+    QString weight;     // weight carried in kilograms, "57.0"
+    QString trainer;
+    QString condition;  // additional condition
+    QString training;   // training arrow
+    QString margin;     // whole lengths and fraction joined by "-"
+    QString time;       // 1分34秒5
+    QString weather;
+    QString going;
+    QString bodyWeight;
+    QString weightChange;
+    QString blinkers;
+    QString odds;       // win odds, "5.2"
+    QString timeBehind; // seconds, "0.2"
+    QString firstFurlongs;
+    QString lastFurlongs;
+    ColorRef popularityColor = RGB(0, 0, 0);
+    ColorRef finishColor = RGB(0, 0, 0);
+    ColorRef oddsColor = RGB(0, 0, 0);
+    ColorRef timeBehindColor = RGB(0, 0, 0);
+    ColorRef lastFurlongsColor = RGB(0, 0, 0);
+};
+
+// The parts of a past race of the horse record (one with a race code).
+PastRace DescribePastRace(const KAKOREC& race);
 
 // Puts the past-race blocks' venue cells back on their block colours and empties the profile
 // values and the past-race cells (columns 2 to 8).

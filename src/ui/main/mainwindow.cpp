@@ -13,6 +13,7 @@
 #include "ui/detail/detailwindow.h"
 #include "ui/grid/gridhelpers.h"
 #include "ui/grid/gridview.h"
+#include "ui/history/historywindow.h"
 #include "ui/main/maingrids.h"
 #include "ui/main/navigation.h"
 #include "ui/main/racecardtips.h"
@@ -146,6 +147,9 @@ MAIN_FRM::MAIN_FRM(QWidget* parent)
     QAction* helpAction = menuBar()->addAction(u"ヘルプ(&H)"_s);
     helpAction->setObjectName(u"HELP"_s);
     connect(helpAction, &QAction::triggered, this, &MAIN_FRM::HELP_Click);
+    QAction* historyAction = menuBar()->addAction(u"成績・収支(&R)"_s);
+    historyAction->setObjectName(u"seiseki"_s);
+    connect(historyAction, &QAction::triggered, this, [this] { ShowHistoryWindow(this); });
     QAction* valueAction = menuBar()->addAction(u"妙味馬一覧(&V)"_s);
     valueAction->setObjectName(u"myomi"_s);
     connect(valueAction, &QAction::triggered, this, &MAIN_FRM::myomi_Click);

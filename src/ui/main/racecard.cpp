@@ -199,6 +199,7 @@ RaceHeader Read_DEN1()
                         + GetCodeName(u"JYOKEN2"_s, text(race, u"JYOKEN1"_s)) + u' ' + text(race, u"BEBAHN"_s);
         header.lines[2] = u"予想ペース　"_s + GetCodeName(u"YPACE"_s, text(race, u"pace"_s));
         RaceJyoken1 = text(race, u"JYOKEN1"_s);
+        header.pattern = text(race, u"パターン"_s);
     }
     if (gRacecd.isEmpty())
         return header;

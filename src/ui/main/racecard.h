@@ -57,6 +57,9 @@ struct RaceHeader
 {
     QString start;
     std::array<QString, 3> lines;
+    // The race's odds pattern (1, 3 or 4; empty when the race has none). Not shown in the
+    // header; printed cards carry it.
+    QString pattern;
 };
 
 // The header of the race; sets RaceJyoken1 and VenueRaceCountLess3. A race without a stored

@@ -57,7 +57,7 @@ TEST_F(MainWindowTest, LoadsWithEveryControlInPlace)
     for (QAction* action : window.menuBar()->actions())
         menus << action->text();
     // The designed entries come first; later features add theirs after them.
-    EXPECT_EQ(menus.mid(0, 3), (QStringList{u"終了(&Q)"_s, u"出馬表読込(&S)"_s, u"ヘルプ(&H)"_s}));
+    EXPECT_EQ(menus.mid(0, 4), (QStringList{u"終了(&Q)"_s, u"出馬表読込(&S)"_s, u"ヘルプ(&H)"_s, u"成績・収支(&R)"_s}));
 
     EXPECT_EQ(window.Spread1V2->geometry(), QRect(9, 105, 695, 318));
     EXPECT_EQ(window.Spread3V2->pos(), QPoint(9, 436));
@@ -89,6 +89,22 @@ TEST_F(MainWindowTest, LoadsWithEveryControlInPlace)
     QApplication::processEvents();
     EXPECT_FALSE(rfpro::gNeedReload);
     EXPECT_TRUE(rfpro::gDb);
+}
+
+TEST_F(MainWindowTest, TheResultsAndBalanceEntryOpensItsWindowModally)
+{
+    supplyDatabase();
+    rfpro::MAIN_FRM window;
+    ASSERT_TRUE(rfpro::ShowForm(&window));
+    QString opened;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened = modal->windowTitle();
+            modal->close();
+        }
+    });
+    window.findChild<QAction*>(u"seiseki"_s)->trigger();
+    EXPECT_EQ(opened, u"成績・収支"_s);
 }
 
 TEST_F(MainWindowTest, FirstStartShowsZeroAndTheCloseBoxStoresOnlyTheId)

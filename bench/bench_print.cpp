@@ -1,0 +1,89 @@
+// Times the printed race card on the largest meeting day (3 venues x 12 races x 18 runners,
+// every horse with five past races): reading the day's 36 cards from the store, painting them
+// into a PDF, and both together as `rfpro print --day` does; then one race read and painted on
+// a page image at screen resolution, as a preview page is. Prints the medians of several runs.
+//
+// Usage: bench_print SUPPLIED_DB [RUNS]   (offscreen; a Release build gives the real figures)
+
+#include "core/appstate.h"
+#include "db/store.h"
+#include "import/importers.h"
+#include "print/cardpainter.h"
+#include "print/cardpdf.h"
+#include "print/paper.h"
+#include "ui/print/cardfill.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include "support/maximalday.h"
+#include "support/median.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <vector>
+
+using rfpro::test::Millis;
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench_print SUPPLIED_DB [RUNS]\n");
+        return 2;
+    }
+    const QString supplied = QString::fromLocal8Bit(argv[1]);
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+
+    rfpro::test::MaximalDayFolder folder;
+    if (!QFile::copy(supplied, rfpro::gAppPath + QStringLiteral("rfioPro.mdb"))) {
+        std::fprintf(stderr, "cannot copy the supplied database\n");
+        return 1;
+    }
+    rfpro::OpenDb();
+    rfpro::LoadDen1File();
+    rfpro::LoadDen2File();
+    rfpro::LoadUmaFile();
+    rfpro::LoadOddsFile();
+
+    const std::vector<rfpro::DayRace> races = rfpro::DayRaces();
+    const QString pdf = folder.filePath(QStringLiteral("day.pdf"));
+    std::map<std::string, std::vector<double>> times;
+    for (int run = 0; run < runs; ++run) {
+        std::vector<rfpro::CardRace> cards;
+        times["1 read the 36 cards"].push_back(Millis([&] {
+            for (const rfpro::DayRace& race : races)
+                cards.push_back(rfpro::ReadCardRace(race));
+        }));
+        QString error;
+        times["2 paint them into a PDF"].push_back(Millis([&] {
+            rfpro::WriteCardPdf(pdf, int(cards.size()), [&cards](int k) { return cards[std::size_t(k)]; },
+                                rfpro::PaperSize::A4, QStringLiteral("day"), &error);
+        }));
+        times["3 the day's PDF (read and paint)"].push_back(Millis([&] {
+            rfpro::WriteCardPdf(pdf, int(races.size()),
+                                [&races](int k) { return rfpro::ReadCardRace(races[std::size_t(k)]); },
+                                rfpro::PaperSize::A4, QStringLiteral("day"), &error);
+        }));
+        // A preview page: A4 at 96 dpi, as the preview shows it at full size.
+        QImage page(1123, 794, QImage::Format_ARGB32_Premultiplied);
+        times["4 one race on a preview page"].push_back(Millis([&] {
+            const rfpro::CardRace card = rfpro::ReadCardRace(races[10]);
+            page.fill(Qt::white);
+            QPainter painter(&page);
+            rfpro::PaintCard(painter, QRectF(page.rect()), card);
+        }));
+    }
+    std::printf("maximal day: %zu races, PDF %lld bytes\n", races.size(), QFile(pdf).size());
+    std::printf("median of %d runs (ms):\n", runs);
+    for (const auto& [step, values] : times)
+        std::printf("  %-36s %8.1f\n", step.c_str(), rfpro::test::Median(values));
+    return 0;
+}

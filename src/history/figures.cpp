@@ -1,0 +1,242 @@
+#include "history/figures.h"
+
+#include "codes/codenames.h"
+
+#include <algorithm>
+#include <map>
+
+using namespace Qt::StringLiterals;
+
+namespace rfpro {
+
+namespace {
+
+// A group as it accumulates: figures, and the state of the race being added.
+struct Tally
+{
+    QString name;
+    Figures figures;
+    std::ptrdiff_t race = -1; // the race whose bets are being added
+    bool raceHit = false;
+    int losingRun = 0;
+
+    void closeRace()
+    {
+        if (race < 0)
+            return;
+        if (raceHit) {
+            ++figures.hits;
+            losingRun = 0;
+        } else {
+            figures.longestLosingRun = std::max(figures.longestLosingRun, ++losingRun);
+        }
+    }
+    void add(std::ptrdiff_t index, const BetOutcome& bet)
+    {
+        if (index != race) {
+            closeRace();
+            race = index;
+            raceHit = false;
+            ++figures.races;
+        }
+        figures.tickets += bet.tickets;
+        figures.stake += bet.stake;
+        figures.payback += bet.payback;
+        figures.best = std::max(figures.best, bet.best);
+        raceHit = raceHit || bet.winningTickets > 0;
+    }
+};
+
+QString className(const QString& code)
+{
+    const QString name = GetCodeName(u"JYOKEN2"_s, code).trimmed();
+    return name.isEmpty() ? code : name;
+}
+
+} // namespace
+
+HistoryData LoadHistory(const HistoryStore& store, const DateRange& range)
+{
+    HistoryData data;
+    data.range = range;
+    data.races = store.races(range);
+    const QHash<QString, RaceResult> results = ReadResults(range, &data.notes);
+    data.results.reserve(data.races.size());
+    for (const HistoryRace& race : data.races)
+        data.results.push_back(results.value(RaceKey(race.ymd, race.basyo, race.rno)));
+    return data;
+}
+
+std::vector<RaceOutcome> ScoreRaces(const HistoryData& data, const std::optional<Shape>& shape)
+{
+    Scorer scorer;
+    std::vector<RaceOutcome> outcomes;
+    outcomes.reserve(data.races.size());
+    for (std::size_t i = 0; i < data.races.size(); ++i) {
+        const BetLines lines = shape ? LinesFromShape(*shape, data.races[i]) : LinesFromKaime(data.races[i].kaime);
+        outcomes.push_back(scorer.score(lines, data.results[i]));
+    }
+    return outcomes;
+}
+
+QString GroupingKey(Grouping grouping)
+{
+    static const char16_t* const keys[] = {u"day", u"month", u"venue", u"pattern", u"class", u"type"};
+    return QString::fromUtf16(keys[int(grouping)]);
+}
+
+std::optional<Grouping> GroupingFromKey(const QString& key)
+{
+    for (Grouping g : kGroupings) {
+        if (GroupingKey(g) == key)
+            return g;
+    }
+    return std::nullopt;
+}
+
+QString GroupingLabel(Grouping grouping)
+{
+    static const char16_t* const labels[] = {u"日別", u"月別", u"場所別", u"パターン別", u"クラス別", u"券種別"};
+    return QString::fromUtf16(labels[int(grouping)]);
+}
+
+std::vector<FigureRow> Summarize(const HistoryData& data, const std::vector<RaceOutcome>& outcomes,
+                                 Grouping grouping)
+{
+    // Groups by a key that sorts them in their natural order.
+    std::map<QString, Tally> groups;
+    Tally total;
+    total.name = u"合計"_s;
+    for (std::size_t i = 0; i < data.races.size() && i < outcomes.size(); ++i) {
+        const HistoryRace& race = data.races[i];
+        for (int type = 0; type < kBetTypes; ++type) {
+            const BetOutcome& bet = outcomes[i][std::size_t(type)];
+            if (!bet.counted)
+                continue;
+            QString key;
+            QString name;
+            switch (grouping) {
+            case Grouping::Day:
+                key = race.ymd;
+                name = race.ymd.left(4) + u'-' + race.ymd.mid(4, 2) + u'-' + race.ymd.mid(6, 2);
+                break;
+            case Grouping::Month:
+                key = race.ymd.left(6);
+                name = race.ymd.left(4) + u'-' + race.ymd.mid(4, 2);
+                break;
+            case Grouping::Venue:
+                // The data's venue code leads the race code and orders the venues as the data does.
+                key = race.raceCode.left(2) + u'\t' + race.basyo;
+                name = race.basyo;
+                break;
+            case Grouping::Pattern:
+                key = race.pattern == 0 ? u"9"_s : QString::number(race.pattern);
+                name = race.pattern == 0 ? u"パターンなし"_s : u"パターン"_s + QString::number(race.pattern);
+                break;
+            case Grouping::Class:
+                key = race.raceClass;
+                name = className(race.raceClass);
+                break;
+            case Grouping::Type:
+                key = QString::number(type);
+                name = BetTypeName(type);
+                break;
+            }
+            Tally& group = groups[key];
+            group.name = name;
+            group.add(std::ptrdiff_t(i), bet);
+            total.add(std::ptrdiff_t(i), bet);
+        }
+    }
+    std::vector<FigureRow> rows;
+    for (auto& [key, group] : groups) {
+        group.closeRace();
+        rows.push_back({group.name, group.figures});
+    }
+    total.closeRace();
+    rows.push_back({total.name, total.figures});
+    return rows;
+}
+
+std::vector<BalancePoint> CumulativeBalance(const HistoryData& data, const std::vector<RaceOutcome>& outcomes)
+{
+    std::vector<BalancePoint> points;
+    std::array<qint64, kBetTypes + 1> running{};
+    for (std::size_t i = 0; i < data.races.size() && i < outcomes.size(); ++i) {
+        const QString& ymd = data.races[i].ymd;
+        bool any = false;
+        for (int type = 0; type < kBetTypes; ++type) {
+            const BetOutcome& bet = outcomes[i][std::size_t(type)];
+            if (!bet.counted)
+                continue;
+            any = true;
+            running[std::size_t(type)] += bet.payback - bet.stake;
+            running[kBetTypes] += bet.payback - bet.stake;
+        }
+        if (!any)
+            continue;
+        if (points.empty() || points.back().ymd != ymd)
+            points.push_back({ymd, running});
+        else
+            points.back().cumulative = running;
+    }
+    return points;
+}
+
+std::vector<RankRecord> RankingRecord(const HistoryData& data)
+{
+    std::map<int, RankRecord> byPattern;
+    RankRecord all;
+    all.name = u"全体"_s;
+    for (std::size_t i = 0; i < data.races.size(); ++i) {
+        const HistoryRace& race = data.races[i];
+        const RaceResult& result = data.results[i];
+        if (!result.settled || race.ranked[0] == 0)
+            continue;
+        RankRecord& pattern = byPattern[race.pattern];
+        pattern.name = race.pattern == 0 ? u"パターンなし"_s : u"パターン"_s + QString::number(race.pattern);
+        for (int k = 1; k <= 3; ++k) {
+            // Place k is known when the order of finish says who came k-th.
+            const bool known = k == 1 || result.firstThree[std::size_t(k - 1)] != 0;
+            if (!known)
+                continue;
+            ++all.races[std::size_t(k - 1)];
+            ++pattern.races[std::size_t(k - 1)];
+            for (int rank = 1; rank <= 3; ++rank) {
+                const int horse = race.ranked[std::size_t(rank - 1)];
+                if (horse == 0)
+                    continue;
+                const bool won = std::find(result.winners.begin(), result.winners.end(), horse) != result.winners.end();
+                const bool placed = std::find(result.firstThree.begin(), result.firstThree.begin() + k, horse)
+                                 != result.firstThree.begin() + k;
+                if (won || placed) {
+                    ++all.finishes[std::size_t(rank - 1)][std::size_t(k - 1)];
+                    ++pattern.finishes[std::size_t(rank - 1)][std::size_t(k - 1)];
+                }
+            }
+        }
+    }
+    std::vector<RankRecord> rows{all};
+    for (const auto& [pattern, record] : byPattern) {
+        if (pattern != 0)
+            rows.push_back(record);
+    }
+    if (auto none = byPattern.find(0); none != byPattern.end())
+        rows.push_back(none->second);
+    return rows;
+}
+
+std::vector<std::size_t> RacesOfDay(const HistoryData& data, const QString& ymd)
+{
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < data.races.size(); ++i) {
+        if (data.races[i].ymd == ymd)
+            order.push_back(i);
+    }
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return std::tie(data.races[a].raceCode, data.races[a].rno) < std::tie(data.races[b].raceCode, data.races[b].rno);
+    });
+    return order;
+}
+
+} // namespace rfpro

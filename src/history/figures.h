@@ -1,0 +1,95 @@
+#pragma once
+
+// The figures of the results and balance: the stored days scored against the payout rows,
+// grouped by day, month, venue, odds pattern, class or bet type; the cumulative balance by
+// day; and the ranking's own record.
+
+#include "history/historystore.h"
+#include "history/scoring.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace rfpro {
+
+// The stored races of a range with their results, in the order they were run.
+struct HistoryData
+{
+    DateRange range;
+    std::vector<HistoryRace> races;
+    std::vector<RaceResult> results; // one per race; not settled where there is no payout row
+    QStringList notes;               // payout rows that could not be read
+};
+
+// Reads the range from the history and the working database's payout rows.
+HistoryData LoadHistory(const HistoryStore& store, const DateRange& range);
+
+// Scores every race: with the formations stored on the day, or with a shape over the stored rankings.
+std::vector<RaceOutcome> ScoreRaces(const HistoryData& data, const std::optional<Shape>& shape = std::nullopt);
+
+struct Figures
+{
+    int races = 0; // settled races with tickets
+    qint64 tickets = 0;
+    qint64 stake = 0;
+    qint64 payback = 0;
+    int hits = 0; // races with a winning ticket
+    int longestLosingRun = 0;
+    qint64 best = 0; // the largest payout of one winning ticket
+
+    qint64 balance() const { return payback - stake; }
+    double hitRate() const { return races ? 100.0 * hits / races : 0.0; }
+    double returnRate() const { return stake ? 100.0 * double(payback) / double(stake) : 0.0; }
+};
+
+enum class Grouping { Day, Month, Venue, Pattern, Class, Type };
+inline constexpr Grouping kGroupings[] = {Grouping::Day,     Grouping::Month, Grouping::Venue,
+                                          Grouping::Pattern, Grouping::Class, Grouping::Type};
+// "day", "month", "venue", "pattern", "class", "type".
+QString GroupingKey(Grouping grouping);
+std::optional<Grouping> GroupingFromKey(const QString& key);
+// 日別, 月別, 場所別, パターン別, クラス別, 券種別.
+QString GroupingLabel(Grouping grouping);
+
+struct FigureRow
+{
+    QString name;
+    Figures figures;
+};
+
+// One row per group in the groups' natural order (dates, venues by their code, patterns,
+// classes by code, bet types as the formations), then the row "合計".
+std::vector<FigureRow> Summarize(const HistoryData& data, const std::vector<RaceOutcome>& outcomes,
+                                 Grouping grouping);
+
+// The balance after each day, per bet type and in total (index 4).
+struct BalancePoint
+{
+    QString ymd;
+    std::array<qint64, kBetTypes + 1> cumulative{};
+};
+std::vector<BalancePoint> CumulativeBalance(const HistoryData& data, const std::vector<RaceOutcome>& outcomes);
+
+// How the runners ranked 1, 2 and 3 by total finished: of the settled races, how often they won,
+// finished in the first two and in the first three. One row for all races, then one per pattern.
+struct RankRecord
+{
+    QString name;
+    std::array<int, 3> races{};                   // races where place 1, 1-2, 1-3 are known
+    std::array<std::array<int, 3>, 3> finishes{}; // [rank - 1][k - 1]: finished within the first k
+    double rate(int rank, int k) const
+    {
+        const int n = races[std::size_t(k - 1)];
+        return n ? 100.0 * finishes[std::size_t(rank - 1)][std::size_t(k - 1)] / n : 0.0;
+    }
+};
+std::vector<RankRecord> RankingRecord(const HistoryData& data);
+
+// The races of a day, venue by venue in the order of their race codes, each venue by race number.
+std::vector<std::size_t> RacesOfDay(const HistoryData& data, const QString& ymd);
+
+} // namespace rfpro

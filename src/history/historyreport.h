@@ -1,0 +1,49 @@
+#pragma once
+
+// The results and balance as text: the columns of the figures' table (the window shows the
+// same), and `rfpro history`, which prints them tab-separated or as CSV.
+
+#include "history/figures.h"
+
+#include <QString>
+#include <QStringList>
+
+class QTextStream;
+
+namespace rfpro {
+
+// "日付", "月", "場所", "パターン", "クラス", "券種": the first column of a grouping's table.
+QString GroupColumnName(Grouping grouping);
+// The figure columns after the group's name.
+QStringList FigureHeaders();
+// A row's figures as text: amounts in yen, rates in percent with one decimal. With
+// `grouped`, amounts carry thousands separators (the window); without, plain digits (scripts).
+QStringList FigureCells(const Figures& figures, bool grouped = false);
+
+QStringList RankHeaders();
+QStringList RankCells(const RankRecord& record);
+
+// A day's races: venue, race, name, order of finish, then per bet type its tickets, "○" for a
+// hit and its return (blank when the type was not bought or not settled).
+QStringList RaceListHeaders();
+QStringList RaceListCells(const HistoryRace& race, const RaceResult& result, const RaceOutcome& outcome);
+// "3-12-5" for the first three as far as known, "未確定" for a race without payouts.
+QString FinishText(const RaceResult& result);
+
+struct HistoryCommandOptions
+{
+    QString from;   // yyyymmdd, empty: from the first day
+    QString to;     // yyyymmdd, empty: to the last day
+    QString by;     // grouping key, empty: type
+    QString shape;  // a shape's text; empty: the formations stored on the day
+    QString races;  // yyyymmdd: list that day's races instead
+    bool ranks = false; // the ranking's own record instead
+    bool csv = false;
+};
+
+// Runs `rfpro history` with the database and the history of gAppPath: 0 done, 1 the store
+// failed, 2 options that cannot be read (said on `err`). Payout rows that cannot be read are
+// noted on `err`.
+int RunHistoryCommand(const HistoryCommandOptions& options, QTextStream& out, QTextStream& err);
+
+} // namespace rfpro

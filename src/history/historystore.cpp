@@ -1,0 +1,306 @@
+#include "history/historystore.h"
+
+#include "codes/codenames.h"
+#include "core/appstate.h"
+#include "core/messages.h"
+#include "core/settings.h"
+#include "db/store.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <map>
+
+using namespace Qt::StringLiterals;
+
+namespace rfpro {
+
+namespace {
+
+// The layout of the history file; a file written by a later version is left alone.
+constexpr int kHistoryVersion = 1;
+
+constexpr char16_t kSchema[] = uR"sql(
+CREATE TABLE IF NOT EXISTS "H_days" (
+    "ymd"        TEXT NOT NULL,              -- meeting date yyyymmdd
+    "recorded"   TEXT NOT NULL DEFAULT ''    -- when the import recorded it, ISO 8601
+);
+CREATE UNIQUE INDEX IF NOT EXISTS "H_days_PKEY" ON "H_days" ("ymd");
+CREATE TABLE IF NOT EXISTS "H_races" (
+    "ymd"        TEXT    NOT NULL,
+    "basyo"      TEXT    NOT NULL,           -- venue name, as the payout rows name it
+    "rno"        INTEGER NOT NULL,
+    "RACECD"     TEXT    NOT NULL DEFAULT '',
+    "TOKU15"     TEXT    NOT NULL DEFAULT '',  -- race name
+    "JYOKEN1"    TEXT    NOT NULL DEFAULT '',  -- class code
+    "TOSU"       INTEGER NOT NULL DEFAULT 0,   -- runners
+    "パターン"   INTEGER NOT NULL DEFAULT 0,   -- odds pattern; 0 where the ranking never reached the race
+    "HASOU"      TEXT    NOT NULL DEFAULT '',  -- post time
+    "venueRaces" INTEGER NOT NULL DEFAULT 0,   -- races of the venue that day
+    "ranked"     TEXT    NOT NULL DEFAULT '',  -- horse numbers by total, best first, joined with ","
+    "kaime"      TEXT    NOT NULL DEFAULT ''   -- the formations grid's 16 rows joined with line feeds
+);
+CREATE UNIQUE INDEX IF NOT EXISTS "H_races_PKEY" ON "H_races" ("ymd", "basyo", "rno");
+CREATE TABLE IF NOT EXISTS "H_runners" (
+    "ymd"        TEXT    NOT NULL,
+    "basyo"      TEXT    NOT NULL,
+    "rno"        INTEGER NOT NULL,
+    "umaban"     INTEGER NOT NULL,
+    "KBAMEI"     TEXT    NOT NULL DEFAULT '',
+    "総合率"     REAL    NOT NULL DEFAULT 0,
+    "総合順位"   INTEGER NOT NULL DEFAULT 0,
+    "WP"         INTEGER NOT NULL DEFAULT 0,
+    "WP順位"     INTEGER NOT NULL DEFAULT 0,
+    "人気順位"   INTEGER NOT NULL DEFAULT 0,
+    "odds"       REAL    NOT NULL DEFAULT 0  -- predicted win odds
+);
+CREATE UNIQUE INDEX IF NOT EXISTS "H_runners_PKEY" ON "H_runners" ("ymd", "basyo", "rno", "umaban");
+)sql";
+
+QString twoDigits(int n)
+{
+    return QString::number(n).rightJustified(2, u'0');
+}
+
+QString rankedText(const RankedRunners& ranked)
+{
+    QStringList parts;
+    for (int umaban : ranked) {
+        if (umaban == 0)
+            break;
+        parts << QString::number(umaban);
+    }
+    return parts.join(u',');
+}
+
+RankedRunners rankedFrom(const QString& text)
+{
+    RankedRunners ranked{};
+    std::size_t i = 0;
+    for (QStringView part : QStringView(text).split(u',', Qt::SkipEmptyParts)) {
+        if (i == ranked.size())
+            break;
+        ranked[i++] = part.toInt();
+    }
+    return ranked;
+}
+
+// Minutes after midnight of a post time such as "9:50" or "10:05"; races without one sort last.
+int startMinutes(const QString& start)
+{
+    const qsizetype colon = start.indexOf(u':');
+    if (colon < 0)
+        return 24 * 60;
+    return int(LeadingNumber(QStringView(start).left(colon))) * 60 + int(LeadingNumber(QStringView(start).mid(colon + 1)));
+}
+
+} // namespace
+
+HistoryStore::HistoryStore(std::unique_ptr<db::Database> db)
+    : m_db(std::move(db))
+{
+}
+
+std::unique_ptr<HistoryStore> HistoryStore::open()
+{
+    return open(gAppPath + QString::fromUtf16(kHistoryFile));
+}
+
+std::unique_ptr<HistoryStore> HistoryStore::open(const QString& path)
+{
+    auto db = QFileInfo::exists(path) ? db::Database::open(path, DatabasePassword())
+                                      : db::Database::create(path, DatabasePassword());
+    std::unique_ptr<HistoryStore> store(new HistoryStore(std::move(db)));
+    const int version = store->m_db->snapshot(u"PRAGMA user_version"_s).field(0).toInt();
+    if (version > kHistoryVersion)
+        throw db::Error(u"成績ファイル「"_s + path + u"」はこの版より新しい版で書かれています。"_s);
+    store->createTables();
+    return store;
+}
+
+void HistoryStore::createTables()
+{
+    db::Transaction tx(*m_db);
+    m_db->execScript(QString::fromUtf16(kSchema));
+    m_db->execScript(u"PRAGMA user_version = "_s + QString::number(kHistoryVersion));
+    tx.commit();
+}
+
+int HistoryStore::recordDay()
+{
+    // Read everything from the working database first: a failed read leaves the history untouched.
+    std::map<QString, int> venueRaces; // by race-code prefix
+    std::vector<HistoryRace> races;
+    db::Snapshot rows = gDb->snapshot(
+        u"SELECT RACECD, basyo, RACE, ne, ga, hi, TOKU15, JYOKEN1, TOSU, パターン, HASOU FROM W_DEN1 ORDER BY RACECD"_s);
+    for (; !rows.eof(); rows.moveNext()) {
+        HistoryRace race;
+        race.raceCode = rows.field(0).toString();
+        race.basyo = rows.field(1).toString();
+        race.rno = int(LeadingNumber(rows.field(2).toString()));
+        race.ymd = QString::number(rows.field(3).toInt()).rightJustified(4, u'0') + twoDigits(rows.field(4).toInt())
+                 + twoDigits(rows.field(5).toInt());
+        race.name = rows.field(6).toString().trimmed();
+        race.raceClass = rows.field(7).toString();
+        race.runners = rows.field(8).toInt();
+        race.pattern = rows.field(9).toInt();
+        race.start = rows.field(10).toString().trimmed();
+        if (race.rno < 1 || race.rno > 12)
+            continue;
+        const QString prefix = race.raceCode.left(10);
+        auto [count, added] = venueRaces.try_emplace(prefix, 0);
+        if (added) {
+            // The main window counts a venue's races this way for its last-four-races rule.
+            count->second = gDb->snapshot(u"SELECT count(*) FROM W_DEN1 WHERE RACECD >= ? AND RACECD <= ?"_s,
+                                          {QString(prefix + u"01"_s), QString(prefix + u"12"_s)})
+                                .field(0)
+                                .toInt();
+        }
+        race.venueRaces = count->second;
+        race.ranked = ReadRankedRunners(race.raceCode);
+        race.kaime = SelectionRows(race.ranked, race.raceClass, race.rno, race.venueRaces - 3);
+        races.push_back(std::move(race));
+    }
+
+    std::vector<std::vector<HistoryRunner>> runners(races.size());
+    for (std::size_t i = 0; i < races.size(); ++i) {
+        db::Snapshot horses = gDb->snapshot(
+            u"SELECT d.umaban, d.KBAMEI, d.総合率, d.WP, d.WP順位, d.人気順位, o.odds FROM W_DEN2 AS d "
+            "LEFT JOIN K_odds AS o ON o.RACECD = d.RACECD AND o.umaban = d.umaban AND o.kaisu = 0 "
+            "WHERE d.RACECD = ? ORDER BY d.umaban"_s,
+            {races[i].raceCode});
+        for (; !horses.eof(); horses.moveNext()) {
+            HistoryRunner runner;
+            runner.umaban = horses.field(0).toInt();
+            runner.name = horses.field(1).toString().trimmed();
+            runner.total = horses.field(2).toDouble();
+            runner.wp = horses.field(3).toInt();
+            runner.wpRank = horses.field(4).toInt();
+            runner.popularity = horses.field(5).toInt();
+            runner.odds = horses.field(6).toDouble();
+            const auto& ranked = races[i].ranked;
+            const auto at = std::find(ranked.begin(), ranked.end(), runner.umaban);
+            runner.totalRank = at == ranked.end() ? 0 : int(at - ranked.begin()) + 1;
+            runners[i].push_back(std::move(runner));
+        }
+    }
+
+    QStringList dates;
+    for (const HistoryRace& race : races) {
+        if (!dates.contains(race.ymd))
+            dates << race.ymd;
+    }
+
+    db::Transaction tx(*m_db);
+    for (const QString& ymd : dates) {
+        for (const char16_t* table : {u"H_days", u"H_races", u"H_runners"})
+            m_db->execute(u"DELETE FROM "_s + QString::fromUtf16(table) + u" WHERE ymd = ?"_s, {ymd});
+        m_db->execute(u"INSERT INTO H_days (ymd, recorded) VALUES (?, ?)"_s,
+                      {ymd, QDateTime::currentDateTime().toString(Qt::ISODate)});
+    }
+    db::Statement insertRace(*m_db, u"INSERT OR IGNORE INTO H_races (ymd, basyo, rno, RACECD, TOKU15, JYOKEN1, TOSU, パターン, "
+                                     "HASOU, venueRaces, ranked, kaime) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s);
+    db::Statement insertRunner(*m_db, u"INSERT OR REPLACE INTO H_runners (ymd, basyo, rno, umaban, KBAMEI, 総合率, "
+                                       "総合順位, WP, WP順位, 人気順位, odds) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s);
+    for (std::size_t i = 0; i < races.size(); ++i) {
+        const HistoryRace& r = races[i];
+        QStringList kaime;
+        for (const QString& row : r.kaime)
+            kaime << row;
+        // Two races under one date, venue and number keep the first, as the importers keep the first record.
+        insertRace.exec({r.ymd, r.basyo, r.rno, r.raceCode, r.name, r.raceClass, r.runners, r.pattern, r.start,
+                         r.venueRaces, rankedText(r.ranked), kaime.join(u'\n')});
+        for (const HistoryRunner& h : runners[i]) {
+            insertRunner.exec({r.ymd, r.basyo, r.rno, h.umaban, h.name, h.total, h.totalRank, h.wp, h.wpRank,
+                               h.popularity, h.odds});
+        }
+    }
+    tx.commit();
+    return int(races.size());
+}
+
+std::vector<HistoryRace> HistoryStore::races(const DateRange& range) const
+{
+    db::Statement select(*m_db, u"SELECT ymd, basyo, rno, RACECD, TOKU15, JYOKEN1, TOSU, パターン, HASOU, venueRaces, "
+                                 "ranked, kaime FROM H_races WHERE ymd >= ? AND ymd <= ?"_s);
+    select.bindAll({range.from.isEmpty() ? u"0"_s : range.from, range.to.isEmpty() ? u"99999999"_s : range.to});
+    std::vector<HistoryRace> races;
+    while (select.step()) {
+        HistoryRace race;
+        race.ymd = select.column(0).toString();
+        race.basyo = select.column(1).toString();
+        race.rno = select.column(2).toInt();
+        race.raceCode = select.column(3).toString();
+        race.name = select.column(4).toString();
+        race.raceClass = select.column(5).toString();
+        race.runners = select.column(6).toInt();
+        race.pattern = select.column(7).toInt();
+        race.start = select.column(8).toString();
+        race.venueRaces = select.column(9).toInt();
+        race.ranked = rankedFrom(select.column(10).toString());
+        const QStringList rows = select.column(11).toString().split(u'\n');
+        if (rows.size() == 16)
+            std::copy(rows.begin(), rows.end(), race.kaime.begin());
+        races.push_back(std::move(race));
+    }
+    std::vector<int> minutes(races.size());
+    std::vector<std::size_t> order(races.size());
+    for (std::size_t i = 0; i < races.size(); ++i) {
+        minutes[i] = startMinutes(races[i].start);
+        order[i] = i;
+    }
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const HistoryRace& x = races[a];
+        const HistoryRace& y = races[b];
+        return std::tie(x.ymd, minutes[a], x.rno, x.basyo) < std::tie(y.ymd, minutes[b], y.rno, y.basyo);
+    });
+    std::vector<HistoryRace> sorted;
+    sorted.reserve(races.size());
+    for (std::size_t i : order)
+        sorted.push_back(std::move(races[i]));
+    return sorted;
+}
+
+std::vector<HistoryRunner> HistoryStore::runners(const QString& ymd, const QString& basyo, int rno) const
+{
+    std::vector<HistoryRunner> runners;
+    db::Snapshot rows = m_db->snapshot(u"SELECT umaban, KBAMEI, 総合率, 総合順位, WP, WP順位, 人気順位, odds FROM H_runners "
+                                       "WHERE ymd = ? AND basyo = ? AND rno = ? ORDER BY 総合順位 = 0, 総合順位, umaban"_s,
+                                       {ymd, basyo, rno});
+    for (; !rows.eof(); rows.moveNext()) {
+        HistoryRunner h;
+        h.umaban = rows.field(0).toInt();
+        h.name = rows.field(1).toString();
+        h.total = rows.field(2).toDouble();
+        h.totalRank = rows.field(3).toInt();
+        h.wp = rows.field(4).toInt();
+        h.wpRank = rows.field(5).toInt();
+        h.popularity = rows.field(6).toInt();
+        h.odds = rows.field(7).toDouble();
+        runners.push_back(std::move(h));
+    }
+    return runners;
+}
+
+QStringList HistoryStore::days() const
+{
+    QStringList days;
+    for (db::Snapshot rows = m_db->snapshot(u"SELECT ymd FROM H_days ORDER BY ymd"_s); !rows.eof(); rows.moveNext())
+        days << rows.field(0).toString();
+    return days;
+}
+
+bool RecordImportedDay()
+{
+    try {
+        HistoryStore::open()->recordDay();
+        return true;
+    } catch (const db::Error& e) {
+        ShowMessage(u"成績・収支の記録に失敗しました。取り込んだ日のデータはそのまま使えます。\n"_s + e.message(),
+                    u"注意"_s, MsgIcon::Warning);
+        return false;
+    }
+}
+
+} // namespace rfpro

@@ -1,0 +1,100 @@
+#pragma once
+
+// The history of suggestions: every imported day's races with their ranked runners and the
+// four formations the main window showed, kept in an encrypted file of its own beside the
+// working database. The import replaces the working database's races every day and compacts
+// it; this file only grows by a day at a time and is never compacted, so its size costs the
+// import nothing.
+
+#include "db/database.h"
+#include "rating/kaime.h"
+
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace rfpro {
+
+inline constexpr char16_t kHistoryFile[] = u"rfioHistory.mdb";
+
+// A runner as the ranking left it on the day.
+struct HistoryRunner
+{
+    int umaban = 0;
+    QString name;
+    double total = 0;   // 総合率
+    int totalRank = 0;  // its place in the order the formations use, from 1
+    int wp = 0;         // WP
+    int wpRank = 0;     // WP順位
+    int popularity = 0; // 人気順位
+    double odds = 0;    // predicted win odds, 0 when the runner had none
+};
+
+// A race of a recorded day.
+struct HistoryRace
+{
+    QString ymd;      // yyyymmdd
+    QString basyo;    // venue name
+    int rno = 0;
+    QString raceCode; // RACECD
+    QString name;     // TOKU15
+    QString raceClass; // JYOKEN1
+    int runners = 0;   // TOSU
+    int pattern = 0;   // odds pattern 1, 3 or 4; 0 when the ranking never reached the race
+    QString start;     // HASOU
+    int venueRaces = 0; // races of the venue that day
+    RankedRunners ranked{};
+    // The formations grid's rows 1 to 16 as the main window showed them (titles empty).
+    std::array<QString, 16> kaime;
+};
+
+// Dates as yyyymmdd; an empty bound is open.
+struct DateRange
+{
+    QString from;
+    QString to;
+    bool contains(const QString& ymd) const
+    {
+        return (from.isEmpty() || ymd >= from) && (to.isEmpty() || ymd <= to);
+    }
+};
+
+class HistoryStore
+{
+public:
+    // Opens gAppPath + "rfioHistory.mdb" with the working database's password, creating it
+    // (and its tables) when missing. Throws db::Error naming the file.
+    static std::unique_ptr<HistoryStore> open();
+    // The same for a given path (benchmarks and tests).
+    static std::unique_ptr<HistoryStore> open(const QString& path);
+
+    // Records the imported day that gDb holds: every race of W_DEN1 with its runners by total
+    // and its formations, built by the same functions as the main window. The days recorded
+    // before under the same dates are replaced; other days stay as they are. Returns the
+    // number of races recorded.
+    int recordDay();
+
+    // Races of the range, in date, start time, race number and venue order; runners are left
+    // out unless asked for.
+    std::vector<HistoryRace> races(const DateRange& range) const;
+    // The runners of one race, by total rank.
+    std::vector<HistoryRunner> runners(const QString& ymd, const QString& basyo, int rno) const;
+    // The recorded days, oldest first.
+    QStringList days() const;
+
+    db::Database& database() { return *m_db; }
+
+private:
+    explicit HistoryStore(std::unique_ptr<db::Database> db);
+    void createTables();
+    std::unique_ptr<db::Database> m_db;
+};
+
+// Writes the imported day into the history; what failed is reported through ShowMessage and
+// leaves the history as it was. The import's last step. Returns false on failure.
+bool RecordImportedDay();
+
+} // namespace rfpro

@@ -1,0 +1,120 @@
+#pragma once
+
+// What a race's formations would have won: the tickets of each formation, the official
+// results of the payout rows (K_seiseki), and the stake and return of each bet type.
+// Bet types follow the formations grid: 0 quinella, 1 trio, 2 exacta, 3 trifecta.
+
+#include "history/historystore.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace rfpro {
+
+inline constexpr int kBetTypes = 4;
+inline constexpr int kTicketPrice = 100; // yen
+
+// The names the formations grid gives them: 馬連, ３連複, 馬単, ３連単.
+QString BetTypeName(int type);
+// 2 lines for quinella and exacta, 3 for trio and trifecta.
+int LineCount(int type);
+// Exacta and trifecta count the order of finish.
+bool IsOrdered(int type);
+
+// A set of horse numbers 1 to 18, bit n for number n.
+using HorseSet = quint32;
+// Per bet type its lines (unused lines 0); a bet type whose first line is empty has no formation.
+using BetLines = std::array<std::array<HorseSet, 3>, kBetTypes>;
+
+// The lines of the formations grid's rows as the main window writes them ("１着" and the
+// other labels ahead of the numbers; " 0" for a position without a runner is no horse).
+BetLines LinesFromKaime(const std::array<QString, 16>& rows);
+
+// A formation shape: how many of the runners by total each line takes, per bet type, and in
+// which races it is bought.
+struct BetShape
+{
+    std::array<int, 3> sizes{}; // 0 for an unused line; all 0: not bought
+    bool lastFourOnly = false;  // only in the venue's last four races
+    bool operator==(const BetShape&) const = default;
+};
+
+struct Shape
+{
+    std::array<BetShape, kBetTypes> bets;
+    bool debut = false; // also in races for unraced horses
+    bool operator==(const Shape&) const = default;
+
+    // What the main window suggests: quinella 4x7, trio 4x4x7, exacta 4x7, trifecta 4x4x7 in the
+    // venue's last four races, nothing in races for unraced horses.
+    static Shape Standard();
+    // "quinella=2x5,trio=4x4x7,exacta=4x7,trifecta=1x3x6:all,debut=no": bet types left out keep
+    // their standard size; ":last4" or ":all" says in which races; "none" buys nothing.
+    static std::optional<Shape> Parse(const QString& text, QString* error);
+    QString toText() const;
+};
+
+// The lines a shape takes from a stored race's runners by total (nothing for a race the shape
+// does not buy).
+BetLines LinesFromShape(const Shape& shape, const HistoryRace& race);
+
+// A winning combination and its payout for 100 yen.
+struct Combination
+{
+    std::array<int, 3> horses{};
+    qint64 payout = 0;
+};
+
+struct BetResult
+{
+    bool sold = false;      // at least one winning combination with a payout
+    bool malformed = false; // a combination that cannot be read: the bet type is not settled
+    std::vector<Combination> winning;
+};
+
+struct RaceResult
+{
+    bool settled = false;          // a payout row with a winner
+    std::array<int, 3> winners{};  // dead heats give more than one
+    std::array<int, 3> firstThree{}; // first, second, third; 0 where unknown
+    std::array<BetResult, kBetTypes> bets;
+};
+
+// The payout rows of the range from the working database, by RaceKey(). A line per bet type
+// whose combinations cannot be read goes to `notes`.
+QHash<QString, RaceResult> ReadResults(const DateRange& range, QStringList* notes);
+QString RaceKey(const QString& ymd, const QString& basyo, int rno);
+
+// What one bet type of one race did.
+struct BetOutcome
+{
+    bool counted = false; // settled, sold, and the formation has tickets
+    int tickets = 0;
+    qint64 stake = 0;
+    qint64 payback = 0;
+    int winningTickets = 0;
+    qint64 best = 0; // the largest payout of one winning ticket
+};
+using RaceOutcome = std::array<BetOutcome, kBetTypes>;
+
+// Counts tickets and hits. Ticket counts are remembered per shape of lines, as most races share them.
+class Scorer
+{
+public:
+    RaceOutcome score(const BetLines& lines, const RaceResult& result);
+    // Distinct tickets of a formation: unordered pairs or triples of distinct horses, one from
+    // each line, for quinella and trio; ordered ones for exacta and trifecta.
+    int tickets(int type, const std::array<HorseSet, 3>& lines);
+    static bool isTicket(int type, const std::array<HorseSet, 3>& lines, const std::array<int, 3>& horses);
+
+private:
+    std::map<std::array<int, 4>, int> m_nestedCounts;
+};
+
+} // namespace rfpro

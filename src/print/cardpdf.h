@@ -1,0 +1,21 @@
+#pragma once
+
+// Printed cards as a PDF file: one page per race, landscape, fonts embedded.
+
+#include "print/cardrace.h"
+#include "print/paper.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace rfpro {
+
+// Writes `count` pages, page k showing race(k), to `path` on `paper`. The file appears only
+// once it is complete: a failure leaves whatever was there before. Returns false with the
+// reason, in Japanese, when the file cannot be written. `race` may throw; the file is then
+// not written and the exception goes on.
+bool WriteCardPdf(const QString& path, int count, const std::function<CardRace(int)>& race, PaperSize paper,
+                  const QString& title, QString* error);
+
+} // namespace rfpro

@@ -1,0 +1,452 @@
+#include "ui/history/historywindow.h"
+
+#include "core/messages.h"
+#include "core/settings.h"
+#include "db/store.h"
+#include "history/historyreport.h"
+#include "ui/history/balancechart.h"
+#include "ui/history/racedetail.h"
+#include "ui/history/shapeeditor.h"
+#include "ui/history/texttable.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+#include <set>
+
+using namespace Qt::StringLiterals;
+
+namespace rfpro {
+
+namespace {
+
+const QColor kHit(255, 214, 224);
+const QColor kEdited(255, 250, 205);
+const QColor kUnsettled(230, 230, 230);
+
+QTableView* makeTable(QWidget* parent, const QString& name, TextTableModel* model, bool sortable)
+{
+    auto* view = new QTableView(parent);
+    view->setObjectName(name);
+    if (sortable) {
+        auto* sorter = new TextTableSorter(view);
+        sorter->setSourceModel(model);
+        view->setModel(sorter);
+        view->setSortingEnabled(true);
+        view->sortByColumn(-1, Qt::AscendingOrder); // the groups' own order until a header is clicked
+    } else {
+        view->setModel(model);
+    }
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setAlternatingRowColors(true);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
+    view->horizontalHeader()->setHighlightSections(false);
+    return view;
+}
+
+void fitColumns(QTableView* view)
+{
+    view->resizeColumnsToContents();
+}
+
+QString yyyymmdd(const QDate& date)
+{
+    return date.toString(u"yyyyMMdd"_s);
+}
+
+QString sizesText(int type, const BetShape& bet)
+{
+    if (bet.sizes[0] == 0)
+        return u"買わない"_s;
+    QStringList parts;
+    for (int line = 0; line < LineCount(type); ++line)
+        parts << QString::number(bet.sizes[std::size_t(line)]);
+    return parts.join(u'×') + (bet.lastFourOnly ? u"（最終4R）"_s : QString());
+}
+
+} // namespace
+
+frmSeiseki::frmSeiseki(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(u"frmSeiseki"_s);
+    setWindowTitle(u"成績・収支"_s);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                   | Qt::WindowCloseButtonHint);
+    setSizeGripEnabled(true);
+
+    m_figures = new TextTableModel(this);
+    m_ranks = new TextTableModel(this);
+    m_compare = new TextTableModel(this);
+    m_days = new TextTableModel(this);
+    m_races = new TextTableModel(this);
+
+    // The range and the grouping.
+    DateFrom = new QDateEdit(this);
+    DateFrom->setObjectName(u"DateFrom"_s);
+    DateTo = new QDateEdit(this);
+    DateTo->setObjectName(u"DateTo"_s);
+    for (QDateEdit* edit : {DateFrom, DateTo}) {
+        edit->setCalendarPopup(true);
+        edit->setDisplayFormat(u"yyyy/MM/dd"_s);
+        connect(edit, &QDateEdit::dateChanged, this, [this] { refresh(); });
+    }
+    GroupBy = new QComboBox(this);
+    GroupBy->setObjectName(u"GroupBy"_s);
+    for (rfpro::Grouping g : kGroupings)
+        GroupBy->addItem(GroupingLabel(g), GroupingKey(g));
+    GroupBy->setCurrentIndex(int(rfpro::Grouping::Type));
+    connect(GroupBy, &QComboBox::currentIndexChanged, this, [this] { regroup(); });
+    auto* allDays = new QPushButton(u"全期間"_s, this);
+    allDays->setObjectName(u"AllDays"_s);
+    connect(allDays, &QPushButton::clicked, this, [this] {
+        if (!m_store)
+            return;
+        const QStringList recorded = m_store->days();
+        if (recorded.isEmpty())
+            return;
+        const QSignalBlocker blockFrom(DateFrom);
+        const QSignalBlocker blockTo(DateTo);
+        DateFrom->setDate(QDate::fromString(recorded.first(), u"yyyyMMdd"_s));
+        DateTo->setDate(QDate::fromString(recorded.last(), u"yyyyMMdd"_s));
+        refresh();
+    });
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(u"期間"_s, this));
+    top->addWidget(DateFrom);
+    top->addWidget(new QLabel(u"〜"_s, this));
+    top->addWidget(DateTo);
+    top->addWidget(allDays);
+    top->addSpacing(24);
+    top->addWidget(new QLabel(u"集計"_s, this));
+    top->addWidget(GroupBy);
+    top->addStretch(1);
+
+    Tabs = new QTabWidget(this);
+    Tabs->setObjectName(u"Tabs"_s);
+
+    // Figures and the balance chart.
+    auto* figuresPage = new QSplitter(Qt::Vertical, Tabs);
+    FiguresTable = makeTable(figuresPage, u"FiguresTable"_s, m_figures, true);
+    Chart = new BalanceChart(figuresPage);
+    Chart->setObjectName(u"Chart"_s);
+    figuresPage->addWidget(FiguresTable);
+    figuresPage->addWidget(Chart);
+    figuresPage->setSizes({260, 400});
+    Tabs->addTab(figuresPage, u"集計"_s);
+
+    // The ranking's own record.
+    auto* ranksPage = new QWidget(Tabs);
+    RanksTable = makeTable(ranksPage, u"RanksTable"_s, m_ranks, false);
+    auto* ranksLayout = new QVBoxLayout(ranksPage);
+    ranksLayout->addWidget(new QLabel(u"総合順位1位・2位・3位の馬が、払戻のあるレースで1着（勝率）、2着以内（連対率）、"
+                                      "3着以内（複勝率）に入った割合（%）。全体とオッズパターン別。"_s,
+                                      ranksPage));
+    ranksLayout->addWidget(RanksTable, 1);
+    Tabs->addTab(ranksPage, u"ランキング成績"_s);
+
+    // Other shapes beside the standard.
+    auto* shapePage = new QWidget(Tabs);
+    Shapes = new ShapeEditor(shapePage);
+    Shapes->setObjectName(u"Shapes"_s);
+    QString why;
+    if (const auto saved = Shape::Parse(ReadSetting(u"History"_s, u"Shape"_s, QString()), &why))
+        Shapes->setShape(*saved);
+    connect(Shapes, &ShapeEditor::shapeChanged, this, [this](const Shape& shape) {
+        WriteSetting(u"History"_s, u"Shape"_s, shape.toText());
+        compareShapes();
+    });
+    CompareTable = makeTable(shapePage, u"CompareTable"_s, m_compare, false);
+    auto* shapeLayout = new QVBoxLayout(shapePage);
+    auto* shapeHint = new QLabel(u"各列に総合順位の上位から何頭を入れるかを変えると、記録した日のランキングで買った場合の"
+                                 "成績を標準の買い目と並べて表示します。"_s,
+                                 shapePage);
+    shapeHint->setWordWrap(true);
+    shapeLayout->addWidget(shapeHint);
+    shapeLayout->addWidget(Shapes);
+    shapeLayout->addWidget(CompareTable, 1);
+    Tabs->addTab(shapePage, u"買い目の形"_s);
+
+    // The days, a day's races, a race.
+    auto* dayPage = new QSplitter(Qt::Horizontal, Tabs);
+    DaysTable = makeTable(dayPage, u"DaysTable"_s, m_days, false);
+    auto* raceSide = new QSplitter(Qt::Vertical, dayPage);
+    RacesTable = makeTable(raceSide, u"RacesTable"_s, m_races, false);
+    RaceDetail = new QTextBrowser(raceSide);
+    RaceDetail->setObjectName(u"RaceDetail"_s);
+    raceSide->addWidget(RacesTable);
+    raceSide->addWidget(RaceDetail);
+    dayPage->addWidget(DaysTable);
+    dayPage->addWidget(raceSide);
+    dayPage->setStretchFactor(1, 1);
+    m_daySplitter = dayPage;
+    connect(DaysTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { showDay(current); });
+    connect(RacesTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { showRace(current); });
+    Tabs->addTab(dayPage, u"日別一覧"_s);
+
+    Notes = new QLabel(this);
+    Notes->setObjectName(u"Notes"_s);
+    Notes->setWordWrap(true);
+    QPalette notePalette = Notes->palette();
+    notePalette.setColor(QPalette::WindowText, QColor(192, 0, 0));
+    Notes->setPalette(notePalette);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(Tabs, 1);
+    layout->addWidget(Notes);
+
+    resize(1120, 720);
+    const QByteArray geometry = QByteArray::fromBase64(ReadSetting(objectName(), u"Geometry"_s, QString()).toLatin1());
+    if (!geometry.isEmpty())
+        restoreGeometry(geometry);
+}
+
+frmSeiseki::~frmSeiseki() = default;
+
+bool frmSeiseki::Form_Load()
+{
+    try {
+        m_store = HistoryStore::open();
+    } catch (const db::Error& e) {
+        ShowMessage(u"成績・収支の記録を開けません。\n"_s + e.message(), u"エラー"_s, MsgIcon::Critical);
+        return false;
+    }
+    const QStringList recorded = m_store->days();
+    const QSignalBlocker blockFrom(DateFrom);
+    const QSignalBlocker blockTo(DateTo);
+    if (recorded.isEmpty()) {
+        DateFrom->setDate(QDate::currentDate());
+        DateTo->setDate(QDate::currentDate());
+    } else {
+        DateFrom->setDate(QDate::fromString(recorded.first(), u"yyyyMMdd"_s));
+        DateTo->setDate(QDate::fromString(recorded.last(), u"yyyyMMdd"_s));
+    }
+    refresh();
+    if (recorded.isEmpty())
+        Notes->setText(u"まだ記録がありません。出馬表を読み込むと、その日の買い目が記録されます。"_s);
+    return true;
+}
+
+void frmSeiseki::refresh()
+{
+    if (!m_store)
+        return;
+    DateRange range{yyyymmdd(DateFrom->date()), yyyymmdd(DateTo->date())};
+    if (range.from > range.to)
+        std::swap(range.from, range.to);
+    try {
+        m_data = LoadHistory(*m_store, range);
+    } catch (const db::Error& e) {
+        m_data = HistoryData{};
+        Notes->setText(u"成績を読めません: "_s + e.message());
+        return;
+    }
+    m_outcomes = ScoreRaces(m_data);
+
+    QStringList notes;
+    const int settled = int(std::count_if(m_data.results.begin(), m_data.results.end(),
+                                          [](const RaceResult& r) { return r.settled; }));
+    if (!m_data.races.empty() && settled == 0)
+        notes << u"この期間には払戻のあるレースがありません。「払戻」で払戻を取得すると集計できます。"_s;
+    if (!m_data.notes.isEmpty()) {
+        notes << u"払戻の組番が読めないため集計に入れていない券種が "_s + QString::number(m_data.notes.size())
+                     + u" 件あります（ポインタを重ねると一覧）。"_s;
+    }
+    Notes->setText(notes.join(u'\n'));
+    Notes->setToolTip(m_data.notes.join(u'\n'));
+
+    regroup();
+    Chart->setPoints(CumulativeBalance(m_data, m_outcomes));
+
+    std::vector<TextRow> rankRows;
+    for (const RankRecord& record : RankingRecord(m_data))
+        rankRows.push_back(TextTableModel::figureRow(RankCells(record), 1));
+    m_ranks->setTable(RankHeaders(), std::move(rankRows));
+    fitColumns(RanksTable);
+
+    compareShapes();
+    showDays();
+}
+
+void frmSeiseki::regroup()
+{
+    const auto grouping = GroupingFromKey(GroupBy->currentData().toString()).value_or(rfpro::Grouping::Type);
+    std::vector<TextRow> rows;
+    for (const FigureRow& row : Summarize(m_data, m_outcomes, grouping))
+        rows.push_back(TextTableModel::figureRow(QStringList{row.name} + FigureCells(row.figures, true), 1));
+    m_figures->setTable(QStringList{GroupColumnName(grouping)} + FigureHeaders(), std::move(rows), true);
+    fitColumns(FiguresTable);
+}
+
+void frmSeiseki::compareShapes()
+{
+    const Shape standard = Shape::Standard();
+    const Shape edited = Shapes->shape();
+    const auto standardRows = Summarize(m_data, m_outcomes, rfpro::Grouping::Type);
+    const auto editedRows = Summarize(m_data, ScoreRaces(m_data, edited), rfpro::Grouping::Type);
+    auto find = [](const std::vector<FigureRow>& rows, const QString& name) {
+        for (const FigureRow& row : rows) {
+            if (row.name == name)
+                return row.figures;
+        }
+        return Figures{};
+    };
+    std::vector<TextRow> rows;
+    for (int type = 0; type <= kBetTypes; ++type) {
+        const QString name = type < kBetTypes ? BetTypeName(type) : u"合計"_s;
+        for (int which = 0; which < 2; ++which) {
+            const Shape& shape = which == 0 ? standard : edited;
+            const QString form = type < kBetTypes ? sizesText(type, shape.bets[std::size_t(type)]) : QString();
+            const Figures figures = find(which == 0 ? standardRows : editedRows, name);
+            TextRow row = TextTableModel::figureRow(
+                QStringList{name, which == 0 ? u"標準"_s : u"変更後"_s, form} + FigureCells(figures, true), 3);
+            if (which == 1) {
+                for (TextCell& cell : row)
+                    cell.background = kEdited;
+            }
+            rows.push_back(std::move(row));
+        }
+    }
+    m_compare->setTable(QStringList{u"券種"_s, u"買い目"_s, u"形"_s} + FigureHeaders(), std::move(rows));
+    fitColumns(CompareTable);
+}
+
+void frmSeiseki::showDays()
+{
+    struct Day
+    {
+        QStringList venues;
+        int races = 0;
+        int settled = 0;
+        qint64 stake = 0;
+        qint64 payback = 0;
+    };
+    std::map<QString, Day> days;
+    for (std::size_t i = 0; i < m_data.races.size(); ++i) {
+        const HistoryRace& race = m_data.races[i];
+        Day& day = days[race.ymd];
+        if (!day.venues.contains(race.basyo))
+            day.venues << race.basyo;
+        ++day.races;
+        if (m_data.results[i].settled)
+            ++day.settled;
+        for (const BetOutcome& bet : m_outcomes[i]) {
+            day.stake += bet.stake;
+            day.payback += bet.payback;
+        }
+    }
+    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+    std::vector<TextRow> rows;
+    m_dayKeys.clear();
+    for (const auto& [ymd, day] : days) {
+        m_dayKeys.push_back(ymd);
+        const QString date = ymd.left(4) + u'/' + ymd.mid(4, 2) + u'/' + ymd.mid(6, 2);
+        const QString rate = day.stake ? QString::number(100.0 * double(day.payback) / double(day.stake), 'f', 1)
+                                       : QString();
+        TextRow row = TextTableModel::figureRow(
+            {date, day.venues.join(u'・'), QString::number(day.races), QString::number(day.settled),
+             japanese.toString(day.stake), japanese.toString(day.payback), japanese.toString(day.payback - day.stake),
+             rate},
+            2);
+        if (day.settled == 0) {
+            for (TextCell& cell : row)
+                cell.background = kUnsettled;
+        }
+        rows.push_back(std::move(row));
+    }
+    m_days->setTable({u"日付"_s, u"場所"_s, u"レース"_s, u"確定"_s, u"購入額"_s, u"払戻額"_s, u"収支"_s, u"回収率"_s},
+                     std::move(rows));
+    fitColumns(DaysTable);
+    // The day list as wide as its columns, the races and the race beside it taking the rest.
+    int dayWidth = 2 * DaysTable->frameWidth() + DaysTable->verticalScrollBar()->sizeHint().width();
+    for (int col = 0; col < m_days->columnCount(); ++col)
+        dayWidth += DaysTable->columnWidth(col);
+    const int total = std::max(m_daySplitter->width(), width() - 40);
+    m_daySplitter->setSizes({dayWidth, std::max(total - dayWidth, 200)});
+    m_races->setTable(RaceListHeaders(), {});
+    m_dayRaces.clear();
+    RaceDetail->clear();
+    if (!m_dayKeys.empty())
+        DaysTable->setCurrentIndex(m_days->index(int(m_dayKeys.size()) - 1, 0));
+}
+
+void frmSeiseki::showDay(const QModelIndex& index)
+{
+    m_dayRaces.clear();
+    RaceDetail->clear();
+    if (!index.isValid() || std::size_t(index.row()) >= m_dayKeys.size()) {
+        m_races->setTable(RaceListHeaders(), {});
+        return;
+    }
+    m_dayRaces = RacesOfDay(m_data, m_dayKeys[std::size_t(index.row())]);
+    std::vector<TextRow> rows;
+    for (std::size_t i : m_dayRaces) {
+        TextRow row = TextTableModel::figureRow(RaceListCells(m_data.races[i], m_data.results[i], m_outcomes[i]), 4);
+        if (!m_data.results[i].settled) {
+            for (TextCell& cell : row)
+                cell.background = kUnsettled;
+        }
+        // A hit colours its bet type's three cells.
+        for (int type = 0; type < kBetTypes; ++type) {
+            if (m_outcomes[i][std::size_t(type)].winningTickets > 0) {
+                for (int c = 0; c < 3; ++c)
+                    row[std::size_t(4 + type * 3 + c)].background = kHit;
+            }
+        }
+        rows.push_back(std::move(row));
+    }
+    m_races->setTable(RaceListHeaders(), std::move(rows));
+    fitColumns(RacesTable);
+    if (!m_dayRaces.empty())
+        RacesTable->setCurrentIndex(m_races->index(0, 0));
+}
+
+void frmSeiseki::showRace(const QModelIndex& index)
+{
+    if (!index.isValid() || std::size_t(index.row()) >= m_dayRaces.size() || !m_store) {
+        RaceDetail->clear();
+        return;
+    }
+    const std::size_t i = m_dayRaces[std::size_t(index.row())];
+    const HistoryRace& race = m_data.races[i];
+    std::vector<HistoryRunner> runners;
+    try {
+        runners = m_store->runners(race.ymd, race.basyo, race.rno);
+    } catch (const db::Error& e) {
+        Notes->setText(u"出走馬を読めません: "_s + e.message());
+    }
+    RaceDetail->setHtml(RaceDetailHtml(race, runners, m_data.results[i], m_outcomes[i]));
+}
+
+void frmSeiseki::done(int result)
+{
+    WriteSetting(objectName(), u"Geometry"_s, QString::fromLatin1(saveGeometry().toBase64()));
+    QDialog::done(result);
+}
+
+void ShowHistoryWindow(QWidget* parent)
+{
+    frmSeiseki window(parent);
+    if (window.Form_Load())
+        window.exec();
+}
+
+} // namespace rfpro

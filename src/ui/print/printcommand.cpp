@@ -1,0 +1,76 @@
+#include "ui/print/printcommand.h"
+
+#include "db/store.h"
+#include "print/cardpdf.h"
+#include "print/paper.h"
+#include "ui/main/navigation.h"
+#include "ui/print/cardfill.h"
+
+#include <QTextStream>
+
+using namespace Qt::StringLiterals;
+
+namespace rfpro {
+
+namespace {
+
+const char kUsage[] = "usage: rfpro print VENUE RACE --pdf FILE [--paper A4|B4|A3]   (RACE 1 to 12)\n"
+                      "       rfpro print --day --pdf FILE [--paper A4|B4|A3]\n";
+
+} // namespace
+
+int RunPrintCommand(const PrintRequest& request, QTextStream& err)
+{
+    bool numeric = false;
+    const int number = request.arguments.size() == 2 ? request.arguments[1].toInt(&numeric) : 0;
+    const bool oneRace = !request.day && request.arguments.size() == 2 && numeric && number >= 1 && number <= 12;
+    const bool wholeDay = request.day && request.arguments.isEmpty();
+    if ((!oneRace && !wholeDay) || request.pdf.isEmpty()) {
+        err << kUsage;
+        return 2;
+    }
+    PaperSize paper = ReadPaperSize();
+    if (!request.paper.isEmpty()) {
+        const auto chosen = PaperFromName(request.paper);
+        if (!chosen) {
+            err << u"rfpro print: 用紙「"_s << request.paper << u"」は選べません（A4、B4、A3 のどれか）。\n"_s;
+            return 2;
+        }
+        paper = *chosen;
+    }
+
+    try {
+        OpenDb();
+        std::vector<DayRace> races;
+        if (wholeDay) {
+            races = DayRaces();
+            if (races.empty()) {
+                err << u"rfpro print: 取り込まれた開催日のレースがありません。\n"_s;
+                return 1;
+            }
+        } else {
+            QString why;
+            if (!SelectRace(request.arguments[0], number, &why)) {
+                err << "rfpro print: " << why << '\n';
+                return 1;
+            }
+            races.push_back({request.arguments[0], number});
+        }
+        const QString title = wholeDay ? KaisaibiCaption(gKaisaibi)
+                                       : request.arguments[0] + u' ' + QString::number(number) + u'R';
+        QString error;
+        const bool written = WriteCardPdf(
+            request.pdf, int(races.size()), [&races](int k) { return ReadCardRace(races[std::size_t(k)]); }, paper,
+            title, &error);
+        if (!written) {
+            err << "rfpro print: " << error << '\n';
+            return 1;
+        }
+    } catch (const db::Error& e) {
+        err << "rfpro print: " << e.message() << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace rfpro

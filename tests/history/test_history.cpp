@@ -1,0 +1,395 @@
+// The results and balance: tickets of a formation, the formations kept for each day, the
+// scoring against payout rows, the figures by group, and `rfpro history` over three days.
+
+#include "core/settings.h"
+#include "db/store.h"
+#include "history/figures.h"
+#include "history/historyreport.h"
+#include "history/historystore.h"
+#include "history/scoring.h"
+#include "historyfixture.h"
+#include "rating/kaime.h"
+#include "support/recordingsink.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using rfpro::test::HistoryTest;
+
+namespace {
+
+rfpro::HorseSet set(std::initializer_list<int> horses)
+{
+    rfpro::HorseSet s = 0;
+    for (int h : horses)
+        s |= 1u << h;
+    return s;
+}
+
+rfpro::RankedRunners ranking(int runners)
+{
+    rfpro::RankedRunners ranked{};
+    for (int i = 0; i < runners; ++i)
+        ranked[std::size_t(i)] = i + 1;
+    return ranked;
+}
+
+struct TicketCase
+{
+    const char* what;
+    int type;
+    std::array<rfpro::HorseSet, 3> lines;
+    int tickets;
+};
+
+TEST(Tickets, CountedByHandForEachShape)
+{
+    const auto top = [](int n) {
+        rfpro::HorseSet s = 0;
+        for (int h = 1; h <= n; ++h)
+            s |= 1u << h;
+        return s;
+    };
+    const TicketCase cases[] = {
+        // 4 x 7 pairs less the 4 doubles is 24 ordered pairs; the 6 pairs inside the first line come twice.
+        {"quinella 4x7", rfpro::Quinella, {top(4), top(7), 0}, 18},
+        // All three from the first four: 4 triples; two from the four and one of the other three: 6 x 3.
+        {"trio 4x4x7", rfpro::Trio, {top(4), top(4), top(7)}, 22},
+        {"exacta 4x7", rfpro::Exacta, {top(4), top(7), 0}, 24},
+        // 4 x 3 ordered pairs from the first four, then 5 of the seven left for third.
+        {"trifecta 4x4x7", rfpro::Trifecta, {top(4), top(4), top(7)}, 60},
+        // 2 x 5 less 2 doubles is 8, less the pair 1-2 counted twice.
+        {"quinella 2x5", rfpro::Quinella, {top(2), top(5), 0}, 7},
+        // 1 first, 2 seconds, then 4 of the six left.
+        {"trifecta 1x3x6", rfpro::Trifecta, {top(1), top(3), top(6)}, 8},
+        // A field of five: pairs 4 x 5 - 4 = 16 less 6; triples 4 + 6 x 1.
+        {"quinella of five runners", rfpro::Quinella, {top(4), top(5), 0}, 10},
+        {"trio of five runners", rfpro::Trio, {top(4), top(4), top(5)}, 10},
+        {"lines that share nothing", rfpro::Quinella, {set({1, 2}), set({3, 4}), 0}, 4},
+        // 1 or 5, then 2 or 6, then 1, 2 or 3: 8 choices of three distinct horses, no two the same set.
+        {"lines out of order", rfpro::Trio, {set({1, 5}), set({2, 6}), set({1, 2, 3})}, 8},
+        {"an empty line buys nothing", rfpro::Trio, {top(4), 0, top(7)}, 0},
+        {"one horse cannot pair with itself", rfpro::Exacta, {set({3}), set({3}), 0}, 0},
+    };
+    rfpro::Scorer scorer;
+    for (const TicketCase& c : cases) {
+        EXPECT_EQ(scorer.tickets(c.type, c.lines), c.tickets) << c.what;
+        // Asked again, the count remembered for nested lines must be the same.
+        EXPECT_EQ(scorer.tickets(c.type, c.lines), c.tickets) << c.what << " (again)";
+    }
+    // Hand-made "lines out of order": {1,2,3} (1 from the first line, 2 the second, 3 the third) is one.
+    EXPECT_TRUE(rfpro::Scorer::isTicket(rfpro::Trio, cases[9].lines, {3, 1, 2}));
+    EXPECT_FALSE(rfpro::Scorer::isTicket(rfpro::Trio, cases[9].lines, {5, 6, 4}));
+    EXPECT_TRUE(rfpro::Scorer::isTicket(rfpro::Quinella, cases[0].lines, {7, 2, 0}));
+    EXPECT_FALSE(rfpro::Scorer::isTicket(rfpro::Exacta, cases[2].lines, {7, 2, 0}));
+}
+
+TEST(Formations, TheStoredRowsAndTheStandardShapeGiveTheSameLines)
+{
+    struct Case
+    {
+        const char* what;
+        int runners;
+        const char* raceClass;
+        int rno;
+        int venueRaces;
+    };
+    const Case cases[] = {
+        {"race 9 of twelve", 16, "00003", 9, 12},
+        {"race 8 of twelve: no trifecta", 16, "00003", 8, 12},
+        {"a debut race: nothing", 16, "00001", 11, 12},
+        {"five runners", 5, "00003", 12, 12},
+        {"three runners: trifecta lines with empty positions", 3, "00003", 12, 12},
+        {"no runners", 0, "00003", 12, 12},
+    };
+    for (const Case& c : cases) {
+        rfpro::HistoryRace race;
+        race.ranked = ranking(c.runners);
+        race.raceClass = QString::fromLatin1(c.raceClass);
+        race.rno = c.rno;
+        race.venueRaces = c.venueRaces;
+        race.kaime = rfpro::SelectionRows(race.ranked, race.raceClass, c.rno, c.venueRaces - 3);
+        EXPECT_EQ(rfpro::LinesFromKaime(race.kaime), rfpro::LinesFromShape(rfpro::Shape::Standard(), race)) << c.what;
+    }
+    rfpro::HistoryRace race;
+    race.ranked = ranking(3);
+    race.kaime = rfpro::SelectionRows(race.ranked, u"00003"_s, 12, 9);
+    EXPECT_EQ(rfpro::LinesFromKaime(race.kaime)[rfpro::Trifecta], (std::array<rfpro::HorseSet, 3>{
+                                                                      set({1, 2, 3}), set({1, 2, 3}), set({1, 2, 3})}));
+}
+
+TEST(Shapes, ReadFromTextAndWrittenBack)
+{
+    QString why;
+    const auto edited = rfpro::Shape::Parse(u"quinella=2x5, trifecta=1x3x6:all"_s, &why);
+    ASSERT_TRUE(edited) << why.toStdString();
+    EXPECT_EQ(edited->bets[rfpro::Quinella].sizes, (std::array<int, 3>{2, 5, 0}));
+    EXPECT_EQ(edited->bets[rfpro::Trio], rfpro::Shape::Standard().bets[rfpro::Trio]);
+    EXPECT_FALSE(edited->bets[rfpro::Trifecta].lastFourOnly);
+    EXPECT_EQ(edited->toText(), u"quinella=2x5,trio=4x4x7,exacta=4x7,trifecta=1x3x6:all,debut=no"_s);
+    EXPECT_EQ(rfpro::Shape::Parse(edited->toText(), nullptr), edited);
+    EXPECT_EQ(rfpro::Shape::Parse(u""_s, nullptr), rfpro::Shape::Standard());
+    const auto off = rfpro::Shape::Parse(u"exacta=none,debut=yes"_s, nullptr);
+    ASSERT_TRUE(off);
+    EXPECT_EQ(off->bets[rfpro::Exacta].sizes[0], 0);
+    EXPECT_TRUE(off->debut);
+
+    for (const char16_t* bad : {u"quinella=2x5x6", u"trio=4x4", u"place=1x2", u"quinella=0x5", u"quinella=2x19",
+                                u"trifecta=1x2x3:some", u"debut=maybe", u"quinella"}) {
+        EXPECT_FALSE(rfpro::Shape::Parse(QString::fromUtf16(bad), &why)) << QString::fromUtf16(bad).toStdString();
+        EXPECT_FALSE(why.isEmpty());
+    }
+}
+
+TEST_F(HistoryTest, ThreeDaysScoredByHand)
+{
+    threeDays();
+    const rfpro::HistoryData data = rfpro::LoadHistory(history(), {});
+    ASSERT_EQ(data.races.size(), 5u);
+    EXPECT_TRUE(data.notes.isEmpty());
+    EXPECT_FALSE(data.results[3].settled); // 京都 1R, in the order the races were run
+    EXPECT_EQ(data.results[1].firstThree, (std::array<int, 3>{6, 1, 3}));
+
+    const auto outcomes = rfpro::ScoreRaces(data);
+    const auto byType = rfpro::Summarize(data, outcomes, rfpro::Grouping::Type);
+    ASSERT_EQ(byType.size(), 5u);
+    struct Expected
+    {
+        const char16_t* name;
+        int races;
+        qint64 tickets, stake, payback;
+        int hits, losingRun;
+        qint64 best;
+    };
+    const Expected expected[] = {
+        {u"馬連", 3, 54, 5400, 1230 + 800 + 450, 3, 0, 1230},
+        {u"３連複", 3, 66, 6600, 1500 + 3000, 2, 1, 3000},
+        // The dead heat pays both exactas.
+        {u"馬単", 3, 72, 7200, 2500 + 1200 + 1100, 2, 1, 2500},
+        {u"３連単", 3, 180, 18000, 9000 + 8800, 1, 2, 9000},
+        {u"合計", 3, 372, 37200, 29580, 3, 0, 9000},
+    };
+    for (std::size_t i = 0; i < byType.size(); ++i) {
+        const auto& f = byType[i].figures;
+        SCOPED_TRACE(byType[i].name.toStdString());
+        EXPECT_EQ(byType[i].name, QString::fromUtf16(expected[i].name));
+        EXPECT_EQ(f.races, expected[i].races);
+        EXPECT_EQ(f.tickets, expected[i].tickets);
+        EXPECT_EQ(f.stake, expected[i].stake);
+        EXPECT_EQ(f.payback, expected[i].payback);
+        EXPECT_EQ(f.hits, expected[i].hits);
+        EXPECT_EQ(f.longestLosingRun, expected[i].losingRun);
+        EXPECT_EQ(f.best, expected[i].best);
+    }
+
+    const auto balance = rfpro::CumulativeBalance(data, outcomes);
+    ASSERT_EQ(balance.size(), 2u); // the debut day bought nothing
+    EXPECT_EQ(balance[0].ymd, u"20020105"_s);
+    EXPECT_EQ(balance[0].cumulative[rfpro::Quinella], 1230 + 800 - 3600);
+    EXPECT_EQ(balance[1].cumulative[4], 29580 - 37200);
+
+    const auto ranks = rfpro::RankingRecord(data);
+    ASSERT_EQ(ranks.size(), 4u);
+    EXPECT_EQ(ranks[0].name, u"全体"_s);
+    EXPECT_EQ(ranks[0].races, (std::array<int, 3>{4, 4, 4}));
+    // Rank 1 (horse 1): won the debut race, second in 中山 2R. Rank 3 (horse 3): won the dead
+    // heat, third in 中山 2R and in the debut race.
+    EXPECT_EQ(ranks[0].finishes[0], (std::array<int, 3>{1, 2, 2}));
+    EXPECT_EQ(ranks[0].finishes[1], (std::array<int, 3>{1, 2, 2}));
+    EXPECT_EQ(ranks[0].finishes[2], (std::array<int, 3>{1, 1, 3}));
+    EXPECT_EQ(ranks[1].name, u"パターン1"_s);
+    EXPECT_EQ(ranks[1].races[0], 2);
+    EXPECT_EQ(ranks[3].name, u"パターン4"_s);
+    EXPECT_DOUBLE_EQ(ranks[3].rate(3, 1), 100.0);
+
+    // A date range takes the days inside it only.
+    const auto firstDay = rfpro::LoadHistory(history(), {u"20020105"_s, u"20020105"_s});
+    EXPECT_EQ(firstDay.races.size(), 2u);
+    EXPECT_EQ(rfpro::Summarize(firstDay, rfpro::ScoreRaces(firstDay), rfpro::Grouping::Type).back().figures.payback,
+              1230 + 800 + 1500 + 2500);
+}
+
+TEST_F(HistoryTest, AnotherShapeIsScoredFromTheStoredRankings)
+{
+    threeDays();
+    const auto data = rfpro::LoadHistory(history(), {});
+    // The standard shape over the stored rankings is what the stored formations bought.
+    const auto stored = rfpro::Summarize(data, rfpro::ScoreRaces(data), rfpro::Grouping::Type);
+    const auto standard = rfpro::Summarize(data, rfpro::ScoreRaces(data, rfpro::Shape::Standard()), rfpro::Grouping::Type);
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        EXPECT_EQ(stored[i].figures.tickets, standard[i].figures.tickets);
+        EXPECT_EQ(stored[i].figures.payback, standard[i].figures.payback);
+    }
+    // Quinella 2x5 (7 tickets): 中山 1R 2-5 hits, 中山 2R 1-6 misses (6 is sixth), 京都 2R 3-4
+    // misses (neither is in the first two). With debut=yes the debut race is bought: 1-2 pays 300.
+    const auto edited = rfpro::Shape::Parse(u"quinella=2x5,trio=none,exacta=none,trifecta=none,debut=yes"_s, nullptr);
+    const auto rows = rfpro::Summarize(data, rfpro::ScoreRaces(data, edited), rfpro::Grouping::Type);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].figures.races, 4);
+    EXPECT_EQ(rows[0].figures.tickets, 28);
+    EXPECT_EQ(rows[0].figures.payback, 1230 + 300);
+    EXPECT_EQ(rows[0].figures.longestLosingRun, 1);
+}
+
+TEST_F(HistoryTest, AnUnreadableCombinationLeavesOnlyItsBetTypeUnsettled)
+{
+    recordDay({{u"20020105"_s, u"中山"_s, u"06"_s, 1, u"00003"_s, 1, u"10:00"_s}});
+    payout(u"20020105"_s, u"中山"_s, 1,
+           {{u"tanno1"_s, 1}, {u"tanhaito1"_s, 200}, {u"fukno1"_s, 1}, {u"fukno2"_s, 2}, {u"fukno3"_s, 3},
+            {u"umano1"_s, u"01a2"_s}, {u"umahaito1"_s, 300}, {u"ut1"_s, u"0102"_s}, {u"uthaito1"_s, 500},
+            {u"f31"_s, u"0102"_s}, {u"f3haito1"_s, 600}, {u"t31"_s, u"010203"_s}, {u"t3haito1"_s, 1800}});
+    const auto data = rfpro::LoadHistory(history(), {});
+    ASSERT_EQ(data.notes.size(), 2);
+    EXPECT_EQ(data.notes[0], u"2002-01-05 中山 1R 馬連: 組番「01a2」が読めないため、この券種は集計に入れていません。"_s);
+    EXPECT_TRUE(data.notes[1].contains(u"３連複"_s));
+    const auto outcome = rfpro::ScoreRaces(data).front();
+    EXPECT_FALSE(outcome[rfpro::Quinella].counted);
+    EXPECT_FALSE(outcome[rfpro::Trio].counted);
+    EXPECT_EQ(outcome[rfpro::Exacta].payback, 500);
+    EXPECT_EQ(outcome[rfpro::Trifecta].payback, 1800);
+}
+
+TEST_F(HistoryTest, ImportingADayAgainReplacesThatDayOnly)
+{
+    threeDays();
+    rfpro::HistoryStore* store = &history();
+    const auto before = store->races({});
+    // The user marked horse 8 between the two imports: its points lift it to the top.
+    recordDay({{u"20020105"_s, u"中山"_s, u"06"_s, 1, u"00003"_s, 1, u"10:00"_s},
+               {u"20020105"_s, u"中山"_s, u"06"_s, 2, u"05000"_s, 1, u"10:30"_s}},
+              [](int umaban) { return umaban == 8 ? 200.0 : 100.0 - umaban; });
+    const auto after = store->races({});
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(store->days(), (QStringList{u"20020105"_s, u"20020106"_s, u"20020112"_s}));
+    EXPECT_EQ(after[0].ranked[0], 8);
+    EXPECT_EQ(after[0].kaime[1], u" 8, 1, 2, 3"_s);
+    EXPECT_EQ(store->runners(u"20020105"_s, u"中山"_s, 1).front().umaban, 8);
+    for (std::size_t i = 2; i < after.size(); ++i) {
+        EXPECT_EQ(after[i].ranked, before[i].ranked);
+        EXPECT_EQ(after[i].kaime, before[i].kaime);
+    }
+    // With 8 in every line, 中山 1R's trio 2-5-8 now pays.
+    const auto data = rfpro::LoadHistory(*store, {u"20020105"_s, u"20020105"_s});
+    EXPECT_EQ(rfpro::ScoreRaces(data)[0][rfpro::Trio].payback, 5000);
+}
+
+TEST_F(HistoryTest, TheHistoryOutlivesCompactionAndARestart)
+{
+    threeDays();
+    m_history.reset();
+    rfpro::CompactDb();
+    rfpro::OpenDb();
+    const auto runners = rfpro::HistoryStore::open()->runners(u"20020112"_s, u"京都"_s, 2);
+    ASSERT_EQ(runners.size(), 8u);
+    EXPECT_EQ(runners[0].name, u"ウマ1"_s);
+    EXPECT_EQ(runners[0].totalRank, 1);
+    EXPECT_DOUBLE_EQ(runners[1].odds, 3.0);
+    EXPECT_EQ(runners[7].wpRank, 8);
+    EXPECT_EQ(rfpro::HistoryStore::open()->days().size(), 3);
+    // The file is encrypted with the working database's password: a wrong one cannot open it.
+    rfpro::WriteSetting(u"DB"_s, u"Password"_s, u"another"_s);
+    EXPECT_THROW(rfpro::HistoryStore::open(), rfpro::db::Error);
+}
+
+QStringList runCommand(const rfpro::HistoryCommandOptions& options, int expectedCode, QString* errors = nullptr)
+{
+    QString out;
+    QString err;
+    QTextStream outStream(&out);
+    QTextStream errStream(&err);
+    EXPECT_EQ(rfpro::RunHistoryCommand(options, outStream, errStream), expectedCode) << err.toStdString();
+    outStream.flush();
+    errStream.flush();
+    if (errors)
+        *errors = err;
+    return out.split(u'\n', Qt::SkipEmptyParts);
+}
+
+TEST_F(HistoryTest, TheCommandPrintsTheThreeDaysLineByLine)
+{
+    threeDays();
+    rfpro::gDb.reset();
+    rfpro::HistoryCommandOptions options;
+    EXPECT_EQ(runCommand(options, 0), (QStringList{
+        u"券種\tレース数\t点数\t購入額\t払戻額\t収支\t的中数\t的中率\t回収率\t最大連敗\t最高払戻"_s,
+        u"馬連\t3\t54\t5400\t2480\t-2920\t3\t100.0\t45.9\t0\t1230"_s,
+        u"３連複\t3\t66\t6600\t4500\t-2100\t2\t66.7\t68.2\t1\t3000"_s,
+        u"馬単\t3\t72\t7200\t4800\t-2400\t2\t66.7\t66.7\t1\t2500"_s,
+        u"３連単\t3\t180\t18000\t17800\t-200\t1\t33.3\t98.9\t2\t9000"_s,
+        u"合計\t3\t372\t37200\t29580\t-7620\t3\t100.0\t79.5\t0\t9000"_s,
+    }));
+
+    options.by = u"day"_s;
+    options.csv = true;
+    EXPECT_EQ(runCommand(options, 0), (QStringList{
+        u"日付,レース数,点数,購入額,払戻額,収支,的中数,的中率,回収率,最大連敗,最高払戻"_s,
+        u"2002-01-05,2,248,24800,6030,-18770,2,100.0,24.3,0,2500"_s,
+        u"2002-01-12,1,124,12400,23550,11150,1,100.0,189.9,0,9000"_s,
+        u"合計,3,372,37200,29580,-7620,3,100.0,79.5,0,9000"_s,
+    }));
+
+    options = {};
+    options.by = u"venue"_s;
+    options.from = u"20020106"_s;
+    const QStringList venues = runCommand(options, 0);
+    ASSERT_EQ(venues.size(), 3);
+    EXPECT_TRUE(venues[1].startsWith(u"京都\t1\t124\t"_s));
+
+    options = {};
+    options.races = u"20020112"_s;
+    EXPECT_EQ(runCommand(options, 0), (QStringList{
+        u"場所\tR\tレース名\t着順\t馬連点数\t馬連的中\t馬連払戻\t３連複点数\t３連複的中\t３連複払戻\t"
+        "馬単点数\t馬単的中\t馬単払戻\t３連単点数\t３連単的中\t３連単払戻"_s,
+        u"京都\t1\tテスト1\t未確定\t\t\t\t\t\t\t\t\t\t\t\t"_s,
+        u"京都\t2\tテスト2\t3-4-7\t18\t○\t450\t22\t○\t3000\t24\t○\t2300\t60\t○\t17800"_s,
+    }));
+
+    options = {};
+    options.ranks = true;
+    const QStringList ranks = runCommand(options, 0);
+    ASSERT_EQ(ranks.size(), 5);
+    EXPECT_EQ(ranks[1], u"全体\t4\t25.0\t50.0\t50.0\t25.0\t50.0\t50.0\t25.0\t25.0\t75.0"_s);
+
+    options = {};
+    options.shape = u"quinella=2x5,trio=none,exacta=none,trifecta=none"_s;
+    const QStringList shaped = runCommand(options, 0);
+    ASSERT_EQ(shaped.size(), 3);
+    EXPECT_EQ(shaped[1], u"馬連\t3\t21\t2100\t1230\t-870\t1\t33.3\t58.6\t2\t1230"_s);
+}
+
+TEST_F(HistoryTest, TheCommandRefusesWhatItCannotRead)
+{
+    threeDays();
+    rfpro::gDb.reset();
+    struct Case
+    {
+        const char* what;
+        rfpro::HistoryCommandOptions options;
+        int code;
+        const char16_t* message;
+    };
+    const Case cases[] = {
+        {"a date that does not exist", {u"20020230"_s}, 2, u"--from には YYYYMMDD の日付を指定してください"},
+        {"a range the wrong way round", {u"20020112"_s, u"20020105"_s}, 2, u"--from の日付が --to の日付より後です"},
+        {"an unknown grouping", {{}, {}, u"week"_s}, 2, u"--by は day, month"},
+        {"a shape that cannot be read", {{}, {}, {}, u"quinella=2"_s}, 2, u"--shape が読めません"},
+        {"a day without a record", {{}, {}, {}, {}, u"20020107"_s}, 1, u"20020107 の記録がありません"},
+    };
+    for (const Case& c : cases) {
+        QString errors;
+        EXPECT_TRUE(runCommand(c.options, c.code, &errors).isEmpty()) << c.what;
+        EXPECT_TRUE(errors.contains(QString::fromUtf16(c.message))) << c.what << ": " << errors.toStdString();
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
