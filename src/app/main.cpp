@@ -27,6 +27,7 @@ int runProgram(QApplication& app, const QString& appDir)
     rfpro::MessageBoxSink messageBoxes;
     rfpro::SetMessageSink(&messageBoxes);
     rfpro::InstallFontSubstitutions();
+    rfpro::InstallQtTranslation();
     std::unique_ptr<rfpro::InstanceLock> lock;
     if (auto code = rfpro::StartInstance(appDir, lock))
         return *code;

@@ -79,9 +79,12 @@ INSERT INTO "S1_騎手sub" ("無視", "区分", "場所", "BKISYCD", "万馬券�
 
 ------------------------------------------------------------------------------
 -- spread25: stored grid layouts. Widths in character units (width of "0" in
--- the grid's font, about 7 pixels at 9-10 points, 8 at 11 points), row
--- heights in points (1 unit = 4/3 pixel), both at 15 twips per pixel. Each
--- grid's columns fill its placed width and its visible rows its height.
+-- the grid's font: 7.4 to 8.2 pixels at 9-10 points in the IPA P faces, less
+-- where a window squeezes a grid into its placed width), row heights in
+-- points (1 unit = 4/3 pixel), both at 15 twips per pixel. Digits are drawn
+-- half an em wide (6 to 6.5 pixels at 9-10 points), so a figure of n digits
+-- takes a little over 0.8 n units; every figure a column can hold fits at
+-- the grid's own size, and names shrink by a fifth at most.
 ------------------------------------------------------------------------------
 
 -- Catalogue window, list of race archives: one column in a box of
@@ -106,11 +109,12 @@ VALUES ('UMADTL_frm', 'Spread1', 8, 8, 3, 11.25, 3,
 -- in 613 x 321 pixels (10 points, bold). Block label, date and course, race,
 -- jockey and trainer, draw and weights, marks, result, and the last column
 -- for the winner's name and the pace line. 87 units = 609 pixels; rows of
--- 16 pixels.
+-- 16 pixels. The race column holds the longest class labels
+-- ("ＧⅢオープン（国際）ハンデ", 13 characters) at four fifths of the size.
 INSERT INTO "spread25" ("fname", "sname", "loopcol", "Hcol", "Hrow", "Gtakasa", "MaxRow",
                         "Col1", "Col2", "col3", "col4", "col5", "col6", "col7", "col8")
 VALUES ('UMADTL_frm', 'Spread2', 8, 8, 20, 12, 20,
-        2.5, 11.5, 17, 7.5, 9, 3, 12, 24.5);
+        2.5, 11.5, 20.5, 7.5, 9, 3, 12, 21);
 
 -- Horse window, career statistics: label, turf, dirt; 3 columns x 20 rows in
 -- 256 x 321 pixels (10 points). 36 units = 252 pixels; rows of 16 pixels.
@@ -119,17 +123,18 @@ INSERT INTO "spread25" ("fname", "sname", "loopcol", "Hcol", "Hrow", "Gtakasa", 
 VALUES ('UMADTL_frm', 'vaSpread2', 3, 3, 20, 12, 20,
         12, 12, 12);
 
--- Main window, payouts: 16 columns x 8 rows in 553 x 129 pixels (10 points).
--- Pairs of combination and payout for win, place, bracket quinella,
--- quinella, wide, exacta, trio and trifecta; the trio and trifecta pairs are
--- the widest ("12->13->14", "123,450"). 78.5 units = 550 pixels; rows of
--- 16 pixels.
+-- Main window, payouts: 16 columns x 8 rows, sized to fit (10 points, about
+-- 643 x 129 pixels). Pairs of combination and payout for win, place, bracket
+-- quinella, quinella, wide, exacta, trio and trifecta, each wide enough for
+-- the longest it gets: "18", "12340"; "18", "9990"; "8-8", "12340";
+-- "17-18", "123450"; "17-18", "12340"; "18-17", "123450"; "16-17-18",
+-- "1,234,560"; "18->17->16", "12,345,670". 78.5 units; rows of 16 pixels.
 INSERT INTO "spread25" ("fname", "sname", "loopcol", "Hcol", "Hrow", "Gtakasa", "MaxRow",
                         "Col1", "Col2", "col3", "col4", "col5", "col6", "col7", "col8",
                         "col9", "col10", "col11", "col12", "col13", "col14", "col15", "col16")
 VALUES ('MAIN_FRM', 'Spread3V2', 16, 16, 8, 12, 8,
-        2.5, 4.5, 2.5, 4.25, 3.25, 4.5, 4.75, 5.25,
-        4.5, 4.5, 5.25, 5.5, 6.75, 6.25, 7.5, 6.75);
+        2.25, 4.5, 2.25, 3.75, 2.75, 4.5, 4.25, 5.25,
+        4.25, 4.5, 5.25, 5.25, 6.5, 7, 8.5, 7.75);
 
 
 ------------------------------------------------------------------------------

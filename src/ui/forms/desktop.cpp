@@ -1,7 +1,11 @@
 #include "ui/forms/desktop.h"
 
+#include <QCoreApplication>
 #include <QFont>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPointer>
+#include <QTranslator>
 
 using namespace Qt::StringLiterals;
 
@@ -13,6 +17,21 @@ void InstallFontSubstitutions()
     QFont::insertSubstitutions(u"ＭＳ ゴシック"_s, {u"IPAGothic"_s});
     QFont::insertSubstitutions(u"ＭＳ 明朝"_s, {u"IPAMincho"_s});
     QFont::insertSubstitutions(u"ＭＳ Ｐ明朝"_s, {u"IPAPMincho"_s, u"IPAMincho"_s});
+}
+
+bool InstallQtTranslation()
+{
+    static QPointer<QTranslator> installed;
+    if (installed)
+        return true;
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(u"qtbase_ja"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        || !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return false;
+    }
+    installed = translator;
+    return true;
 }
 
 MsgAnswer MessageBoxSink::show(const QString& text, const QString& title, MsgIcon icon, MsgButtons buttons)

@@ -11,6 +11,11 @@ namespace rfpro {
 // the IPA fonts, so Japanese text renders with proper glyphs.
 void InstallFontSubstitutions();
 
+// Qt's own texts (the standard buttons はい, いいえ, キャンセル, the edit menus of text boxes) in
+// Japanese whatever the locale: every other text of the program is Japanese. The translation comes
+// from Qt's translations folder; false when it is not there (the buttons then stay English).
+bool InstallQtTranslation();
+
 // Shows messages as real message boxes.
 class MessageBoxSink : public MessageSink
 {

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -9,7 +10,11 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <qdrawutil.h>
+
+#include <algorithm>
+#include <memory>
 
 namespace rfpro {
 
@@ -17,6 +22,70 @@ namespace {
 
 // Marks an editor whose first key press is still to come.
 constexpr char kFreshEditor[] = "rfproFreshEditor";
+
+// Pixels between a cell's edge and its text, as in a spreadsheet: the layouts were measured for
+// text that nearly fills its column.
+constexpr int kTextMargin = 1;
+
+// The MS proportional faces of the layouts draw digits half an em wide, as their fixed-pitch
+// companions do; the IPA proportional faces that stand in for them draw digits a fifth wider,
+// so a figure measured for the one does not fit its column in the other. Digits are drawn in the
+// companion face (same size, same design), everything else in the cell's own face.
+QString DigitFamily(const QString& family)
+{
+    static const QHash<QString, QString> companions = {
+        {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("ＭＳ ゴシック")},
+        {QStringLiteral("ＭＳ Ｐ明朝"), QStringLiteral("ＭＳ 明朝")},
+    };
+    return companions.value(family);
+}
+
+bool IsAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// A cell's text laid out in one font within a width, wrapped where it may break.
+class CellText
+{
+public:
+    CellText(const QString& text, const QFont& font, double width)
+        : m_layout(std::make_unique<QTextLayout>(text, font))
+    {
+        if (const QString digits = DigitFamily(font.family()); !digits.isEmpty()) {
+            QTextCharFormat format;
+            format.setFontFamilies({digits});
+            QList<QTextLayout::FormatRange> runs;
+            for (qsizetype i = 0; i < text.size();) {
+                qsizetype end = i;
+                while (end < text.size() && IsAsciiDigit(text[end]))
+                    ++end;
+                if (end > i)
+                    runs.append({int(i), int(end - i), format});
+                i = end > i ? end : i + 1;
+            }
+            m_layout->setFormats(runs);
+        }
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        m_layout->setTextOption(option);
+        m_layout->beginLayout();
+        for (QTextLine line = m_layout->createLine(); line.isValid(); line = m_layout->createLine()) {
+            line.setLineWidth(width);
+            line.setPosition({0, m_size.height()});
+            m_size.setHeight(m_size.height() + line.height());
+            m_size.setWidth(std::max(m_size.width(), line.naturalTextWidth()));
+        }
+        m_layout->endLayout();
+    }
+
+    QSizeF size() const { return m_size; }
+    void draw(QPainter* painter, const QPointF& at) const { m_layout->draw(painter, at); }
+
+private:
+    std::unique_ptr<QTextLayout> m_layout;
+    QSizeF m_size;
+};
 
 class CellDelegate final : public QStyledItemDelegate
 {
@@ -62,36 +131,52 @@ protected:
     }
 
 private:
-    // A selection shades the cell instead of hiding its colour, which often carries meaning.
+    // Text on the cell's own background. The grids are displays: a selection never tints a cell,
+    // whose colour often carries meaning (odds bands, the user's levels); the cell the user picked
+    // in a focused grid gets a dotted frame instead.
     void paintText(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
     {
-        QStyleOptionViewItem plain(option);
-        plain.state.setFlag(QStyle::State_Selected, false);
-        plain.font = fittingFont(option, index.data(Qt::DisplayRole).toString());
-        QStyledItemDelegate::paint(painter, plain, index);
-        if (option.state.testFlag(QStyle::State_Selected)) {
-            QColor shade = option.palette.color(QPalette::Highlight);
-            shade.setAlpha(80);
-            painter->fillRect(option.rect, shade);
+        const QString text = index.data(Qt::DisplayRole).toString();
+        const auto back = index.data(Qt::BackgroundRole).value<QColor>();
+        painter->save();
+        painter->fillRect(option.rect, back);
+        if (!text.isEmpty()) {
+            const QRect room = option.rect.adjusted(kTextMargin, 0, -kTextMargin, 0);
+            QFont font = option.font;
+            const CellText laidOut = fitText(text, font, room);
+            m_view->noteDrawnFont(index, font.pointSizeF());
+            painter->setClipRect(option.rect);
+            painter->setPen(index.data(Qt::ForegroundRole).value<QColor>());
+            laidOut.draw(painter, {double(room.left()), room.top() + (room.height() - laidOut.size().height()) / 2});
         }
+        if (option.state.testFlag(QStyle::State_HasFocus) && option.state.testFlag(QStyle::State_Selected))
+            paintFocusFrame(painter, option.rect, back);
+        painter->restore();
+    }
+
+    static void paintFocusFrame(QPainter* painter, const QRect& rect, const QColor& back)
+    {
+        painter->setClipRect(rect);
+        painter->setPen(QPen(back.lightness() < 128 ? Qt::white : Qt::black, 1, Qt::DotLine));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(rect.adjusted(0, 0, -1, -1));
     }
 
     // Cells are laid out for a fixed pixel geometry; a text too big for its cell is shown in a
     // smaller size (wrapped where it may break) rather than cut off or elided, down to 6 points.
-    static QFont fittingFont(const QStyleOptionViewItem& option, const QString& text)
+    // The IPA fonts' line is 1.075 em high, deeper than the fonts the row heights were set for;
+    // the glyphs stay inside the em, so one line may reach over the room by the rest.
+    static CellText fitText(const QString& text, QFont& font, const QRect& room)
     {
-        QFont font = option.font;
-        if (text.isEmpty())
-            return font;
-        // The style leaves about 3 pixels on each side of the text.
-        const QRectF room = QRectF(option.rect).adjusted(4, 0, -4, 0);
-        for (double size = font.pointSizeF(); size >= 6; size -= 0.5) {
+        for (double size = font.pointSizeF();; size -= 0.5) {
             font.setPointSizeF(size);
-            const QRectF needed = QFontMetricsF(font).boundingRect(room, Qt::TextWordWrap, text);
-            if (needed.width() <= room.width() && needed.height() <= room.height())
-                break;
+            CellText laidOut(text, font, room.width());
+            const QFontMetricsF metrics(font);
+            const double overhang = std::max(0.0, metrics.height() - size * metrics.fontDpi() / 72);
+            if (size - 0.5 < 6
+                || (laidOut.size().width() <= room.width() && laidOut.size().height() - overhang <= room.height()))
+                return laidOut;
         }
-        return font;
     }
 
     // A raised push button filling the cell, on the cell's background; face and caption take
@@ -115,6 +200,7 @@ private:
             textRect.translate(1, 1);
         painter->setPen(textColor);
         painter->setFont(option.font);
+        m_view->noteDrawnFont(index, option.font.pointSizeF());
         painter->drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, index.data(Qt::DisplayRole).toString());
         painter->restore();
     }
@@ -320,6 +406,16 @@ void GridView::applyGeometry()
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     }
     updateGeometry();
+}
+
+void GridView::noteDrawnFont(const QModelIndex& index, double pointSize)
+{
+    const std::pair key{CellModel::colOf(index), CellModel::rowOf(index)};
+    const auto found = m_drawnPointSizes.find(key);
+    if (found == m_drawnPointSizes.end())
+        m_drawnPointSizes.emplace(key, pointSize);
+    else if (pointSize < found->second)
+        found->second = pointSize;
 }
 
 bool GridView::isLiveButton(const QModelIndex& index) const

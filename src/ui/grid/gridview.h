@@ -16,6 +16,12 @@
 // (all of them when the count is 0 or larger than the grid), plus a scroll bar on each side
 // that does not show everything.
 //
+// Painting: a cell's text sits one pixel in from its edges, on the cell's own background; a
+// selection never tints it (the cell the user picked shows a dotted frame while the grid has
+// focus). Digits take the half-width companion face of the MS proportional faces, which the
+// layouts were measured in. A text that still does not fit is drawn smaller, and the smallest
+// size each cell got is kept for tests (drawnPointSizes()).
+//
 // Redraw: the model's redraw switch maps onto setUpdatesEnabled.
 //
 // Editing: locked cells and button cells are never edited; other cells only while the edit
@@ -26,6 +32,9 @@
 
 #include <QPersistentModelIndex>
 #include <QTableView>
+
+#include <map>
+#include <utility>
 
 namespace rfpro {
 
@@ -84,6 +93,14 @@ public:
     // The button cell held down by the mouse, for painting it sunken.
     QModelIndex pressedButton() const { return m_pressedButton; }
 
+    // The smallest point size each cell's text was drawn in since the last clear, by (column,
+    // row); cells drawn without text are absent. A text too long for its cell is drawn smaller,
+    // and this is how a test sees it.
+    using DrawnSizes = std::map<std::pair<int, int>, double>;
+    const DrawnSizes& drawnPointSizes() const { return m_drawnPointSizes; }
+    void clearDrawnPointSizes() { m_drawnPointSizes.clear(); }
+    void noteDrawnFont(const QModelIndex& index, double pointSize);
+
 Q_SIGNALS:
     void buttonClicked(int col, int row);
     // Any left click on a cell, button cells included.
@@ -109,6 +126,7 @@ private:
     EditBehaviour m_edit;
     double m_charUnitPixels = 0;
     QPersistentModelIndex m_pressedButton;
+    DrawnSizes m_drawnPointSizes;
 };
 
 } // namespace rfpro

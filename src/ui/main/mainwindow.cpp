@@ -38,6 +38,8 @@ using namespace Qt::StringLiterals;
 namespace rfpro {
 
 MAIN_FRM* gMainForm = nullptr;
+// The start time label's caption while no race is shown.
+const QString kStartCaption = u"発　走"_s;
 std::function<void(QWidget* parent)> gShowCatalogue;
 
 namespace {
@@ -213,7 +215,7 @@ void MAIN_FRM::buildControls()
     }
     Label1[2]->setText(u"予想ペース："_s);
 
-    Label4 = new QLabel(u"発　走"_s, c);
+    Label4 = new QLabel(kStartCaption, c);
     Label4->setObjectName(u"Label4"_s);
     QFont mincho(u"ＭＳ 明朝"_s);
     mincho.setPointSizeF(11.25);
@@ -401,6 +403,9 @@ void MAIN_FRM::OptKaisai_Click(int index)
     ClearRno();
     for (QLabel* label : Label1)
         label->clear();
+    // The previous venue's race would otherwise stay on screen under the new venue's name.
+    m_race->clearRace();
+    Label4->setText(kStartCaption);
 }
 
 void MAIN_FRM::SetRno(const QString& venue)

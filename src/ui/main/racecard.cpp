@@ -210,7 +210,7 @@ RaceHeader Read_DEN1()
     return header;
 }
 
-void sp_set(CellModel& card, bool blind)
+void ClearRaceCard(CellModel& card)
 {
     RedrawSuspender quiet(card);
     // Every cell read-only and every detail button dead until its runner is written.
@@ -220,6 +220,12 @@ void sp_set(CellModel& card, bool blind)
     ColorCells(card, 2, 10, kCardFirstRunnerRow, kCardLastRunnerRow, kBlack, kNeutralBack);
     ColorCells(card, 11, 15, kCardFirstRunnerRow, kCardLastRunnerRow, kWhite, RGB(0, 0, 64));
     ColorCells(card, 16, 50, kCardFirstRunnerRow, kCardLastRunnerRow, kBlack, kNeutralBack);
+}
+
+void sp_set(CellModel& card, bool blind)
+{
+    RedrawSuspender quiet(card);
+    ClearRaceCard(card);
 
     const QString code = RaceCode(gRacecd, gRno);
     OddsKeys keys;

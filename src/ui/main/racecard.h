@@ -70,6 +70,10 @@ RaceHeader Read_DEN1();
 // lists every runner. Column 3 shows sire names while its title says so, horse names otherwise.
 void sp_set(CellModel& card, bool blind);
 
+// The card without runners, as a fill starts it: every cell locked, the runner rows blank in
+// their neutral colours, gUmacdList empty and gUmaCount 0.
+void ClearRaceCard(CellModel& card);
+
 // Real win odds of a runner as the odds download stored them; 0 when there are none.
 float GetTanOdds(const QString& ymd, const QString& basyo, int rno, int umaban);
 

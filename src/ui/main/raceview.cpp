@@ -55,6 +55,22 @@ void RaceView::showRace(bool blind)
     Sp_SetKaime(m_selections);
 }
 
+void RaceView::clearRace()
+{
+    ClearRaceCard(m_card);
+    m_runnerRows = 0;
+    {
+        RedrawSuspender quiet(m_payouts);
+        ClearCells(m_payouts, 1, 16, 2, 8);
+    }
+    {
+        RedrawSuspender quiet(m_selections);
+        for (int title : {1, 5, 9, 13})
+            ClearCells(m_selections, 1, 1, title + 1, title + 3);
+    }
+    m_header = {};
+}
+
 QStringList RaceView::cardLines() const
 {
     QStringList lines{rowLine(m_card, 1, 2, 18)};

@@ -24,6 +24,10 @@ public:
     // Race gRno of the venue in gBasyo / gRacecd on gKaisaibi, in this order: the card, the
     // payouts, the header, the formations (the formations need the header's class and count).
     void showRace(bool blind);
+    // No race: the card without runners (every cell locked, the runner list empty), no payouts,
+    // no formations and an empty header. A venue change shows this until a race of the new
+    // venue is chosen, so that no race is shown under another venue's name.
+    void clearRace();
 
     const RaceHeader& header() const { return m_header; }
     CellModel& card() { return m_card; }

@@ -5,12 +5,16 @@
 #include "dayimportfixture.h"
 #include "support/recordingsink.h"
 #include "ui/catalog/catalogwindow.h"
+#include "ui/forms/desktop.h"
 #include "ui/grid/gridhelpers.h"
 #include "ui/grid/gridview.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +52,40 @@ TEST_F(DayImportTest, TheCatalogueImportsAConfirmedDayAndNothingWithoutConfirmat
     EXPECT_EQ(count(u"SELECT count(*) FROM W_DEN1"_s), 35);
     EXPECT_EQ(count(u"SELECT count(*) FROM W_DEN1 WHERE パターン IS NULL"_s), 0);
     EXPECT_EQ(window.panelText->text(), u"35R目を作成中"_s);
+}
+
+// The real message box, as the program shows it: its standard buttons speak Japanese whatever
+// the locale.
+TEST_F(DayImportTest, TheConfirmationAsksWithJapaneseButtons)
+{
+    ASSERT_TRUE(rfpro::InstallQtTranslation());
+    supplySampleArchives();
+    rfpro::DataSiji_frm window;
+    ASSERT_TRUE(window.Form_Load());
+    rfpro::MessageBoxSink boxes;
+    rfpro::MessageSink* previous = rfpro::SetMessageSink(&boxes);
+    QStringList buttons;
+    QString text;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            ADD_FAILURE() << "no message box";
+            return;
+        }
+        text = box->text();
+        for (QAbstractButton* button : box->buttons())
+            buttons << button->text().remove(u'&');
+        box->button(QMessageBox::No)->click();
+    });
+    window.Spread1_Click(1, 1);
+    rfpro::SetMessageSink(previous);
+    EXPECT_TRUE(text.startsWith(u"hb020105.LZH　データの表示を行います。"_s)) << text.toStdString();
+    buttons.sort();
+    ASSERT_EQ(buttons.size(), 2);
+    // "はい(Y)" and "いいえ(N)": the Japanese captions with their access keys.
+    EXPECT_TRUE(buttons[0].startsWith(u"いいえ"_s)) << buttons.join(u' ').toStdString();
+    EXPECT_TRUE(buttons[1].startsWith(u"はい"_s)) << buttons.join(u' ').toStdString();
+    EXPECT_EQ(count(u"SELECT count(*) FROM W_DEN1"_s), 0); // いいえ: nothing imported
 }
 
 TEST_F(DayImportTest, AFailedCompactionIsReportedAndLeavesTheDatabaseAndTheWindow)

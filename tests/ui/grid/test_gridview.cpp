@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -233,4 +234,41 @@ TEST(LockRaceCardGrid, LocksColumnsAndRowsOneToFiftyWithRedrawOffOnce)
     EXPECT_TRUE(redraw[1][0].toBool());
     EXPECT_TRUE(view.updatesEnabled());
     EXPECT_EQ(view.editBehaviour().enterAction, GridView::EnterAction::Nothing);
+}
+
+TEST_F(ShownGrid, AClickedCellKeepsItsOwnColourUnderAFocusFrame)
+{
+    const QColor magenta(255, 0, 255);
+    ColorCells(cells, 2, 2, 2, 2, RGB(0, 0, 0), RGB(255, 0, 255));
+    SetCellText(cells, 2, 2, QStringLiteral("Ｄ"));
+    LockCells(cells, 1, 4, 1, 3);
+    SetSpreadLocked(view, 1, 4, 1, 3);
+    click(2, 2);
+    ASSERT_EQ(view.currentIndex(), cells.cellIndex(2, 2));
+    ASSERT_TRUE(view.selectionModel()->isSelected(cells.cellIndex(2, 2)));
+
+    const QRect cell = view.visualRect(cells.cellIndex(2, 2));
+    const QImage shot = view.viewport()->grab().toImage();
+    // Inside the frame, away from the text: the cell's own colour, not a blend with a highlight.
+    EXPECT_EQ(QColor(shot.pixel(cell.right() - 3, cell.top() + 3)), magenta);
+    // The frame itself: dotted, so some of its pixels differ from the background.
+    bool framed = false;
+    for (int x = cell.left(); x < cell.right(); ++x)
+        framed = framed || QColor(shot.pixel(x, cell.top())) != magenta;
+    EXPECT_TRUE(framed);
+}
+
+TEST_F(ShownGrid, RecordsTheSmallestSizeEachCellWasDrawnIn)
+{
+    const double full = view.font().pointSizeF();
+    SetCellText(cells, 1, 1, QStringLiteral("12"));
+    SetCellText(cells, 2, 1, QStringLiteral("長谷川博長谷川博長谷川博"));
+    view.clearDrawnPointSizes();
+    view.viewport()->grab();
+    const auto& sizes = view.drawnPointSizes();
+    ASSERT_TRUE(sizes.count({1, 1}));
+    EXPECT_EQ(sizes.at({1, 1}), full);
+    ASSERT_TRUE(sizes.count({2, 1}));
+    EXPECT_LT(sizes.at({2, 1}), full); // too long for 42 pixels: drawn smaller
+    EXPECT_FALSE(sizes.count({3, 1})); // no text, nothing recorded
 }

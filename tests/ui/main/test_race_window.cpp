@@ -207,7 +207,7 @@ TEST_F(RaceWindowTest, NavigationShowsTheDayVenuesAndRacesColouredByPattern)
     EXPECT_EQ(window().OptRace[11]->palette().color(QPalette::Disabled, QPalette::WindowText),
               QApplication::palette(window().OptRace[11]).color(QPalette::Disabled, QPalette::WindowText));
 
-    // The venue clicked again deselects the race and blanks the header; the card stays.
+    // The venue clicked again deselects the race and blanks the header.
     clickRace(3);
     EXPECT_EQ(rfpro::gRno, 3);
     EXPECT_FALSE(window().Label1[0]->text().isEmpty());
@@ -217,7 +217,39 @@ TEST_F(RaceWindowTest, NavigationShowsTheDayVenuesAndRacesColouredByPattern)
         EXPECT_FALSE(button->isChecked());
     for (const QLabel* label : window().Label1)
         EXPECT_TRUE(label->text().isEmpty());
-    EXPECT_EQ(umabanAt(2), 1);
+}
+
+TEST_F(RaceWindowTest, AVenueChangeClearsTheRaceUntilARaceOfTheNewVenueIsChosen)
+{
+    clickRace(11); // 中山 11R: 18 runners, payouts, formations
+    ASSERT_EQ(rfpro::gUmaCount, 18);
+    ASSERT_FALSE(payouts().text(2, 2).isEmpty());
+    ASSERT_FALSE(selections().text(1, 2).isEmpty());
+    ASSERT_NE(window().Label4->text(), u"発　走"_s);
+
+    clickVenue(1); // 京都
+    for (int row = 2; row <= 19; ++row) {
+        EXPECT_TRUE(cardRow(row).remove(u'|').isEmpty()) << "row " << row;
+        EXPECT_TRUE(card().isLocked(1, row)) << "detail button of row " << row;
+    }
+    EXPECT_EQ(rfpro::gUmaCount, 0);
+    EXPECT_TRUE(rfpro::gUmacdList.isEmpty());
+    for (int row = 2; row <= 8; ++row) {
+        for (int col = 1; col <= 16; ++col)
+            EXPECT_TRUE(payouts().text(col, row).isEmpty()) << col << "," << row;
+    }
+    for (int row = 1; row <= 16; ++row) {
+        if ((row - 1) % 4 != 0)
+            EXPECT_TRUE(selections().text(1, row).isEmpty()) << "formation row " << row;
+    }
+    EXPECT_EQ(selections().text(1, 1), u"馬連 フォーメーション"_s); // the titles stay
+    EXPECT_EQ(window().Label4->text(), u"発　走"_s);
+    EXPECT_EQ(rfpro::gRno, 0);
+
+    clickRace(2); // a race of the new venue fills it again
+    EXPECT_EQ(rfpro::gUmaCount, 3);
+    EXPECT_FALSE(cardRow(2).remove(u'|').isEmpty());
+    EXPECT_NE(window().Label4->text(), u"発　走"_s);
 }
 
 TEST_F(RaceWindowTest, TheCatalogueReloadsTheDayOnlyAfterAnImport)
