@@ -6,7 +6,12 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QLockFile>
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -34,16 +39,44 @@ bool CreateDataFolders(QString* error)
 InstanceLock::InstanceLock(const QString& appPath)
 {
     const QByteArray hash = QCryptographicHash::hash(appPath.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-    m_lock = std::make_unique<QLockFile>(QDir::temp().filePath(u"rfpro-"_s + QString::fromLatin1(hash) + u".lock"_s));
-    // Never time out a lock whose owner still runs; a dead owner's lock is removed by tryLock.
-    m_lock->setStaleLockTime(0);
+    m_path = QDir::temp().filePath(u"rfpro-"_s + QString::fromLatin1(hash) + u".lock"_s);
 }
 
-InstanceLock::~InstanceLock() = default;
+InstanceLock::~InstanceLock()
+{
+    // The file goes while it is still locked; a copy that opened it meanwhile finds it gone
+    // once it gets the lock, and starts over with a new file (see tryLock).
+    if (m_fd >= 0) {
+        ::unlink(QFile::encodeName(m_path).constData());
+        ::close(m_fd);
+    }
+}
 
 bool InstanceLock::tryLock()
 {
-    return m_lock->tryLock(0);
+    if (m_fd >= 0)
+        return true;
+    const QByteArray path = QFile::encodeName(m_path);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        // What the file holds does not matter (older versions wrote their process id into it).
+        const int fd = ::open(path.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return false;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            return false;
+        }
+        // The lock counts only on the file that the name still stands for.
+        struct stat held{};
+        struct stat named{};
+        if (::fstat(fd, &held) == 0 && ::stat(path.constData(), &named) == 0 && held.st_dev == named.st_dev
+            && held.st_ino == named.st_ino) {
+            m_fd = fd;
+            return true;
+        }
+        ::close(fd);
+    }
+    return false;
 }
 
 std::optional<int> StartInstance(const QString& appDirOption, std::unique_ptr<InstanceLock>& lock)

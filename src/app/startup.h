@@ -7,7 +7,6 @@
 #include <memory>
 #include <optional>
 
-class QLockFile;
 
 namespace rfpro {
 
@@ -19,17 +18,23 @@ QString ApplicationFolder(const QString& programFolder, const QString& appDirOpt
 // sets the message when one cannot be created.
 bool CreateDataFolders(QString* error);
 
-// Refuses a second running copy for the same application folder. The lock is a file
-// holding the owner's process id, so the lock of a copy that crashed is taken over.
+// Refuses a second running copy for the same application folder. The lock is the system's
+// lock on a file in the temporary folder, which ends with the process that holds it however it
+// ends: a copy that crashed or was killed, even while it was taking the lock, never blocks the
+// next start. The file is removed when the lock is released.
 class InstanceLock
 {
 public:
     explicit InstanceLock(const QString& appPath);
     ~InstanceLock();
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
     bool tryLock();
+    const QString& path() const { return m_path; }
 
 private:
-    std::unique_ptr<QLockFile> m_lock;
+    QString m_path;
+    int m_fd = -1;
 };
 
 // The start shared by the program and the commands that change the store: the application

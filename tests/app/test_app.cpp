@@ -64,6 +64,7 @@ TEST_F(AppTest, OneCopyPerApplicationFolderAndACrashedCopyDoesNotBlock)
         rfpro::InstanceLock elsewhere(folder + u"other/"_s);
         EXPECT_TRUE(elsewhere.tryLock());
     }
+    EXPECT_FALSE(QFile::exists(rfpro::InstanceLock(folder).path())); // released locks leave nothing
     // A lock left behind by a process that no longer runs is taken over.
     pid_t child = fork();
     if (child == 0) {
@@ -75,6 +76,16 @@ TEST_F(AppTest, OneCopyPerApplicationFolderAndACrashedCopyDoesNotBlock)
     ASSERT_EQ(WEXITSTATUS(status), 0);
     rfpro::InstanceLock next(folder);
     EXPECT_TRUE(next.tryLock());
+
+    // A copy killed while it was taking the lock leaves an empty or half-written file behind.
+    for (const QByteArray& left : {QByteArray(), QByteArray("12")}) {
+        rfpro::InstanceLock killed(folder + u"killed/"_s);
+        QFile leftover(killed.path());
+        ASSERT_TRUE(leftover.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        leftover.write(left);
+        leftover.close();
+        EXPECT_TRUE(killed.tryLock());
+    }
 }
 
 // Every command answers --help with its own usage; an unknown command or option is refused.
