@@ -13,6 +13,8 @@ packages=(
     xvfb xauth imagemagick hyperfine
     poppler-utils
     openssl
+    librsvg2-bin
+    dpkg-dev file appstream desktop-file-utils
 )
 
 missing=()

@@ -17,7 +17,6 @@
 #include "ui/print/printcommand.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTextStream>
 
@@ -126,21 +125,21 @@ int RunImport(const QStringList& arguments, const QCommandLineParser& options)
 int RunShow(const QStringList& arguments, const QCommandLineParser& options)
 {
     StderrSink sink;
-    gAppPath = ApplicationFolder(QCoreApplication::applicationDirPath(), AppDirOf(options));
+    UseFolders(AppDirOf(options));
     return RunShowCommand(options.isSet(u"blind"_s) ? arguments + QStringList{u"--blind"_s} : arguments);
 }
 
 int RunHorse(const QStringList& arguments, const QCommandLineParser& options)
 {
     StderrSink sink;
-    gAppPath = ApplicationFolder(QCoreApplication::applicationDirPath(), AppDirOf(options));
+    UseFolders(AppDirOf(options));
     return RunHorseCommand(arguments);
 }
 
 int RunExplain(const QStringList& arguments, const QCommandLineParser& options)
 {
     StderrSink sink;
-    gAppPath = ApplicationFolder(QCoreApplication::applicationDirPath(), AppDirOf(options));
+    UseFolders(AppDirOf(options));
     QTextStream out(stdout);
     QTextStream err(stderr);
     return RunExplainCommand(arguments, out, err);
@@ -149,7 +148,7 @@ int RunExplain(const QStringList& arguments, const QCommandLineParser& options)
 int RunValue(const QStringList& arguments, const QCommandLineParser& options)
 {
     StderrSink sink;
-    gAppPath = ApplicationFolder(QCoreApplication::applicationDirPath(), AppDirOf(options));
+    UseFolders(AppDirOf(options));
     QTextStream out(stdout);
     QTextStream err(stderr);
     return RunValueCommand(options.isSet(u"all"_s) ? arguments + QStringList{u"--all"_s} : arguments, out, err);
@@ -158,7 +157,7 @@ int RunValue(const QStringList& arguments, const QCommandLineParser& options)
 int RunPrint(const QStringList& arguments, const QCommandLineParser& options)
 {
     StderrSink sink;
-    gAppPath = ApplicationFolder(QCoreApplication::applicationDirPath(), AppDirOf(options));
+    UseFolders(AppDirOf(options));
     QTextStream err(stderr);
     return RunPrintCommand({arguments, options.isSet(u"day"_s), options.value(u"pdf"_s), options.value(u"paper"_s)},
                            err);
@@ -186,7 +185,7 @@ int RunHistory(const QStringList& arguments, const QCommandLineParser& options)
         PrintUsage(*FindCommand(u"history"_s));
         return 2;
     }
-    gAppPath = ApplicationFolder(QCoreApplication::applicationDirPath(), AppDirOf(options));
+    UseFolders(AppDirOf(options));
     HistoryCommandOptions history;
     history.from = options.value(u"from"_s);
     history.to = options.value(u"to"_s);

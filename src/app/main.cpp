@@ -80,6 +80,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(u"rfpro"_s);
     QCoreApplication::setApplicationName(u"rfpro"_s);
+    // Lets the desktop match the windows to the installed desktop entry and its icon.
+    QGuiApplication::setDesktopFileName(u"org.rfpro.ruferiopro"_s);
     QCommandLineParser parser;
     const QCommandLineOption appDir{u"app-dir"_s, u"application folder"_s, u"DIR"_s};
     parser.addOption(appDir);

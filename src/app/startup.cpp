@@ -1,12 +1,14 @@
 #include "app/startup.h"
 
 #include "core/appstate.h"
+#include "core/files.h"
 #include "core/messages.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -17,10 +19,60 @@ using namespace Qt::StringLiterals;
 
 namespace rfpro {
 
-QString ApplicationFolder(const QString& programFolder, const QString& appDirOption)
+QString UserDataHome()
 {
-    const QString folder = appDirOption.isEmpty() ? programFolder : QDir(appDirOption).absolutePath();
-    return withTrailingSeparator(folder);
+    // Relative values are invalid by the XDG rules and must be ignored.
+    const QString configured = qEnvironmentVariable("XDG_DATA_HOME");
+    if (!configured.isEmpty() && QDir::isAbsolutePath(configured))
+        return QDir::cleanPath(configured);
+    return QDir::homePath() + u"/.local/share"_s;
+}
+
+AppFolders LocateFolders(const QString& programFolder, const QString& appDirOption, const QString& dataHome)
+{
+    AppFolders folders;
+    const QString program = withTrailingSeparator(programFolder);
+    folders.installed = !QFileInfo(program + QString::fromUtf16(kDatabaseFile)).isFile();
+    if (folders.installed) {
+        // The path from the installed program to its read-only parts, fixed by the install rules.
+        folders.share = withTrailingSeparator(QDir::cleanPath(program + QStringLiteral(RFPRO_SHARE_FROM_PROGRAM)));
+        folders.app = withTrailingSeparator(dataHome + u"/rfpro"_s);
+    } else {
+        folders.share = program;
+        folders.app = program;
+    }
+    if (!appDirOption.isEmpty())
+        folders.app = withTrailingSeparator(QDir(appDirOption).absolutePath());
+    return folders;
+}
+
+AppFolders UseFolders(const QString& appDirOption)
+{
+    const AppFolders folders = LocateFolders(QCoreApplication::applicationDirPath(), appDirOption, UserDataHome());
+    gAppPath = folders.app;
+    gSharePath = folders.share;
+    return folders;
+}
+
+bool SupplyApplicationFolder(const AppFolders& folders, QString* error)
+{
+    if (!folders.installed)
+        return true;
+    if (!MakePrivatePath(folders.app)) {
+        if (error)
+            *error = u"フォルダ「"_s + QDir::toNativeSeparators(folders.app) + u"」を作成できません。"_s;
+        return false;
+    }
+    const QString database = folders.app + QString::fromUtf16(kDatabaseFile);
+    if (QFileInfo::exists(database))
+        return true;
+    QString why;
+    if (!CopyFilePrivately(folders.share + QString::fromUtf16(kDatabaseFile), database, &why)) {
+        if (error)
+            *error = u"データベース「"_s + database + u"」を用意できません。"_s + why + u"。"_s;
+        return false;
+    }
+    return true;
 }
 
 bool CreateDataFolders(QString* error)
@@ -81,15 +133,16 @@ bool InstanceLock::tryLock()
 
 std::optional<int> StartInstance(const QString& appDirOption, std::unique_ptr<InstanceLock>& lock)
 {
-    const QString appPath = ApplicationFolder(QCoreApplication::applicationDirPath(), appDirOption);
-    lock = std::make_unique<InstanceLock>(appPath);
+    const AppFolders folders = LocateFolders(QCoreApplication::applicationDirPath(), appDirOption, UserDataHome());
+    lock = std::make_unique<InstanceLock>(folders.app);
     if (!lock->tryLock()) {
         ShowMessage(u"ルフェリオProは複数起動できません"_s, u"禁止"_s);
         return 1;
     }
-    gAppPath = appPath;
+    gAppPath = folders.app;
+    gSharePath = folders.share;
     QString error;
-    if (!CreateDataFolders(&error)) {
+    if (!SupplyApplicationFolder(folders, &error) || !CreateDataFolders(&error)) {
         ShowMessage(error, u"エラー"_s, MsgIcon::Critical);
         return 1;
     }

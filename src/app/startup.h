@@ -7,12 +7,33 @@
 #include <memory>
 #include <optional>
 
-
 namespace rfpro {
 
-// The application folder: the --app-dir option when given, the program's folder
-// otherwise; always ending in the separator.
-QString ApplicationFolder(const QString& programFolder, const QString& appDirOption);
+// Where a run of the program keeps its files; both folders end in the separator.
+struct AppFolders
+{
+    QString app;            // the application folder: database, archives, working files
+    QString share;          // the read-only parts: the supplied database, the user guide
+    bool installed = false; // run from an installed prefix rather than from the build tree
+};
+
+// The user's data home: $XDG_DATA_HOME when it is an absolute path, ~/.local/share otherwise.
+QString UserDataHome();
+
+// The folders for a program in `programFolder`. In the build tree the supplied database lies
+// beside the program, and the program's folder is both folders. Without it the program runs
+// installed: the read-only parts are in <prefix>/share/rfpro and the application folder is
+// <dataHome>/rfpro, so nothing is ever written under the prefix. --app-dir always names the
+// application folder.
+AppFolders LocateFolders(const QString& programFolder, const QString& appDirOption, const QString& dataHome);
+
+// LocateFolders for this run, made current: gAppPath and gSharePath.
+AppFolders UseFolders(const QString& appDirOption);
+
+// An installed program's application folder is made on the first start, readable by its owner
+// only, and gets a copy of the supplied database (mode 600). A database already there is kept as
+// it is; from the build tree nothing happens. Returns false and sets the message on failure.
+bool SupplyApplicationFolder(const AppFolders& folders, QString* error);
 
 // Creates "翠馬路データ" and "dat" under gAppPath when missing. Returns false and
 // sets the message when one cannot be created.
@@ -37,8 +58,9 @@ private:
     int m_fd = -1;
 };
 
-// The start shared by the program and the commands that change the store: the application
-// folder (gAppPath), the single-instance lock (kept in `lock`) and the data folders. Returns an
+// The start shared by the program and the commands that change the store: the folders (gAppPath,
+// gSharePath), the single-instance lock (kept in `lock`), the supplied database of an installed
+// program's first start and the data folders. Returns an
 // exit code, after telling the user why, when the program must end.
 std::optional<int> StartInstance(const QString& appDirOption, std::unique_ptr<InstanceLock>& lock);
 

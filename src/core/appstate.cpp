@@ -1,14 +1,24 @@
 #include "core/appstate.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <cmath>
 
 namespace rfpro {
 
 QString gAppPath;
+QString gSharePath;
 int gTwipsPerPixelX = 15;
 bool gNeedReload = false;
+
+QString HelpFilePath()
+{
+    const QString name = QString::fromUtf16(kHelpFile);
+    if (gSharePath.isEmpty() || QFileInfo(gAppPath + name).isFile())
+        return gAppPath + name;
+    return gSharePath + name;
+}
 
 QString withTrailingSeparator(const QString& folder)
 {

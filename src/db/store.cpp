@@ -2,6 +2,7 @@
 
 #include "core/appstate.h"
 #include "core/settings.h"
+#include "db/mainschema.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,7 +44,7 @@ void OpenDb()
 {
     gDbPath = gAppPath + QString::fromUtf16(kDatabaseFile);
     gDb.reset();
-    gDb = db::Database::open(gDbPath, DatabasePassword());
+    gDb = db::OpenUpToDate(gDbPath, DatabasePassword(), MainDatabaseSchema());
 }
 
 void CompactDb()
@@ -94,6 +95,8 @@ void CompactDb()
     // belong to the old file and must not be applied to the new one.
     if (QFileInfo::exists(dbPath + u"-journal"_s) || QFileInfo::exists(dbPath + u"-wal"_s))
         giveUp(u"データベースの作業ファイルが残っています。"_s);
+    // The copy is created with the default mode; the user's database keeps its own (600 when installed).
+    QFile::setPermissions(tmpPath, QFile::permissions(dbPath));
     if (std::rename(QFile::encodeName(tmpPath).constData(), QFile::encodeName(dbPath).constData()) != 0)
         giveUp(u"一時ファイルを「"_s + dbPath + u"」に置き換えられません（"_s + systemError() + u"）。"_s);
     syncPath(QFileInfo(dbPath).absolutePath());

@@ -15,8 +15,9 @@ extern QString gDbPath;
 // The open database; every query of the program goes through it.
 extern std::unique_ptr<db::Database> gDb;
 
-// Opens gAppPath + "rfioPro.mdb" with the password of the settings. The new connection
-// replaces the one held before. Throws db::Error with a message naming the file.
+// Opens gAppPath + "rfioPro.mdb" with the password of the settings, upgrading a database of an
+// older layout first (db/upgrade.h). The new connection replaces the one held before. Throws
+// db::Error with a message naming the file; a database newer than the program is refused.
 void OpenDb();
 
 // Compacts the working database and leaves it closed (the caller opens it again).

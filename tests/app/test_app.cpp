@@ -2,11 +2,13 @@
 #include "app/startup.h"
 #include "core/appstate.h"
 #include "support/appfolder.h"
+#include "support/filemode.h"
 #include "support/recordingsink.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
 
@@ -29,10 +31,88 @@ protected:
     rfpro::test::RecordingSink m_sink;
 };
 
-TEST(Paths, TrailingSeparatorAndAppDirOption)
+
+bool writeFile(const QString& path, const QByteArray& data)
 {
-    EXPECT_EQ(rfpro::ApplicationFolder(u"/usr/bin"_s, QString()), u"/usr/bin/"_s);
-    EXPECT_EQ(rfpro::ApplicationFolder(u"/usr/bin"_s, u"/srv/data"_s), u"/srv/data/"_s);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+// In the build tree the supplied database lies beside the program; installed, it does not, and
+// the user's data folder is the application folder. --app-dir wins either way.
+TEST_F(AppTest, FoldersOfTheBuildTreeAndOfAnInstalledProgram)
+{
+    const QString build = m_folder.root() + u"/build/app"_s;
+    ASSERT_TRUE(QDir().mkpath(build));
+    ASSERT_TRUE(writeFile(build + u"/rfioPro.mdb"_s, "supplied"));
+    const QString prefixBin = m_folder.root() + u"/prefix/bin"_s;
+    ASSERT_TRUE(QDir().mkpath(prefixBin));
+    const QString data = m_folder.root() + u"/home/.local/share"_s;
+
+    struct Case
+    {
+        QString program, appDir, app, share;
+        bool installed;
+    };
+    const Case cases[] = {
+        {build, QString(), build + u'/', build + u'/', false},
+        {build, u"/srv/data"_s, u"/srv/data/"_s, build + u'/', false},
+        {prefixBin, QString(), data + u"/rfpro/"_s, m_folder.root() + u"/prefix/share/rfpro/"_s, true},
+        {prefixBin, u"/srv/data/"_s, u"/srv/data/"_s, m_folder.root() + u"/prefix/share/rfpro/"_s, true},
+    };
+    for (const Case& c : cases) {
+        const rfpro::AppFolders folders = rfpro::LocateFolders(c.program, c.appDir, data);
+        EXPECT_EQ(folders.app, c.app) << c.program.toStdString();
+        EXPECT_EQ(folders.share, c.share);
+        EXPECT_EQ(folders.installed, c.installed);
+    }
+}
+
+TEST(Paths, UserDataHomeFollowsXdgDataHomeWhenAbsolute)
+{
+    const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    const QString fallback = QDir::homePath() + u"/.local/share"_s;
+    const std::pair<const char*, QString> cases[] = {
+        {"/tmp/xdg-data/", u"/tmp/xdg-data"_s},
+        {"relative/data", fallback}, // not allowed by the XDG rules
+        {"", fallback},
+    };
+    for (const auto& [value, expected] : cases) {
+        qputenv("XDG_DATA_HOME", value);
+        EXPECT_EQ(rfpro::UserDataHome(), expected) << value;
+    }
+    qputenv("XDG_DATA_HOME", saved);
+}
+
+// An installed program's first start makes the user's folder and database for the user alone;
+// later starts keep the user's database.
+TEST_F(AppTest, FirstStartOfAnInstalledProgramSuppliesTheDatabase)
+{
+    const QString share = m_folder.root() + u"/prefix/share/rfpro/"_s;
+    ASSERT_TRUE(QDir().mkpath(share));
+    ASSERT_TRUE(writeFile(share + u"rfioPro.mdb"_s, "template"));
+    ASSERT_TRUE(QFile::setPermissions(share + u"rfioPro.mdb"_s, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QString app = m_folder.root() + u"/home/.local/share/rfpro/"_s;
+    const rfpro::AppFolders installed{app, share, true};
+
+    QString error;
+    ASSERT_TRUE(rfpro::SupplyApplicationFolder(installed, &error)) << error.toStdString();
+    EXPECT_EQ(rfpro::test::FileMode(app), 0700u);
+    EXPECT_EQ(rfpro::test::FileMode(app + u"rfioPro.mdb"_s), 0600u);
+    ASSERT_TRUE(writeFile(app + u"rfioPro.mdb"_s, "the user's marks"));
+    ASSERT_TRUE(rfpro::SupplyApplicationFolder(installed, &error));
+    QFile kept(app + u"rfioPro.mdb"_s);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("the user's marks"));
+
+    // Without the template the message names the database that could not be made.
+    const QString other = m_folder.root() + u"/other/"_s;
+    EXPECT_FALSE(rfpro::SupplyApplicationFolder({other, m_folder.root() + u"/none/"_s, true}, &error));
+    EXPECT_TRUE(error.contains(other + u"rfioPro.mdb"_s)) << error.toStdString();
+    // The build tree's application folder is left to the data folders' creation, as always.
+    const QString buildApp = m_folder.root() + u"/build-app/"_s;
+    ASSERT_TRUE(rfpro::SupplyApplicationFolder({buildApp, buildApp, false}, &error));
+    EXPECT_FALSE(QFileInfo::exists(buildApp));
 }
 
 TEST_F(AppTest, DataFoldersAreCreatedOrTheFailureIsNamed)

@@ -1,8 +1,10 @@
 #include "core/appstate.h"
 #include "core/settings.h"
 #include "db/database.h"
+#include "db/mainschema.h"
 #include "db/store.h"
 #include "support/appfolder.h"
+#include "support/filemode.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,6 +41,8 @@ protected:
         ASSERT_TRUE(m_folder.isValid());
         auto db = Database::create(dbPath(), kPassword);
         db->execScript(kSchema);
+        // Stamped like the supplied database, so opening it needs no upgrade.
+        db->execScript(u"PRAGMA user_version = "_s + QString::number(rfpro::MainDatabaseSchema().current()));
     }
     void TearDown() override { rfpro::gDb.reset(); }
 
@@ -175,21 +179,24 @@ TEST_F(StoreTest, CompactionLeavesOneEncryptedDatabaseWithTheData)
     leftover.write("left over by an interrupted run");
     leftover.close();
 
+    ASSERT_TRUE(QFile::setPermissions(dbPath(), QFile::ReadOwner | QFile::WriteOwner));
     rfpro::OpenDb();
     rfpro::gDb->execute(u"INSERT INTO W_TEST(RACECD, UMACD, KBAMEI) VALUES('A', '1', '馬')"_s);
-    rfpro::gDb->execScript(u"PRAGMA user_version = 7"_s);
     rfpro::CompactDb();
     EXPECT_FALSE(rfpro::gDb);
+    EXPECT_EQ(rfpro::test::FileMode(dbPath()), 0600u); // still the user's alone
 
     const QStringList files = QDir(rfpro::gAppPath).entryList(QDir::Files);
     EXPECT_EQ(files, QStringList{u"rfioPro.mdb"_s});
 
     EXPECT_THROW(Database::open(dbPath(), u"wrong"_s), Error);
+    // The copy keeps the layout version, or the next open would take it for an older database.
+    EXPECT_EQ(Database::open(dbPath(), kPassword)->snapshot(u"PRAGMA user_version"_s).field(0).toInt(),
+              rfpro::MainDatabaseSchema().current());
     rfpro::OpenDb();
     auto rows = rfpro::gDb->snapshot(u"SELECT KBAMEI FROM W_TEST"_s);
     ASSERT_EQ(rows.recordCount(), 1u);
     EXPECT_EQ(rows.field(0).toString(), u"馬"_s);
-    EXPECT_EQ(rfpro::gDb->snapshot(u"PRAGMA user_version"_s).field(0).toInt(), 7);
     rfpro::gDb->runAction(u"Q_clear"_s); // stored actions and indexes come along
     rfpro::db::Table(*rfpro::gDb, u"W_TEST"_s, u"PKEY"_s);
 }

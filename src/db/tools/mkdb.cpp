@@ -1,10 +1,11 @@
 // Builds the supplied working database from the schema and reference scripts kept
 // as text in the repository. Usage: rfpro-mkdb OUTPUT SCRIPT...
-// The database is encrypted with the default password; the program never creates
-// or upgrades a database itself.
+// The database is encrypted with the default password and stamped with the layout version of
+// db/mainschema.cpp; the program upgrades older databases from there but never creates one.
 
 #include "core/settings.h"
 #include "db/database.h"
+#include "db/mainschema.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -32,6 +33,8 @@ int main(int argc, char** argv)
                     throw rfpro::db::Error(QStringLiteral("cannot read ") + args[i]);
                 db->execScript(QString::fromUtf8(script.readAll()));
             }
+            db->execScript(QStringLiteral("PRAGMA user_version = ")
+                           + QString::number(rfpro::MainDatabaseSchema().current()));
             tx.commit();
         }
         QFile::remove(output);

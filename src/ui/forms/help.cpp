@@ -14,7 +14,7 @@ namespace rfpro {
 
 void ShowHelp()
 {
-    const QString path = gAppPath + QString::fromUtf16(kHelpFile);
+    const QString path = HelpFilePath();
     if (!QFileInfo(path).isFile()) {
         ShowMessage(u"ヘルプファイル（"_s + path + u"）が見つかりません。"_s, u"確認"_s, MsgIcon::Information);
         return;

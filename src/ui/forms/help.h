@@ -2,7 +2,7 @@
 
 namespace rfpro {
 
-// Opens the user guide (gAppPath + "RuferioPro.html") in a help window of its own,
+// Opens the user guide (HelpFilePath(): "RuferioPro.html") in a help window of its own,
 // not owned by any program window. A missing guide is reported in a message box.
 void ShowHelp();
 
