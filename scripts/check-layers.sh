@@ -14,7 +14,7 @@ levels=(
     "history 3"
     "import 4" "service 4" "analysis 4" "print 4"
     "ui/grid 5" "ui/forms 5"
-    "ui/catalog 6" "ui/custom 6" "ui/service 6" "ui/history 6"
+    "ui/catalog 6" "ui/custom 6" "ui/service 6" "ui/history 6" "ui/value 6"
     "ui/main 7" "ui/detail 7"
     "ui/print 8"
     "app 9"

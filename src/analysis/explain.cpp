@@ -83,7 +83,7 @@ QString BreakdownToolTip(const QString& heading, const Breakdown& breakdown)
         const bool figure = line.part == u"基準指数" || line.part == u"総合率" || line.part == u"WP";
         const QString value = figure ? u"<b>"_s + line.value.toHtmlEscaped() + u"</b>"_s : line.value.toHtmlEscaped();
         html += u"<tr><td>"_s + line.part.toHtmlEscaped() + u"</td><td align=\"right\">&nbsp;"_s + value
-              + u"&nbsp;</td><td>"_s + line.source.toHtmlEscaped() + u"</td></tr>"_s;
+              + u"&nbsp;</td><td nowrap>"_s + line.source.toHtmlEscaped() + u"</td></tr>"_s;
     }
     return html + u"</table>"_s;
 }

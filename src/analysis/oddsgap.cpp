@@ -6,7 +6,10 @@
 #include "db/store.h"
 #include "rating/breakdown.h"
 
+#include <QSet>
 #include <QTextStream>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -29,9 +32,14 @@ double readRatio(const QString& key, double fallback)
     const double value = text.toDouble(&ok);
     if (ok && value > 0 && std::isfinite(value))
         return value;
-    ShowMessage(u"設定 [Analysis] "_s + key + u" の値「"_s + text + u"」は正の数ではありません。既定の"_s
+    // The tooltips read the ratios at every hover: a wrong value is told once, not every time.
+    static QSet<QString> told;
+    if (!told.contains(key + u'=' + text)) {
+        told.insert(key + u'=' + text);
+        ShowMessage(u"設定 [Analysis] "_s + key + u" の値「"_s + text + u"」は正の数ではありません。既定の"_s
                     + QString::number(fallback) + u"を使います。"_s,
-                u"設定"_s, MsgIcon::Warning);
+                    u"設定"_s, MsgIcon::Warning);
+    }
     return fallback;
 }
 
@@ -92,10 +100,13 @@ QString GapText(const OddsGap& gap)
     return gap.gap ? QString::number(*gap.gap, 'f', 2) : QString();
 }
 
-std::vector<ValueRunner> DayValueList(const GapThresholds& thresholds)
+namespace {
+
+// Every runner of the day, or of one race; the real odds are found as the race card finds them:
+// by date, venue and race number of the race row, beside the predicted odds by race code.
+std::vector<ValueRunner> valueList(const GapThresholds& thresholds, const QString& raceCode)
 {
-    // The real odds are found as the race card finds them: by date, venue and race number of the
-    // race row, beside the predicted odds by race code.
+    const QString where = raceCode.isNull() ? QString() : u"WHERE d2.RACECD = ? "_s;
     db::Snapshot rows = gDb->snapshot(
         u"SELECT d1.basyo AS basyo, d1.RACE AS RACE, d1.JYOKEN1 AS JYOKEN1, d2.RACECD AS RACECD, "
         "d2.umaban AS umaban, d2.KBAMEI AS KBAMEI, d2.RATING AS RATING, o0.odds AS predicted, o1.odds AS real, "
@@ -104,8 +115,9 @@ std::vector<ValueRunner> DayValueList(const GapThresholds& thresholds)
         "LEFT JOIN T_kaisaiti AS t ON t.kaisaiti = d1.basyo "
         "LEFT JOIN K_odds AS o0 ON o0.RACECD = d2.RACECD AND o0.umaban = d2.umaban AND o0.kaisu = 0 "
         "LEFT JOIN K_odds AS o1 ON o1.kaisu = 1 AND o1.ymd = printf('%04d%02d%02d', d1.ne, d1.ga, d1.hi) "
-        "AND o1.basyo = d1.basyo AND o1.rno = CAST(d1.RACE AS INTEGER) AND o1.umaban = d2.umaban "
-        "ORDER BY t.kno, d2.RACECD, d2.総合率 DESC, d2.umaban"_s);
+        "AND o1.basyo = d1.basyo AND o1.rno = CAST(d1.RACE AS INTEGER) AND o1.umaban = d2.umaban "_s
+            + where + u"ORDER BY t.kno, d2.RACECD, d2.総合率 DESC, d2.umaban"_s,
+        raceCode.isNull() ? std::vector<QVariant>{} : std::vector<QVariant>{raceCode});
     std::vector<ValueRunner> runners;
     runners.reserve(rows.recordCount());
     QString race;
@@ -135,6 +147,18 @@ std::vector<ValueRunner> DayValueList(const GapThresholds& thresholds)
         runners.push_back(std::move(r));
     }
     return runners;
+}
+
+} // namespace
+
+std::vector<ValueRunner> DayValueList(const GapThresholds& thresholds)
+{
+    return valueList(thresholds, QString());
+}
+
+std::vector<ValueRunner> RaceValueList(const GapThresholds& thresholds, const QString& raceCode)
+{
+    return valueList(thresholds, raceCode.isNull() ? u""_s : raceCode);
 }
 
 QStringList ValueLines(const std::vector<ValueRunner>& runners, bool all)

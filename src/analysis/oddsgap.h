@@ -22,7 +22,8 @@ struct GapThresholds
 };
 
 // The ratios of section [Analysis], keys UnderratedRatio and OverratedRatio. A value that is not
-// a positive number keeps its default, and the user is told which key was wrong.
+// a positive number keeps its default, and the user is told which key was wrong (once for each
+// wrong value).
 GapThresholds ReadGapThresholds();
 
 enum class ValueFlag
@@ -66,6 +67,8 @@ struct ValueRunner
 // Every runner of the imported day by venue (in the main window's order), race and total rank.
 // Throws db::Error when a query fails.
 std::vector<ValueRunner> DayValueList(const GapThresholds& thresholds);
+// The runners of one race, by total rank.
+std::vector<ValueRunner> RaceValueList(const GapThresholds& thresholds, const QString& raceCode);
 
 // A title line and one line a runner, tab-separated: venue, race, horse number, name, predicted
 // and real odds, gap, total rank, flag. Only the flagged runners unless `all`.

@@ -238,7 +238,7 @@ Breakdown ExplainRunner(const RunnerRecord& r)
         line(u"RT順位加算"_s, signedNum(p.rankBonus),
              u"RT順位"_s + QString::number(in.ratingRank)
                  + (p.rankBonus != 0 ? u"：RT順位8以下"_s : u"：RT順位7以内のため加算なし"_s));
-        line(u"x"_s, num(p.x), u"RATING＋脚質加算＋騎手万指数−前走タイム差＋人気加算＋人気・RT減算＋RT順位加算"_s);
+        line(u"x"_s, num(p.x), u"ここまでの合計（RATINGから前走タイム差を引き、加算・減算を足す）"_s);
         line(u"基準指数"_s, b.baseShown, u"x ÷ 10"_s);
     } else {
         // The store keeps what the ranking left: its defaults, or 0 after a debut race's clearing.
@@ -281,7 +281,8 @@ Breakdown ExplainRunner(const RunnerRecord& r)
     } else {
         const PickParts p = ComputePick(in);
         b.pick = p;
-        line(u"WP"_s, QString::number(p.pick), pickSource(p) + u"（"_s + num(p.raw) + u"を丸め）"_s);
+        const bool rounded = p.raw != double(p.pick);
+        line(u"WP"_s, QString::number(p.pick), rounded ? pickSource(p) + u"（"_s + num(p.raw) + u"を丸め）"_s : pickSource(p));
         line(u"WP順位"_s, QString::number(r.pickRank), u"WPの高い順（同じならRT順位の高い順）"_s);
     }
     return b;

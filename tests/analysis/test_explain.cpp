@@ -2,7 +2,7 @@
 // the breakdown's figures are the stored ones, and the explain command prints them.
 
 #include "analysis/explain.h"
-#include "importedday.h"
+#include "support/importedday.h"
 
 #include <QTextStream>
 

@@ -3,7 +3,7 @@
 
 #include "analysis/oddsgap.h"
 #include "core/settings.h"
-#include "importedday.h"
+#include "support/importedday.h"
 #include "support/recordingsink.h"
 
 #include <QTextStream>
@@ -92,29 +92,14 @@ TEST(GapSettings, RatiosComeFromTheAnalysisSectionAndBadOnesKeepTheirDefaults)
     EXPECT_TRUE(sink.texts[1].contains(u"OverratedRatio の値「-1」"_s)) << sink.texts[1].toStdString();
 }
 
-// The ordinary sample day with real odds for 中山 11R only: its card's first runner at twice its
-// predicted odds, the tenth at half, the second scratched, the third without real odds.
+// The ordinary sample day with real odds for 中山 11R only (storeRace11RealOdds).
 class DayValues : public rfpro::test::ImportedDayTest
 {
 protected:
     void SetUp() override
     {
         importDay(false);
-        auto card = db().snapshot(u"SELECT d.umaban, o.odds FROM W_DEN2 d JOIN K_odds o ON o.RACECD = d.RACECD "
-                                  "AND o.umaban = d.umaban AND o.kaisu = 0 WHERE d.RACECD = ("
-                                  "SELECT RACECD || '11' FROM T_kaisaiti WHERE kaisaiti = '中山') "
-                                  "ORDER BY d.総合率 DESC, d.umaban"_s);
-        for (int rank = 1; !card.eof(); card.moveNext(), ++rank) {
-            const int umaban = card.field(0).toInt();
-            const double predicted = card.field(1).toDouble();
-            m_byRank[rank] = umaban;
-            if (rank == 3)
-                continue;
-            const double real = rank == 1 ? predicted * 2 : rank == 2 ? 0 : rank == 10 ? predicted / 2 : predicted;
-            db().execute(u"INSERT INTO K_odds(RACECD, ymd, basyo, rno, umaban, kaisu, odds) "
-                         "VALUES('', '20020105', '中山', 11, ?, 1, ?)"_s,
-                         {umaban, real});
-        }
+        storeRace11RealOdds();
     }
     const rfpro::ValueRunner* find(const std::vector<rfpro::ValueRunner>& list, int rank)
     {
@@ -124,7 +109,6 @@ protected:
         }
         return nullptr;
     }
-    std::map<int, int> m_byRank;
 };
 
 TEST_F(DayValues, FlagsTheRunnersWhoseGapAndTotalRankQualify)

@@ -2,6 +2,7 @@
 
 #include "core/messages.h"
 #include "db/store.h"
+#include "ui/detail/breakdownpanel.h"
 #include "ui/detail/horsegrids.h"
 #include "ui/detail/horseview.h"
 #include "ui/grid/gridview.h"
@@ -149,6 +150,10 @@ UMADTL_frm::UMADTL_frm(QWidget* parent)
     QAction* back = menuBar()->addAction(u"戻る(M)"_s);
     back->setObjectName(u"modoru"_s);
     connect(back, &QAction::triggered, this, &UMADTL_frm::modoru_Click);
+    QAction* breakdown = menuBar()->addAction(u"内訳(&U)"_s);
+    breakdown->setObjectName(u"uchiwake"_s);
+    breakdown->setCheckable(true);
+    connect(breakdown, &QAction::toggled, this, &UMADTL_frm::uchiwake_Click);
 
     m_client = new QWidget(this);
     m_client->setObjectName(u"client"_s);
@@ -197,6 +202,20 @@ void UMADTL_frm::buildControls()
     m_view = std::make_unique<HorseView>(*Spread1->cellModel(), *Spread3->cellModel(), *Spread2->cellModel(),
                                          *vaSpread2->cellModel());
     connect(vaSpreadBt, &GridView::buttonClicked, this, &UMADTL_frm::vaSpreadBt_ButtonClicked);
+
+    pnlUchiwake = new QWidget(c);
+    pnlUchiwake->setObjectName(u"pnlUchiwake"_s);
+    pnlUchiwake->setAutoFillBackground(true);
+    pnlUchiwake->hide();
+    lblUchiwake = new QLabel(pnlUchiwake);
+    lblUchiwake->setObjectName(u"lblUchiwake"_s);
+    lblUchiwake->setTextFormat(Qt::PlainText);
+    QFont headingFont(u"ＭＳ Ｐ明朝"_s);
+    headingFont.setBold(true);
+    lblUchiwake->setFont(headingFont);
+    setTextColors(lblUchiwake, Qt::white);
+    grdUchiwake = makeGrid(pnlUchiwake, u"grdUchiwake"_s, kProfileLineColor);
+    DesignBreakdownGrid(*grdUchiwake->cellModel());
 }
 
 bool UMADTL_frm::Form_Load()
@@ -222,6 +241,13 @@ bool UMADTL_frm::Form_Load()
         PlaceControl(vaSpreadBt, 6765, 300, 6525, 135, 10);
         SetSpreadLocked(*vaSpreadBt, 1, kRunnerButtons, 1, 1);
         SetRunnerButtons(*vaSpreadBt->cellModel());
+        // The page covers everything below the name and the runner buttons.
+        const int top = Spread1->geometry().top();
+        pnlUchiwake->setGeometry(0, top, client.width(), client.height() - top);
+        lblUchiwake->setGeometry(Spread1->geometry().left(), 0, client.width() - 2 * Spread1->geometry().left(), 20);
+        grdUchiwake->setGeometry(Spread1->geometry().left(), 22, client.width() - 2 * Spread1->geometry().left(),
+                                 pnlUchiwake->height() - 26);
+        SetSpreadLocked(*grdUchiwake, 1, 3, 1, kBreakdownRows);
     });
 }
 
@@ -230,6 +256,24 @@ void UMADTL_frm::read_uma()
     m_view->read_uma();
     Label2->setText(m_view->name());
     Label1->setText(m_view->comment());
+    if (pnlUchiwake->isVisible())
+        showBreakdown();
+}
+
+void UMADTL_frm::uchiwake_Click(bool on)
+{
+    pnlUchiwake->setVisible(on);
+    if (on) {
+        pnlUchiwake->raise();
+        guarded([this] { showBreakdown(); });
+    }
+}
+
+void UMADTL_frm::showBreakdown()
+{
+    const std::optional<Breakdown> breakdown = ShownRunnerBreakdown();
+    FillBreakdownGrid(*grdUchiwake->cellModel(), breakdown);
+    lblUchiwake->setText(BreakdownHeading(gUmaban, breakdown));
 }
 
 void UMADTL_frm::vaSpreadBt_ButtonClicked(int col, int row)

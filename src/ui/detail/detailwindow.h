@@ -39,6 +39,10 @@ public:
     GridView* Spread2 = nullptr;    // past races
     GridView* vaSpread2 = nullptr;  // career statistics
     GridView* vaSpreadBt = nullptr; // runner buttons
+    // The "内訳" page: over the content grids, below the name and the runner buttons.
+    QWidget* pnlUchiwake = nullptr;
+    QLabel* lblUchiwake = nullptr;
+    GridView* grdUchiwake = nullptr;
 
     HorseView& horseView() { return *m_view; }
 
@@ -49,9 +53,12 @@ public Q_SLOTS:
     void vaSpreadBt_ButtonClicked(int col, int row);
     // "戻る(M)": keeps the window's position and closes it.
     void modoru_Click();
+    // "内訳(&U)": shows or hides the breakdown page of the runner on display.
+    void uchiwake_Click(bool on);
 
 private:
     void buildControls();
+    void showBreakdown();
 
     QWidget* m_client = nullptr;
     std::unique_ptr<HorseView> m_view;

@@ -16,7 +16,9 @@
 #include "ui/history/historywindow.h"
 #include "ui/main/maingrids.h"
 #include "ui/main/navigation.h"
+#include "ui/main/racecardtips.h"
 #include "ui/main/raceview.h"
+#include "ui/value/valuewindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -150,6 +152,9 @@ MAIN_FRM::MAIN_FRM(QWidget* parent)
     QAction* historyAction = menuBar()->addAction(u"成績・収支(&R)"_s);
     historyAction->setObjectName(u"seiseki"_s);
     connect(historyAction, &QAction::triggered, this, [this] { ShowHistoryWindow(this); });
+    QAction* valueAction = menuBar()->addAction(u"妙味馬一覧(&V)"_s);
+    valueAction->setObjectName(u"myomi"_s);
+    connect(valueAction, &QAction::triggered, this, &MAIN_FRM::myomi_Click);
 
     m_client = new QWidget(this);
     m_client->setObjectName(u"client"_s);
@@ -239,6 +244,7 @@ void MAIN_FRM::buildControls()
     m_race = std::make_unique<RaceView>(*Spread1V2->cellModel(), *Spread3V2->cellModel(), *vaSpread1->cellModel());
     connect(Spread1V2, &GridView::buttonClicked, this, &MAIN_FRM::Spread1V2_ButtonClicked);
     connect(Spread1V2, &GridView::cellClicked, this, &MAIN_FRM::Spread1V2_Click);
+    InstallRaceCardToolTips(*Spread1V2);
 
     Label1_6 = new QLabel(u"INET-ID"_s, c);
     Label1_6->setObjectName(u"Label1_6"_s);
@@ -467,6 +473,35 @@ void MAIN_FRM::syutuba_Click()
     if (gShowCatalogue)
         gShowCatalogue(this);
     Form_Activate();
+}
+
+void MAIN_FRM::myomi_Click()
+{
+    if (!m_valueList) {
+        m_valueList = new ValueList_frm(this);
+        connect(m_valueList, &ValueList_frm::raceChosen, this, &MAIN_FRM::ShowRaceOf);
+        // Beside the main window, where both can be seen.
+        m_valueList->move(frameGeometry().topRight() + QPoint(8, 0));
+    }
+    m_valueList->refresh();
+    m_valueList->show();
+    m_valueList->raise();
+    m_valueList->activateWindow();
+}
+
+void MAIN_FRM::ShowRaceOf(const QString& venue, int race)
+{
+    for (std::size_t i = 0; i < m_venueNames.size(); ++i) {
+        if (m_venueNames[i].isEmpty() || m_venueNames[i] != venue)
+            continue;
+        OptKaisai[i]->setChecked(true);
+        OptKaisai_Click(int(i));
+        if (race >= 1 && race <= int(OptRace.size()) && OptRace[std::size_t(race - 1)]->isEnabled()) {
+            OptRace[std::size_t(race - 1)]->setChecked(true);
+            OptRace_Click(race - 1);
+        }
+        return;
+    }
 }
 
 void MAIN_FRM::showEvent(QShowEvent* event)

@@ -26,6 +26,7 @@ namespace rfpro {
 class GridView;
 class RaceView;
 class ServiceButtons;
+class ValueList_frm;
 
 // Opens the data catalogue modally. The program sets it: the catalogue belongs to the
 // importers, which the main window does not link.
@@ -84,6 +85,10 @@ public Q_SLOTS:
     void ClearRno();
     void Spread1V2_ButtonClicked(int col, int row);
     void Spread1V2_Click(int col, int row);
+    // "妙味馬一覧(&V)": the window of runners flagged by their odds gap, beside this one.
+    void myomi_Click();
+    // Selects the venue and race as their buttons do (the list's clicks).
+    void ShowRaceOf(const QString& venue, int race);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -106,6 +111,7 @@ private:
     std::shared_ptr<ServiceButtons> m_service;
     std::array<QString, 3> m_venueNames;
     bool m_unloaded = false;
+    ValueList_frm* m_valueList = nullptr;
 };
 
 // The one main window while it exists.
