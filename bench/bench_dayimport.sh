@@ -1,20 +1,47 @@
 #!/usr/bin/env bash
-# Times `rfpro import` of the largest meeting day from its two archives (extraction,
-# compaction, the four importers, the ranking) on a fresh copy of the supplied database:
-# the time of each step of one run, then the median of several runs (hyperfine).
-# Usage: bench/bench_dayimport.sh [BUILD_DIR]   (a Release build gives the real figures)
+# The whole `rfpro import` of the largest meeting day from its two archives, against its floor:
+#   1. the import's steps (extraction, open, compaction, the four importers, the ranking, the
+#      history), medians of bench_import's runs;
+#   2. the whole `rfpro import` on a fresh copy of the supplied database, median of RUNS runs
+#      (one warm-up run first);
+#   3. the floors: the same rows and updates written bare in one transaction, without a key and
+#      with one (bench_floor), medians of RUNS runs, and the import's ratio to each.
+# Usage: bench/bench_dayimport.sh [BUILD_DIR [RUNS]]   (a Release build gives the real figures;
+# the machine's load is printed too, as other work on the cores shows in every figure)
 set -euo pipefail
 build=$(realpath "${1:-build}")
+runs=${2:-7}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/app/翠馬路データ"
 cp "$build"/sample/maximal/*.LZH "$work/app/翠馬路データ/"
 export XDG_CONFIG_HOME="$work/config"
-prepare="cp '$build/app/rfioPro.mdb' '$work/app/rfioPro.mdb'"
-eval "$prepare"
-echo "steps of one run (time since the start):"
-"$build/app/rfpro" import hb020105.LZH --app-dir "$work/app" 2>&1 | grep -E '！！|作成中$|完了'
-if command -v hyperfine >/dev/null; then
-    hyperfine --warmup 1 --runs 10 --prepare "$prepare" \
-        "'$build/app/rfpro' import hb020105.LZH --app-dir '$work/app'" 2>&1 | grep -E 'Time|Range'
-fi
+
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "== steps (bench_import, $runs runs)"
+"$build/bench/bench_import" "$build/app/rfioPro.mdb" "$runs" "$build/sample/maximal" | grep -v '^peak'
+
+echo "== the whole rfpro import ($runs runs after one warm-up)"
+import_once() {
+    cp "$build/app/rfioPro.mdb" "$work/app/rfioPro.mdb"
+    local start end
+    start=$(date +%s%N)
+    "$build/app/rfpro" import hb020105.LZH --app-dir "$work/app" 2>"$work/import.log"
+    end=$(date +%s%N)
+    awk -v a="$start" -v b="$end" 'BEGIN { printf "%.1f\n", (b - a) / 1e6 }'
+}
+import_once >/dev/null
+grep -E '！！|作成中$|完了' "$work/import.log" | sed 's/^/  warm-up: /'
+whole=$(for _ in $(seq "$runs"); do import_once; done | median)
+printf '  %-36s %8.1f\n' "rfpro import (ms)" "$whole"
+
+echo "== floors"
+floors=$("$build/bench/bench_floor" "$work/app" "$runs")
+echo "$floors"
+plain=$(echo "$floors" | awk '/plain/ { print $NF }')
+cipher=$(echo "$floors" | awk '/cipher/ { print $NF }')
+printf '  %-36s %8.2f\n' "import / plain floor" "$(awk -v a="$whole" -v b="$plain" 'BEGIN { print a / b }')"
+printf '  %-36s %8.2f\n' "import / cipher floor" "$(awk -v a="$whole" -v b="$cipher" 'BEGIN { print a / b }')"
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

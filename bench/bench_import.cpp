@@ -1,13 +1,15 @@
 // Times the import of the largest meeting day the program must hold (3 venues x 12 races
 // x 18 runners, every horse with five past races) into a fresh copy of the supplied
-// database, importer by importer, then the ranking builder on its own, and prints the
-// medians of several runs with the peak memory.
+// database, importer by importer, then the ranking builder on its own and the record of the
+// day's suggestions in the history file, and prints the medians of several runs with the peak
+// memory.
 //
 // Usage: bench_import SUPPLIED_DB [RUNS [ARCHIVE_FOLDER]]   (with the folder of the largest
 // day's archives, their extraction and the compaction are timed too)
 
 #include "core/appstate.h"
 #include "db/store.h"
+#include "history/historystore.h"
 #include "import/importers.h"
 #include "import/lzh.h"
 #include "rating/ranking.h"
@@ -65,6 +67,7 @@ int main(int argc, char** argv)
         const double ranking = Millis([] { rfpro::BuildRanking(); });
         times["4 odds (QDR_ODS, without ranking)"].push_back(oddsAndRanking - ranking);
         times["5 ranking (BuildRanking)"].push_back(ranking);
+        times["6 history (rfioHistory.mdb)"].push_back(Millis([] { rfpro::RecordImportedDay(); }));
         times["importers together"].push_back(times["1 races (qdr_den1)"].back() + times["2 entries (qdr_den2)"].back()
                                               + times["3 horses (qdr_uma)"].back() + oddsAndRanking - ranking);
         rfpro::gDb.reset();
