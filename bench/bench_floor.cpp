@@ -203,12 +203,20 @@ Updates readUpdates(sqlite3* db, const std::string& table, const std::vector<std
     return out;
 }
 
+struct Times
+{
+    double wall = 0;
+    double cpu = 0; // user and system time of the process: what other work on the cores does not inflate
+};
+
 // One timed run: open (with the key derivation when keyed), every row and update in one
 // transaction, commit, close.
-double writeAll(const QString& path, const QByteArray* key, const std::vector<TableRows>& tables,
-                const std::vector<Updates>& updates)
+Times writeAll(const QString& path, const QByteArray* key, const std::vector<TableRows>& tables,
+               const std::vector<Updates>& updates)
 {
-    return rfpro::test::Millis([&] {
+    Times times;
+    const double cpuStart = rfpro::test::CpuMillis();
+    times.wall = rfpro::test::Millis([&] {
         sqlite3* db = openFile(path, key);
         exec(db, "BEGIN");
         for (const TableRows& t : tables) {
@@ -242,6 +250,8 @@ double writeAll(const QString& path, const QByteArray* key, const std::vector<Ta
         exec(db, "COMMIT");
         sqlite3_close_v2(db);
     });
+    times.cpu = rfpro::test::CpuMillis() - cpuStart;
+    return times;
 }
 
 } // namespace
@@ -305,8 +315,8 @@ int main(int argc, char** argv)
         updateCount += u.rows.size();
 
     const QString floorPath = appDir.filePath(QStringLiteral("floor.db"));
-    std::vector<double> plain;
-    std::vector<double> cipher;
+    std::vector<double> plain, plainCpu;
+    std::vector<double> cipher, cipherCpu;
     for (int run = 0; run < runs; ++run) {
         for (const QByteArray* k : {static_cast<const QByteArray*>(nullptr), &key}) {
             QFile::remove(floorPath);
@@ -314,13 +324,17 @@ int main(int argc, char** argv)
             for (const std::string& s : schema)
                 exec(db, s);
             sqlite3_close_v2(db);
-            (k ? cipher : plain).push_back(writeAll(floorPath, k, tables, updates));
+            const Times t = writeAll(floorPath, k, tables, updates);
+            (k ? cipher : plain).push_back(t.wall);
+            (k ? cipherCpu : plainCpu).push_back(t.cpu);
         }
     }
     QFile::remove(floorPath);
     std::printf("floor: %zu rows and %zu updates in one transaction, median of %d runs (ms):\n", rowCount, updateCount,
                 runs);
-    std::printf("  %-36s %8.1f\n", "plain (no key, no encryption)", rfpro::test::Median(plain));
-    std::printf("  %-36s %8.1f\n", "cipher (one key derivation)", rfpro::test::Median(cipher));
+    std::printf("  %-36s %8.1f   cpu %8.1f\n", "plain (no key, no encryption)", rfpro::test::Median(plain),
+                rfpro::test::Median(plainCpu));
+    std::printf("  %-36s %8.1f   cpu %8.1f\n", "cipher (one key derivation)", rfpro::test::Median(cipher),
+                rfpro::test::Median(cipherCpu));
     return 0;
 }

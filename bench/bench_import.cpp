@@ -44,32 +44,40 @@ int main(int argc, char** argv)
 
     rfpro::test::MaximalDayFolder folder;
 
+    // Wall and CPU times per step.
     std::map<std::string, std::vector<double>> times;
+    std::map<std::string, std::vector<double>> cpuTimes;
+    const auto step = [&](const std::string& name, const std::function<void()>& work) {
+        const double cpu = rfpro::test::CpuMillis();
+        times[name].push_back(Millis(work));
+        cpuTimes[name].push_back(rfpro::test::CpuMillis() - cpu);
+    };
     const QString archives = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     for (int run = 0; run < runs; ++run) {
         QFile::remove(rfpro::gAppPath + QStringLiteral("rfioPro.mdb"));
         QFile::copy(supplied, rfpro::gAppPath + QStringLiteral("rfioPro.mdb"));
         if (!archives.isEmpty()) {
-            times["0a extract both archives"].push_back(Millis([&] {
+            step("0a extract both archives", [&] {
                 rfpro::ExtractArchive(archives + QStringLiteral("/hb020105.LZH"), rfpro::gAppPath + QStringLiteral("dat"));
                 rfpro::ExtractArchive(archives + QStringLiteral("/j020105.LZH"), rfpro::gAppPath + QStringLiteral("dat"));
-            }));
+            });
         }
-        times["0b open the database"].push_back(Millis([] { rfpro::OpenDb(); }));
-        times["0c compact and reopen"].push_back(Millis([] {
-            rfpro::CompactDb();
-            rfpro::OpenDb();
-        }));
-        times["1 races (qdr_den1)"].push_back(Millis([] { rfpro::LoadDen1File(); }));
-        times["2 entries (qdr_den2)"].push_back(Millis([] { rfpro::LoadDen2File(); }));
-        times["3 horses (qdr_uma)"].push_back(Millis([] { rfpro::LoadUmaFile(); }));
-        const double oddsAndRanking = Millis([] { rfpro::LoadOddsFile(); });
-        const double ranking = Millis([] { rfpro::BuildRanking(); });
-        times["4 odds (QDR_ODS, without ranking)"].push_back(oddsAndRanking - ranking);
-        times["5 ranking (BuildRanking)"].push_back(ranking);
-        times["6 history (rfioHistory.mdb)"].push_back(Millis([] { rfpro::RecordImportedDay(); }));
-        times["importers together"].push_back(times["1 races (qdr_den1)"].back() + times["2 entries (qdr_den2)"].back()
-                                              + times["3 horses (qdr_uma)"].back() + oddsAndRanking - ranking);
+        step("0b open the database", [] { rfpro::OpenDb(); });
+        step("0c compact", [] { rfpro::CompactDb(); });
+        step("1 races (qdr_den1)", [] { rfpro::LoadDen1File(); });
+        step("2 entries (qdr_den2)", [] { rfpro::LoadDen2File(); });
+        step("3 horses (qdr_uma)", [] { rfpro::LoadUmaFile(); });
+        // The odds importer ends with the ranking; the ranking is run once more on its own.
+        step("4 odds (QDR_ODS, without ranking)", [] { rfpro::LoadOddsFile(); });
+        step("5 ranking (BuildRanking)", [] { rfpro::BuildRanking(); });
+        for (auto* m : {&times, &cpuTimes})
+            (*m)["4 odds (QDR_ODS, without ranking)"].back() -= (*m)["5 ranking (BuildRanking)"].back();
+        step("6 history (rfioHistory.mdb)", [] { rfpro::RecordImportedDay(); });
+        for (auto* m : {&times, &cpuTimes}) {
+            (*m)["importers together"].push_back((*m)["1 races (qdr_den1)"].back() + (*m)["2 entries (qdr_den2)"].back()
+                                                 + (*m)["3 horses (qdr_uma)"].back()
+                                                 + (*m)["4 odds (QDR_ODS, without ranking)"].back());
+        }
         rfpro::gDb.reset();
     }
 
@@ -81,8 +89,9 @@ int main(int argc, char** argv)
                 count("SELECT count(*) FROM W_DEN1"), count("SELECT count(*) FROM W_DEN2"),
                 count("SELECT count(*) FROM W_UMA"), count("SELECT count(*) FROM W_SEI2"));
     std::printf("median of %d runs (ms):\n", runs);
-    for (const auto& [step, values] : times)
-        std::printf("  %-36s %8.1f\n", step.c_str(), rfpro::test::Median(values));
+    for (const auto& [name, values] : times)
+        std::printf("  %-36s %8.1f   cpu %8.1f\n", name.c_str(), rfpro::test::Median(values),
+                    rfpro::test::Median(cpuTimes[name]));
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak memory: %.1f MiB\n", double(usage.ru_maxrss) / 1024.0);

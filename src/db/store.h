@@ -20,12 +20,11 @@ extern std::unique_ptr<db::Database> gDb;
 // db::Error with a message naming the file; a database newer than the program is refused.
 void OpenDb();
 
-// Compacts the working database and leaves it closed (the caller opens it again).
-// The compacted, still encrypted copy is written to "rfioTMP.mdb", flushed, and only
-// then renamed over "rfioPro.mdb" in one step, so there is never a moment when only the
-// temporary file holds the data. A leftover temporary file from an interrupted run is
-// removed first. On failure the original file is untouched, the connection is open
-// again where possible, and db::Error says what happened.
+// Compacts the working database in place on the open connection (opening it first when it is
+// closed) and leaves it open. The rebuild goes through the rollback journal: a failure or a kill
+// at any moment leaves the database as it was, with its key and its data. A temporary copy left
+// by an interrupted run of an earlier version is removed. On failure db::Error says what
+// happened; the connection stays open where possible.
 void CompactDb();
 
 } // namespace rfpro

@@ -126,7 +126,6 @@ DayImportResult ImportDay(const QString& raceArchive, ImportProgress& progress, 
             gDb->execute(u"DELETE FROM "_s + QString::fromUtf16(table));
         step = u"データベースの最適化"_s;
         CompactDb();
-        OpenDb();
 
         progress.processEvents();
         step = u"出馬表の読込み"_s;
@@ -146,7 +145,7 @@ DayImportResult ImportDay(const QString& raceArchive, ImportProgress& progress, 
         note(u"QDR_ODS.rx2", LoadOddsFile(progress));
     } catch (const db::Error& e) {
         // Every write of an importer sits in a transaction, so what failed was rolled back;
-        // compaction never touches the original file before its copy is complete.
+        // compaction in place is one transaction of its own too.
         if (!gDb) {
             try {
                 OpenDb();

@@ -11,6 +11,7 @@
 #include <lhasa.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstring>
 #include <filesystem>
@@ -25,14 +26,23 @@ namespace {
 
 constexpr qint64 kChunkSize = 64 * 1024;
 
-// CRC-16 that LZH keeps per member: polynomial 0x8005 bit-reversed, initial value 0.
-quint16 UpdateCrc16(quint16 crc, const char* data, qint64 size)
-{
-    for (qint64 i = 0; i < size; ++i) {
-        crc ^= quint8(data[i]);
+// CRC-16 that LZH keeps per member: polynomial 0x8005 bit-reversed, initial value 0; a byte at a
+// time through a table, as the members run to megabytes.
+constexpr std::array<quint16, 256> kCrcTable = [] {
+    std::array<quint16, 256> table{};
+    for (int i = 0; i < 256; ++i) {
+        quint16 crc = quint16(i);
         for (int bit = 0; bit < 8; ++bit)
             crc = (crc & 1) ? quint16((crc >> 1) ^ 0xA001) : quint16(crc >> 1);
+        table[std::size_t(i)] = crc;
     }
+    return table;
+}();
+
+quint16 UpdateCrc16(quint16 crc, const char* data, qint64 size)
+{
+    for (qint64 i = 0; i < size; ++i)
+        crc = quint16((crc >> 8) ^ kCrcTable[(crc ^ quint8(data[i])) & 0xFF]);
     return crc;
 }
 

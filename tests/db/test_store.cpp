@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -176,23 +177,30 @@ TEST_F(StoreTest, CompactionLeavesOneEncryptedDatabaseWithTheData)
 {
     QFile leftover(tmpPath());
     ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
-    leftover.write("left over by an interrupted run");
+    leftover.write("left over by an interrupted run of an earlier version");
     leftover.close();
 
     ASSERT_TRUE(QFile::setPermissions(dbPath(), QFile::ReadOwner | QFile::WriteOwner));
     rfpro::OpenDb();
     rfpro::gDb->execute(u"INSERT INTO W_TEST(RACECD, UMACD, KBAMEI) VALUES('A', '1', '馬')"_s);
+    // Pages freed by a day's worth of deleted rows are what compaction gives back.
+    rfpro::gDb->execute(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                        "INSERT INTO W_TEST(RACECD, UMACD, KBAMEI) SELECT 'B', i, printf('%0500d', i) FROM n"_s);
+    rfpro::gDb->execute(u"DELETE FROM W_TEST WHERE RACECD = 'B'"_s);
+    const qint64 before = QFileInfo(dbPath()).size();
     rfpro::CompactDb();
-    EXPECT_FALSE(rfpro::gDb);
+    EXPECT_LT(QFileInfo(dbPath()).size() * 4, before);
+    ASSERT_TRUE(rfpro::gDb); // compacted in place, the connection and its key serve on
+    EXPECT_EQ(rfpro::gDb->snapshot(u"SELECT count(*) FROM W_TEST"_s).field(0).toInt(), 1);
     EXPECT_EQ(rfpro::test::FileMode(dbPath()), 0600u); // still the user's alone
 
     const QStringList files = QDir(rfpro::gAppPath).entryList(QDir::Files);
     EXPECT_EQ(files, QStringList{u"rfioPro.mdb"_s});
 
     EXPECT_THROW(Database::open(dbPath(), u"wrong"_s), Error);
-    // The copy keeps the layout version, or the next open would take it for an older database.
     EXPECT_EQ(Database::open(dbPath(), kPassword)->snapshot(u"PRAGMA user_version"_s).field(0).toInt(),
               rfpro::MainDatabaseSchema().current());
+    rfpro::gDb.reset();
     rfpro::OpenDb();
     auto rows = rfpro::gDb->snapshot(u"SELECT KBAMEI FROM W_TEST"_s);
     ASSERT_EQ(rows.recordCount(), 1u);
@@ -205,18 +213,27 @@ TEST_F(StoreTest, FailedCompactionLeavesTheOriginalAndSaysSo)
 {
     rfpro::OpenDb();
     rfpro::gDb->execute(u"INSERT INTO W_TEST(RACECD, UMACD) VALUES('A', '1')"_s);
-    // A folder where the temporary file must go makes the copy fail.
-    ASSERT_TRUE(QDir().mkpath(tmpPath()));
-    ASSERT_TRUE(QFile::exists(tmpPath()));
-    try {
-        rfpro::CompactDb();
-        FAIL() << "compaction reported success";
-    } catch (const Error& e) {
-        EXPECT_TRUE(e.message().contains(u"そのまま"_s)) << e.message().toStdString();
+    rfpro::gDb->execute(u"INSERT INTO W_TEST(RACECD, UMACD) VALUES('A', '2')"_s);
+    rfpro::gDb->execute(u"DELETE FROM W_TEST WHERE UMACD = '2'"_s);
+    {
+        // Another reader in the middle of a read holds the file: compaction cannot replace its pages.
+        auto reader = Database::open(dbPath(), kPassword);
+        rfpro::db::Statement reading(*reader, u"SELECT * FROM W_TEST"_s);
+        ASSERT_TRUE(reading.step());
+        try {
+            rfpro::CompactDb();
+            FAIL() << "compaction reported success";
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.message().startsWith(u"データベースの最適化に失敗しました。"_s)) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(u"そのまま"_s)) << e.message().toStdString();
+        }
+        ASSERT_TRUE(rfpro::gDb);
+        EXPECT_EQ(rfpro::gDb->snapshot(u"SELECT * FROM W_TEST"_s).recordCount(), 1u);
     }
-    QDir(tmpPath()).removeRecursively();
+    rfpro::gDb.reset();
     auto db = Database::open(dbPath(), kPassword);
     EXPECT_EQ(db->snapshot(u"SELECT * FROM W_TEST"_s).recordCount(), 1u);
+    EXPECT_EQ(QDir(rfpro::gAppPath).entryList(QDir::Files), QStringList{u"rfioPro.mdb"_s});
 }
 
 } // namespace

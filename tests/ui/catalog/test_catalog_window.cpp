@@ -2,6 +2,8 @@
 // reported with the window left open.
 
 #include "core/appstate.h"
+#include "core/settings.h"
+#include "db/database.h"
 #include "dayimportfixture.h"
 #include "support/recordingsink.h"
 #include "ui/catalog/catalogwindow.h"
@@ -100,7 +102,10 @@ TEST_F(DayImportTest, AFailedCompactionIsReportedAndLeavesTheDatabaseAndTheWindo
 {
     supplySampleArchives();
     rfpro::gDb->execute(u"INSERT INTO MY_data(区分, CODE, ランク, ポイント) VALUES(1, 'H', 1, 5)"_s);
-    ASSERT_TRUE(QDir().mkpath(rfpro::gAppPath + u"rfioTMP.mdb"_s)); // a folder where the copy must go
+    // Another reader in the middle of a read holds the file, so compaction cannot rewrite it.
+    auto reader = rfpro::db::Database::open(rfpro::gDbPath, rfpro::DatabasePassword());
+    rfpro::db::Statement reading(*reader, u"SELECT * FROM MY_data"_s);
+    ASSERT_TRUE(reading.step());
     rfpro::DataSiji_frm window;
     ASSERT_TRUE(window.Form_Load());
     rfpro::test::RecordingSink yes(rfpro::MsgAnswer::Yes);
