@@ -3,7 +3,12 @@
 #include "db/store.h"
 #include "rating/breakdown.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <map>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -98,6 +103,224 @@ int GetKisyuPoint(const QString& venue, const QString& jockeyCode)
     });
 }
 
+namespace {
+
+// A value's order as SQLite's ORDER BY has it: Null first, then numbers by value, then text by
+// its UTF-8 bytes (the binary collation), then blobs.
+int storageClass(const QVariant& v)
+{
+    if (v.isNull())
+        return 0;
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return 2;
+    case QMetaType::QByteArray:
+        return 3;
+    default:
+        return 1;
+    }
+}
+
+int compareValues(const QVariant& a, const QVariant& b)
+{
+    const int ca = storageClass(a);
+    const int cb = storageClass(b);
+    if (ca != cb)
+        return ca < cb ? -1 : 1;
+    switch (ca) {
+    case 1: {
+        if (a.typeId() != QMetaType::Double && b.typeId() != QMetaType::Double) {
+            const qlonglong x = a.toLongLong();
+            const qlonglong y = b.toLongLong();
+            return x < y ? -1 : x > y ? 1 : 0;
+        }
+        const double x = a.toDouble();
+        const double y = b.toDouble();
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    case 2: {
+        const QByteArray x = a.toString().toUtf8();
+        const QByteArray y = b.toString().toUtf8();
+        const int c = std::memcmp(x.constData(), y.constData(), std::size_t(std::min(x.size(), y.size())));
+        return c != 0 ? (c < 0 ? -1 : 1) : x.size() < y.size() ? -1 : x.size() > y.size() ? 1 : 0;
+    }
+    case 3: {
+        const QByteArray x = a.toByteArray();
+        const QByteArray y = b.toByteArray();
+        const int c = std::memcmp(x.constData(), y.constData(), std::size_t(std::min(x.size(), y.size())));
+        return c != 0 ? (c < 0 ? -1 : 1) : x.size() < y.size() ? -1 : x.size() > y.size() ? 1 : 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+// The columns a run writes to W_DEN2, in the order of the one update per runner at its end.
+enum Written {
+    RatingRank, RatingRate, JockeyFigure, Point1, Point2, Point3, Point4, JockeyRank, Popularity, Pattern,
+    PopularityRate, Base, Total, Pick, PickRank, WrittenCount
+};
+const char16_t* const kWrittenColumns[WrittenCount] = {
+    u"RT順位", u"RT率", u"騎手万指数", u"加算1", u"加算2", u"加算3", u"加算4", u"騎手万指数no", u"人気順位",
+    u"oddsptn", u"人気率", u"基準指数", u"総合率", u"WP", u"WP順位",
+};
+
+// A runner as the view Q_DEN2 shows it, with what the run has written to it so far: the passes
+// read their inputs from here, as they once read them back from the store.
+struct Runner
+{
+    std::vector<QVariant> row;                 // Q_DEN2's columns
+    std::array<QVariant, WrittenCount> written; // null: not written by this run
+};
+
+// Q_DEN2's columns by index, found once.
+struct ViewColumns
+{
+    void find(const db::Snapshot& rows)
+    {
+        if (found)
+            return;
+        const auto at = [&](const char16_t* name) {
+            const int i = int(rows.columns().indexOf(QString::fromUtf16(name)));
+            if (i < 0)
+                throw db::Error(u"Q_DEN2 に列「"_s + QString::fromUtf16(name) + u"」がありません"_s);
+            return i;
+        };
+        umaban = at(u"umaban");
+        umacd = at(u"UMACD");
+        rating = at(u"RATING");
+        odds = at(u"odds");
+        basyo = at(u"basyo");
+        jockey = at(u"BKISYCD");
+        trainer = at(u"BKYUSCD");
+        sire = at(u"SYUBOCD");
+        for (int w = 0; w < WrittenCount; ++w) {
+            const int i = int(rows.columns().indexOf(QString::fromUtf16(kWrittenColumns[w])));
+            inView[std::size_t(w)] = i;
+        }
+        found = true;
+    }
+    bool found = false;
+    int umaban = -1, umacd = -1, rating = -1, odds = -1, basyo = -1, jockey = -1, trainer = -1, sire = -1;
+    std::array<int, WrittenCount> inView{}; // -1 for a written column the view does not show
+};
+
+// The runners of a race, read once from Q_DEN2 in the order the store returns them; every
+// ordering of the passes is a stable sort of this order, which is how the store orders rows
+// whose sort keys are equal.
+struct Race
+{
+    std::vector<Runner> runners;
+};
+
+class RankingRun
+{
+public:
+    explicit RankingRun(db::Database& db)
+        : m_runners(db, u"SELECT * FROM Q_DEN2 WHERE RACECD = ?"_s)
+    {
+    }
+
+    Race& race(const QVariant& raceCode)
+    {
+        const QString key = raceCode.toString();
+        auto it = m_races.find(key);
+        if (it != m_races.end())
+            return it->second;
+        Race& race = m_races[key];
+        m_order.push_back(key);
+        db::Snapshot rows = m_runners.fetch({raceCode});
+        m_columns.find(rows);
+        m_columnsList = rows.columns();
+        for (; !rows.eof(); rows.moveNext()) {
+            Runner runner;
+            runner.row.reserve(std::size_t(rows.columns().size()));
+            for (int i = 0; i < rows.columns().size(); ++i)
+                runner.row.push_back(rows.field(i));
+            race.runners.push_back(std::move(runner));
+        }
+        return race;
+    }
+
+    const ViewColumns& columns() const { return m_columns; }
+
+    // A column's value as a pass reads it: what this run wrote, else the stored value.
+    QVariant value(const Runner& r, int column) const { return r.row[std::size_t(column)]; }
+    QVariant current(const Runner& r, Written w) const
+    {
+        if (!r.written[std::size_t(w)].isNull())
+            return r.written[std::size_t(w)];
+        const int i = m_columns.inView[std::size_t(w)];
+        return i >= 0 ? r.row[std::size_t(i)] : QVariant();
+    }
+    // The inputs of the figures, by the view's column names.
+    RunnerInputs inputs(const Runner& r) const
+    {
+        return RunnerInputsFrom([&](const QString& name) {
+            for (int w = 0; w < WrittenCount; ++w)
+                if (name == QStringView(kWrittenColumns[w]))
+                    return current(r, Written(w));
+            const int i = int(m_columnsList.indexOf(name));
+            return i >= 0 ? r.row[std::size_t(i)] : QVariant();
+        });
+    }
+    // What "UPDATE W_DEN2 SET ... WHERE RACECD = race AND umaban = n" did: every runner of the
+    // race with that horse number takes the values.
+    template <typename F>
+    void write(Race& race, const QVariant& umaban, F set)
+    {
+        for (Runner& r : race.runners)
+            if (compareValues(r.row[std::size_t(m_columns.umaban)], umaban) == 0)
+                set(r);
+    }
+
+    // Every runner once: the columns this run wrote, the others as they are.
+    void store(db::Database& db)
+    {
+        QString sets;
+        for (int w = 0; w < WrittenCount; ++w) {
+            const QString c = u'"' + QString::fromUtf16(kWrittenColumns[w]) + u'"';
+            sets += (w ? u", "_s : u""_s) + c + u" = IFNULL(?, "_s + c + u')';
+        }
+        db::Statement update(db, u"UPDATE W_DEN2 SET "_s + sets + u" WHERE RACECD = ? AND UMACD = ?"_s);
+        std::vector<QVariant> values(WrittenCount + 2);
+        for (const QString& key : m_order) {
+            for (const Runner& r : m_races[key].runners) {
+                bool any = false;
+                for (int w = 0; w < WrittenCount; ++w) {
+                    values[std::size_t(w)] = r.written[std::size_t(w)];
+                    any = any || !r.written[std::size_t(w)].isNull();
+                }
+                if (!any)
+                    continue;
+                values[WrittenCount] = key;
+                values[WrittenCount + 1] = r.row[std::size_t(m_columns.umacd)];
+                update.exec(values);
+            }
+        }
+    }
+
+private:
+    db::Statement m_runners;
+    ViewColumns m_columns;
+    QStringList m_columnsList;
+    std::map<QString, Race> m_races;
+    std::vector<QString> m_order;
+};
+
+// The runners in the order of a stable sort by `less`.
+template <typename Less>
+std::vector<Runner*> sorted(Race& race, Less less)
+{
+    std::vector<Runner*> order;
+    for (Runner& r : race.runners)
+        order.push_back(&r);
+    std::stable_sort(order.begin(), order.end(), [&](const Runner* a, const Runner* b) { return less(*a, *b); });
+    return order;
+}
+
+} // namespace
+
 void BuildRanking(ImportProgress& progress)
 {
     db::Database& db = *gDb;
@@ -107,76 +330,110 @@ void BuildRanking(ImportProgress& progress)
     {
         ~Release() { g_run = nullptr; }
     } release;
-    // One transaction for the whole run: the same connection reads its own writes, so each
-    // pass still sees the figures of the passes before it.
+    // One transaction for the whole run. The runners are read once per race and the passes run
+    // over them in memory, each pass seeing the figures of the passes before it as it would in
+    // the store; every runner is written once at the end.
     db::Transaction tx(db);
+    RankingRun run(db);
 
     progress.setStatus(u"ランキング作成中"_s);
     progress.setRange(0, 100);
+
+    // Ratings by rating, then the higher odds; jockey figures likewise.
+    const auto byRating = [&](Race& race) {
+        const ViewColumns& c = run.columns();
+        return sorted(race, [&](const Runner& a, const Runner& b) {
+            if (const int r = compareValues(run.value(a, c.rating), run.value(b, c.rating)))
+                return r > 0;
+            return compareValues(run.value(a, c.odds), run.value(b, c.odds)) > 0;
+        });
+    };
 
     db::Snapshot races = s.races.fetch();
     int n = 0;
     for (; !races.eof(); races.moveNext()) {
         ++n;
-        const QVariant race = races.field(u"RACECD"_s);
+        const QVariant raceCode = races.field(u"RACECD"_s);
         const QVariant ymd = races.field(u"ymd"_s);
         const QVariant venue = races.field(u"basyo"_s);
         const QVariant rno = races.field(u"rno"_s);
         progress.setValue(0);
         progress.setStatus(QString::number(n) + u"R目を作成中"_s);
 
+        Race& race = run.race(raceCode);
+        // The popularity order selects by date, venue and race number, as it always has.
         db::Snapshot popular = s.byOdds.fetch({ymd, venue, rno});
         const int pattern = popular.eof() ? 0 : OddsPattern(FigureValue(popular.field(u"odds"_s)));
+        const ViewColumns& c = run.columns();
 
         // Rating pass: rank by rating; the jockey figure and the user's points.
-        db::Snapshot rated = s.byRating.fetch({race});
-        for (int counter = 1; !rated.eof(); rated.moveNext(), ++counter) {
-            if (IsBlankValue(rated.field(u"RATING"_s)))
+        int counter = 0;
+        for (Runner* r : byRating(race)) {
+            ++counter;
+            const QVariant rating = run.value(*r, c.rating);
+            if (IsBlankValue(rating))
                 continue;
-            const QString jockey = rated.field(u"BKISYCD"_s).toString();
-            const int jockeyFigure = GetKisyuPoint(rated.field(u"basyo"_s).toString(), jockey);
+            const QString jockey = run.value(*r, c.jockey).toString();
+            const int jockeyFigure = GetKisyuPoint(run.value(*r, c.basyo).toString(), jockey);
             int points[4] = {0, 0, 0, 0};
             if (gUseMyPoints) {
-                points[0] = GetMyPoint(1, rated.field(u"UMACD"_s).toString());
+                points[0] = GetMyPoint(1, run.value(*r, c.umacd).toString());
                 points[1] = GetMyPoint(2, jockey);
-                points[2] = GetMyPoint(3, rated.field(u"BKYUSCD"_s).toString());
-                points[3] = GetMyPoint(4, rated.field(u"SYUBOCD"_s).toString());
+                points[2] = GetMyPoint(3, run.value(*r, c.trainer).toString());
+                points[3] = GetMyPoint(4, run.value(*r, c.sire).toString());
             }
-            const double rate = GetIndexRate(u"R"_s, pattern, counter, FigureValue(rated.field(u"RATING"_s)));
-            s.writeRating.exec({counter, rate, jockeyFigure, points[0], points[1], points[2], points[3], race,
-                                rated.field(u"umaban"_s)});
+            const double rate = GetIndexRate(u"R"_s, pattern, counter, FigureValue(rating));
+            run.write(race, run.value(*r, c.umaban), [&](Runner& w) {
+                w.written[RatingRank] = counter;
+                w.written[RatingRate] = rate;
+                w.written[JockeyFigure] = jockeyFigure;
+                for (int k = 0; k < 4; ++k)
+                    w.written[std::size_t(Point1 + k)] = points[k];
+            });
             progress.processEvents();
         }
 
         // Jockey pass: rank by jockey figure among the jockeys that have one.
-        db::Snapshot jockeys = s.byJockey.fetch({race});
-        for (int counter = 1; !jockeys.eof(); jockeys.moveNext(), ++counter) {
-            const QVariant figure = jockeys.field(u"騎手万指数"_s);
+        counter = 0;
+        const auto byJockey = sorted(race, [&](const Runner& a, const Runner& b) {
+            if (const int r = compareValues(run.current(a, JockeyFigure), run.current(b, JockeyFigure)))
+                return r > 0;
+            return compareValues(run.value(a, c.odds), run.value(b, c.odds)) > 0;
+        });
+        for (Runner* r : byJockey) {
+            ++counter;
+            const QVariant figure = run.current(*r, JockeyFigure);
             if (IsBlankValue(figure) || FigureValue(figure) == -1)
                 continue;
-            s.writeJockeyRank.exec({counter, race, jockeys.field(u"umaban"_s)});
+            run.write(race, run.value(*r, c.umaban), [&](Runner& w) { w.written[JockeyRank] = counter; });
             progress.processEvents();
         }
 
         // Popularity pass: rank by odds, equal odds by the higher rating.
-        for (int counter = 1; !popular.eof(); popular.moveNext(), ++counter) {
+        for (int rank = 1; !popular.eof(); popular.moveNext(), ++rank) {
             const QVariant umaban = popular.field(u"umaban"_s);
-            s.writeOddsRank.exec({counter, popular.field(u"ymd"_s), popular.field(u"basyo"_s),
-                                  popular.field(u"rno"_s), umaban});
-            const double rate = GetIndexRate(u"N"_s, pattern, counter, FigureValue(popular.field(u"odds"_s)));
-            s.writePopularity.exec({counter, pattern, rate, race, umaban});
-            progress.processEvents();
-            s.writePattern.exec({pattern, race});
+            s.writeOddsRank.exec({rank, popular.field(u"ymd"_s), popular.field(u"basyo"_s), popular.field(u"rno"_s),
+                                  umaban});
+            const double rate = GetIndexRate(u"N"_s, pattern, rank, FigureValue(popular.field(u"odds"_s)));
+            run.write(race, umaban, [&](Runner& w) {
+                w.written[Popularity] = rank;
+                w.written[Pattern] = pattern;
+                w.written[PopularityRate] = rate;
+            });
+            if (rank == 1)
+                s.writePattern.exec({pattern, raceCode});
             progress.processEvents();
         }
 
         // Index pass: the base index and the total, from what the passes above wrote.
-        db::Snapshot runners = s.byRating.fetch({race});
-        for (; !runners.eof(); runners.moveNext()) {
-            if (IsBlankValue(runners.field(u"RATING"_s)))
+        for (Runner* r : byRating(race)) {
+            if (IsBlankValue(run.value(*r, c.rating)))
                 continue;
-            const IndexParts index = ComputeIndex(RunnerInputsFrom([&](const QString& c) { return runners.field(c); }));
-            s.writeIndex.exec({index.base, index.total, race, runners.field(u"umaban"_s)});
+            const IndexParts index = ComputeIndex(run.inputs(*r));
+            run.write(race, run.value(*r, c.umaban), [&](Runner& w) {
+                w.written[Base] = index.base;
+                w.written[Total] = index.total;
+            });
             progress.processEvents();
         }
     }
@@ -184,20 +441,42 @@ void BuildRanking(ImportProgress& progress)
     // Pick values over every race of the day.
     db::Snapshot all = s.allRaces.fetch();
     for (; !all.eof(); all.moveNext()) {
-        const QVariant race = all.field(u"RACECD"_s);
-        db::Snapshot runners = s.byPick.fetch({race});
-        for (; !runners.eof(); runners.moveNext()) {
-            const PickParts pick = ComputePick(RunnerInputsFrom([&](const QString& c) { return runners.field(c); }));
-            s.writePick.exec({pick.pick, race, runners.field(u"umaban"_s)});
+        const QVariant raceCode = all.field(u"RACECD"_s);
+        Race& race = run.race(raceCode);
+        const ViewColumns& c = run.columns();
+        const auto byPick = sorted(race, [&](const Runner& a, const Runner& b) {
+            if (const int r = compareValues(run.current(a, Pick), run.current(b, Pick)))
+                return r < 0;
+            return compareValues(run.current(a, RatingRank), run.current(b, RatingRank)) < 0;
+        });
+        for (Runner* r : byPick) {
+            const PickParts pick = ComputePick(run.inputs(*r));
+            run.write(race, run.value(*r, c.umaban), [&](Runner& w) { w.written[Pick] = pick.pick; });
             progress.processEvents();
         }
-        db::Snapshot ranked = s.byPickDesc.fetch({race});
-        for (int counter = 1; !ranked.eof(); ranked.moveNext(), ++counter) {
-            s.writePickRank.exec({counter, race, ranked.field(u"umaban"_s)});
+        // The pick ranks are taken over the race's rows themselves, each runner once.
+        std::vector<Runner*> originals;
+        for (Runner& r : race.runners) {
+            if (!originals.empty()
+                && compareValues(run.value(*originals.back(), c.umacd), run.value(r, c.umacd)) == 0)
+                continue;
+            originals.push_back(&r);
+        }
+        std::vector<Runner*> byPickDesc = originals;
+        std::stable_sort(byPickDesc.begin(), byPickDesc.end(), [&](const Runner* a, const Runner* b) {
+            if (const int r = compareValues(run.current(*a, Pick), run.current(*b, Pick)))
+                return r > 0;
+            return compareValues(run.current(*a, RatingRank), run.current(*b, RatingRank)) < 0;
+        });
+        int counter = 0;
+        for (Runner* r : byPickDesc) {
+            ++counter;
+            run.write(race, run.value(*r, c.umaban), [&](Runner& w) { w.written[PickRank] = counter; });
             progress.processEvents();
         }
     }
 
+    run.store(db);
     db.runAction(u"Q_新馬戦指数クリア"_s);
     tx.commit();
 }

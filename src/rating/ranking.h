@@ -2,8 +2,10 @@
 
 // The ranking builder: from the imported ratings and predicted odds, every runner's
 // rating rank, jockey figure, the user's points, popularity rank, base index, total and
-// pick value with its rank, and every race's odds pattern. It works in the database and
-// reads its own results back through Q_DEN2, so every pass sees what the earlier ones wrote.
+// pick value with its rank, and every race's odds pattern. It reads each race's runners once
+// through Q_DEN2, runs the passes over them in memory (every pass sees what the earlier ones
+// wrote, and orders as the store orders, equal keys in the store's own order) and writes each
+// runner once.
 
 #include "core/progress.h"
 
