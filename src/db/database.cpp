@@ -372,12 +372,46 @@ void Table::set(const QString& column, const QVariant& value)
 {
     if (m_mode == Mode::None)
         throw Error(u"テーブル「"_s + m_table + u"」は追加も編集も始まっていません"_s);
-    const int index = resolveColumn(column);
+    const std::size_t place = m_order.size();
+    int index = -1;
+    if (place < m_hints.size() && m_hints[place].name == column) {
+        index = m_hints[place].index;
+    } else {
+        index = resolveColumn(column);
+        if (place >= m_hints.size())
+            m_hints.resize(place + 1);
+        m_hints[place] = {column, index};
+    }
     if (!m_assigned[std::size_t(index)]) {
         m_assigned[std::size_t(index)] = 1;
         m_order.push_back(index);
     }
     m_values[std::size_t(index)] = value;
+}
+
+std::unique_ptr<Statement> Table::prepareWrite(Mode mode) const
+{
+    QString sql;
+    if (mode == Mode::AddNew && m_order.empty()) {
+        sql = u"INSERT INTO "_s + quoteIdentifier(m_table) + u" DEFAULT VALUES"_s;
+    } else if (mode == Mode::AddNew) {
+        QString names;
+        QString marks;
+        for (int i : m_order) {
+            names += (names.isEmpty() ? u""_s : u","_s) + quoteIdentifier(m_columns[i]);
+            marks += (marks.isEmpty() ? u"?"_s : u",?"_s);
+        }
+        sql = u"INSERT INTO "_s + quoteIdentifier(m_table) + u'(' + names + u") VALUES("_s + marks + u')';
+    } else {
+        QString sets;
+        for (int i : m_order)
+            sets += (sets.isEmpty() ? u""_s : u","_s) + quoteIdentifier(m_columns[i]) + u" = ?"_s;
+        QString where;
+        for (const QString& key : m_keys)
+            where += (where.isEmpty() ? u""_s : u" AND "_s) + quoteIdentifier(key) + u" = ?"_s;
+        sql = u"UPDATE "_s + quoteIdentifier(m_table) + u" SET "_s + sets + u" WHERE "_s + where;
+    }
+    return std::make_unique<Statement>(*m_db, sql);
 }
 
 void Table::update()
@@ -390,33 +424,19 @@ void Table::update()
         return;
 
     // The statement depends only on which columns are assigned, and in which order.
-    QByteArray signature(1, mode == Mode::AddNew ? 'I' : 'U');
-    for (int i : m_order)
-        signature.append(reinterpret_cast<const char*>(&i), sizeof i);
-    std::unique_ptr<Statement>& statement = m_writes[signature];
-    if (!statement) {
-        QString sql;
-        if (mode == Mode::AddNew && m_order.empty()) {
-            sql = u"INSERT INTO "_s + quoteIdentifier(m_table) + u" DEFAULT VALUES"_s;
-        } else if (mode == Mode::AddNew) {
-            QString names;
-            QString marks;
-            for (int i : m_order) {
-                names += (names.isEmpty() ? u""_s : u","_s) + quoteIdentifier(m_columns[i]);
-                marks += (marks.isEmpty() ? u"?"_s : u",?"_s);
-            }
-            sql = u"INSERT INTO "_s + quoteIdentifier(m_table) + u'(' + names + u") VALUES("_s + marks + u')';
-        } else {
-            QString sets;
-            for (int i : m_order)
-                sets += (sets.isEmpty() ? u""_s : u","_s) + quoteIdentifier(m_columns[i]) + u" = ?"_s;
-            QString where;
-            for (const QString& key : m_keys)
-                where += (where.isEmpty() ? u""_s : u" AND "_s) + quoteIdentifier(key) + u" = ?"_s;
-            sql = u"UPDATE "_s + quoteIdentifier(m_table) + u" SET "_s + sets + u" WHERE "_s + where;
-        }
-        statement = std::make_unique<Statement>(*m_db, sql);
+    const char modeMark = mode == Mode::AddNew ? 'I' : 'U';
+    if (!m_lastWrite || m_lastMode != modeMark || m_lastOrder != m_order) {
+        QByteArray signature(1, modeMark);
+        for (int i : m_order)
+            signature.append(reinterpret_cast<const char*>(&i), sizeof i);
+        std::unique_ptr<Statement>& prepared = m_writes[signature];
+        if (!prepared)
+            prepared = prepareWrite(mode);
+        m_lastWrite = prepared.get();
+        m_lastMode = modeMark;
+        m_lastOrder = m_order;
     }
+    Statement* statement = m_lastWrite;
 
     statement->reset();
     statement->clearBindings();

@@ -149,6 +149,7 @@ private:
     enum class Mode { None, AddNew, Edit };
     int resolveColumn(const QString& name) const;
     void clearPending();
+    std::unique_ptr<Statement> prepareWrite(Mode mode) const;
     Database* m_db = nullptr;
     QString m_table;
     QStringList m_columns; // real column names of the table
@@ -163,6 +164,18 @@ private:
     std::vector<QVariant> m_values;
     std::vector<char> m_assigned;
     std::vector<int> m_order;
+    // Importers assign the same columns in the same order on every row: the name assigned at
+    // each place of the last row and its column are tried first, before a lookup by name.
+    struct Hint
+    {
+        QString name;
+        int index = -1;
+    };
+    std::vector<Hint> m_hints;
+    // The statement of the last update and the columns it was prepared for.
+    std::vector<int> m_lastOrder;
+    char m_lastMode = 0;
+    Statement* m_lastWrite = nullptr;
     std::vector<QVariant> m_foundKeys;
     QStringList m_foundColumns;
     std::vector<QVariant> m_foundRow;

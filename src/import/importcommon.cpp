@@ -3,6 +3,7 @@
 #include "core/messages.h"
 
 #include <algorithm>
+#include <string>
 
 using namespace Qt::StringLiterals;
 
@@ -11,7 +12,9 @@ namespace rfpro::import_detail {
 void addFields(Row& row, const Record& record, std::span<const Field> fields, int base)
 {
     for (const Field& f : fields) {
-        const QString column = QString::fromUtf16(f.column);
+        // The layout tables live as long as the program: the name is used where it stands.
+        const QString column = QString::fromRawData(reinterpret_cast<const QChar*>(f.column),
+                                                    qsizetype(std::char_traits<char16_t>::length(f.column)));
         const QString text = record.text(base - 1 + f.pos, f.len);
         if (f.conv == Conv::Number)
             row.emplace_back(column, LongOrZero(text, column));
