@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <tuple>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -49,6 +50,10 @@ struct Statements
     db::Statement races, byRating, byJockey, byOdds;
     db::Statement writeRating, writeJockeyRank, writeOddsRank, writePopularity, writePattern, writeIndex;
     db::Statement allRaces, byPick, writePick, byPickDesc, writePickRank;
+    // What the lookups found, kept for the run: the ranking never writes the tables they read.
+    std::map<std::pair<int, QString>, int> myPoints;
+    std::map<std::tuple<QString, int, int>, double> indexRates;
+    std::map<std::pair<QString, QString>, int> kisyuPoints;
 };
 
 // The statements of the run in progress, so the three lookups reuse them.
@@ -77,8 +82,11 @@ int OddsPattern(double favouriteOdds)
 int GetMyPoint(int kind, const QString& code)
 {
     return withStatements([&](Statements& s) {
+        const auto key = std::make_pair(kind, code);
+        if (auto it = s.myPoints.find(key); it != s.myPoints.end())
+            return it->second;
         db::Snapshot row = s.myPoint.fetch({kind, code});
-        return row.eof() ? 0 : int(FigureValue(row.field(0)));
+        return s.myPoints[key] = row.eof() ? 0 : int(FigureValue(row.field(0)));
     });
 }
 
@@ -87,19 +95,25 @@ double GetIndexRate(const QString& kind, int pattern, int rank, double value)
     if (value == 0)
         return 0;
     return withStatements([&](Statements& s) {
+        const auto key = std::make_tuple(kind, pattern, rank);
+        if (auto it = s.indexRates.find(key); it != s.indexRates.end())
+            return it->second;
         db::Snapshot rows = s.indexRate.fetch({kind, pattern, rank});
         double rate = 0;
         for (; !rows.eof(); rows.moveNext())
             rate = FigureValue(rows.field(0));
-        return rate;
+        return s.indexRates[key] = rate;
     });
 }
 
 int GetKisyuPoint(const QString& venue, const QString& jockeyCode)
 {
     return withStatements([&](Statements& s) {
+        const auto key = std::make_pair(venue, jockeyCode);
+        if (auto it = s.kisyuPoints.find(key); it != s.kisyuPoints.end())
+            return it->second;
         db::Snapshot row = s.kisyuPoint.fetch({venue, jockeyCode});
-        return row.eof() ? -1 : int(std::floor(FigureValue(row.field(0)) / 10000.0));
+        return s.kisyuPoints[key] = row.eof() ? -1 : int(std::floor(FigureValue(row.field(0)) / 10000.0));
     });
 }
 
