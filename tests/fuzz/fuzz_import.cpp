@@ -7,6 +7,7 @@
 
 #include "fuzzsupport.h"
 
+#include "codes/codenames.h"
 #include "import/importers.h"
 #include "sampleday/sampleday.h"
 
@@ -36,11 +37,20 @@ const Importer kImporters[] = {
 };
 const Importer& kImporter = kImporters[RFPRO_FUZZ_IMPORTER];
 
-// Twelve digits and a venue code from 01 to 10.
+// Twelve digits, the first two a venue code that has a name.
 QString BadRaceCode(const QString& column)
 {
+    static const QString venues = [] {
+        QStringList codes;
+        for (int code = 0; code < 100; ++code) {
+            const QString text = QString::number(code).rightJustified(2, u'0');
+            if (!GetCodeName(u"BASYO"_s, text).isEmpty())
+                codes << u'\'' + text + u'\'';
+        }
+        return codes.join(u", "_s);
+    }();
     return u"(length("_s + column + u") <> 12 OR "_s + column + u" GLOB '*[^0-9]*' OR substr("_s + column
-        + u", 1, 2) NOT BETWEEN '01' AND '10')"_s;
+        + u", 1, 2) NOT IN ("_s + venues + u"))"_s;
 }
 
 struct Day
@@ -60,8 +70,8 @@ struct Day
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static Day* day = new Day;
-    const QString path = day->folder.workFile(QString::fromLatin1(kImporter.file));
+    static Day day;
+    const QString path = day.folder.workFile(QString::fromLatin1(kImporter.file));
     FuzzCheck(fuzz::WriteBytes(path, QByteArray(reinterpret_cast<const char*>(data), qsizetype(size))),
               "writing the record file", path);
     if (RFPRO_FUZZ_IMPORTER == 2) {
@@ -72,22 +82,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     kImporter.load(NoProgress());
 
-    day->stored.run();
+    day.stored.run();
     switch (RFPRO_FUZZ_IMPORTER) {
     case 0:
-        CheckNone(u"SELECT count(*) FROM W_DEN1 WHERE "_s + BadRaceCode(u"RACECD"_s), "a race with a bad race code");
+        CheckNone(u"W_DEN1"_s, BadRaceCode(u"RACECD"_s), "a race with a bad race code");
         break;
     case 1:
-        CheckNone(u"SELECT count(*) FROM W_DEN2 WHERE "_s + BadRaceCode(u"RACECD"_s)
+        CheckNone(u"W_DEN2"_s, BadRaceCode(u"RACECD"_s)
                       + u" OR umaban NOT BETWEEN 1 AND 18 OR trim(UMACD) = '' OR UMACD GLOB '*[^ -~]*'"_s,
                   "a runner with a bad key");
         break;
     case 2:
-        CheckNone(u"SELECT count(*) FROM W_UMA WHERE UMACD IS NULL OR trim(UMACD) = '' OR UMACD GLOB '*[^ -~]*'"_s,
+        CheckNone(u"W_UMA"_s, u"UMACD IS NULL OR trim(UMACD) = '' OR UMACD GLOB '*[^ -~]*'"_s,
                   "a horse with a bad horse code");
         break;
     case 3:
-        CheckNone(u"SELECT count(*) FROM K_odds WHERE "_s + BadRaceCode(u"RACECD"_s)
+        CheckNone(u"K_odds"_s, BadRaceCode(u"RACECD"_s)
                       + u" OR umaban NOT BETWEEN 1 AND 18 OR odds < 0"_s,
                   "odds with a bad key or a negative value");
         break;

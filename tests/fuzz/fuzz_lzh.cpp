@@ -20,7 +20,7 @@ const QString kBait = u"/tmp/rfpro-fuzz-lzh-outside"_s;
 struct Sandbox
 {
     Sandbox()
-        : dir(rfpro::fuzz::ScratchRoot() + u"/rfpro-fuzz-lzh-XXXXXX"_s)
+        : dir(rfpro::fuzz::ScratchTemplate())
         , archive(dir.filePath(u"archive.lzh"_s))
         , out(dir.filePath(u"out"_s) + u'/')
     {
@@ -35,20 +35,20 @@ struct Sandbox
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static Sandbox* sandbox = new Sandbox;
-    FuzzCheck(QDir(sandbox->out).removeRecursively() || !QFileInfo::exists(sandbox->out), "emptying the output folder");
-    FuzzCheck(rfpro::fuzz::WriteBytes(sandbox->archive, QByteArray(reinterpret_cast<const char*>(data), qsizetype(size))),
+    static Sandbox sandbox;
+    FuzzCheck(QDir(sandbox.out).removeRecursively() || !QFileInfo::exists(sandbox.out), "emptying the output folder");
+    FuzzCheck(rfpro::fuzz::WriteBytes(sandbox.archive, QByteArray(reinterpret_cast<const char*>(data), qsizetype(size))),
               "writing the archive");
 
     QString error;
-    const bool extracted = rfpro::ExtractArchive(sandbox->archive, sandbox->out, &error);
+    const bool extracted = rfpro::ExtractArchive(sandbox.archive, sandbox.out, &error);
     FuzzCheck(extracted == error.isEmpty(), extracted ? "success with a reason" : "failure without a reason", error);
 
-    const QDir root(sandbox->dir.path());
+    const QDir root(sandbox.dir.path());
     const QStringList top = root.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     FuzzCheck(top == QStringList({u"archive.lzh"_s, u"out"_s}), "something was written beside the output folder",
               top.join(u", "_s));
-    QDirIterator it(sandbox->out, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QDirIterator it(sandbox.out, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     while (it.hasNext()) {
         const QFileInfo entry(it.next());
         FuzzCheck(entry.isFile() && !entry.isSymLink(), "the output folder holds something else than a file",

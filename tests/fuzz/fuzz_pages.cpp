@@ -43,7 +43,7 @@ struct Day
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static Day* day = new Day;
+    static Day day;
     if (size < 2)
         return 0;
     const QByteArray body(reinterpret_cast<const char*>(data) + 2, qsizetype(size) - 2);
@@ -64,8 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const PageLayoutError&) {
         // refused with a reason, as a malformed page must be
     }
-    day->stored.run();
-    CheckNone(u"SELECT count(*) FROM K_odds WHERE kaisu = 1 AND (odds < 0 OR odds > 1e6 OR umaban NOT BETWEEN 1 AND 18)"_s,
+    day.stored.run();
+    CheckNone(u"K_odds"_s, u"kaisu = 1 AND (odds < 0 OR odds > 1e6 OR umaban NOT BETWEEN 1 AND 18)"_s,
               "win odds out of range stored");
     QStringList payouts;
     for (const auto& [column, count] : {std::pair{u"tanhaito"_s, 3}, {u"fukhaito"_s, 5}, {u"wakhaito"_s, 3},
@@ -78,8 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (int n = 1; n <= count; ++n)
             payouts << column + QString::number(n) + u" NOT BETWEEN 0 AND 18"_s;
     }
-    static const QString payoutCheck = u"SELECT count(*) FROM K_seiseki WHERE "_s + payouts.join(u" OR "_s);
-    CheckNone(payoutCheck, "payout or horse number out of range stored");
+    static const QString payoutCheck = payouts.join(u" OR "_s);
+    CheckNone(u"K_seiseki"_s, payoutCheck, "payout or horse number out of range stored");
     // A combination code is two digits per horse; a sign in it is what an amount beyond 64
     // bits turned into.
     static const QString combinationCheck = [] {
@@ -89,10 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             for (int n = 1; n <= count; ++n)
                 terms << u"instr("_s + column + QString::number(n) + u", '-') > 0"_s;
         }
-        return u"SELECT count(*) FROM K_seiseki WHERE "_s + terms.join(u" OR "_s);
+        return terms.join(u" OR "_s);
     }();
-    CheckNone(combinationCheck, "a combination code with a sign stored");
-    CheckNone(u"SELECT count(*) FROM W_DEN2 WHERE 着順 IS NOT NULL AND 着順 NOT BETWEEN 0 AND 18"_s,
+    CheckNone(u"K_seiseki"_s, combinationCheck, "a combination code with a sign stored");
+    CheckNone(u"W_DEN2"_s, u"着順 IS NOT NULL AND 着順 NOT BETWEEN 0 AND 18"_s,
               "finishing place out of range stored");
     return 0;
 }

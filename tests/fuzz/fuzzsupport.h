@@ -9,6 +9,7 @@
 #include "db/store.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -57,12 +58,27 @@ public:
     }
 };
 
-// A scratch folder for the whole run, in memory where the system has a tmpfs: every input
-// writes files, and a database commit on disk would cost more than the input itself.
+// The folder for the run's scratch folders: in memory where the system has a tmpfs, since
+// every input writes files and a database commit on disk would cost more than the input.
 inline QString ScratchRoot()
 {
     const QString shm = QStringLiteral("/dev/shm");
     return QFileInfo(shm).isDir() && QFileInfo(shm).isWritable() ? shm : QDir::tempPath();
+}
+
+// A scratch folder "rfpro-fuzz-<pid>-<random>" of this process. A run that aborts on a finding
+// cannot remove its own, so the folders of processes that are gone are removed first.
+inline QString ScratchTemplate()
+{
+    const QDir root(ScratchRoot());
+    for (const QString& name : root.entryList({u"rfpro-fuzz-*"_s}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString pid = name.section(u'-', 2, 2);
+        bool numeric = false;
+        pid.toLongLong(&numeric);
+        if (numeric && !QFileInfo::exists(u"/proc/"_s + pid))
+            QDir(root.filePath(name)).removeRecursively();
+    }
+    return root.filePath(u"rfpro-fuzz-"_s + QString::number(QCoreApplication::applicationPid()) + u"-XXXXXX"_s);
 }
 
 // A throw-away application folder with its own settings and a copy of the supplied database,
@@ -71,7 +87,7 @@ class FuzzAppFolder
 {
 public:
     FuzzAppFolder()
-        : m_dir(ScratchRoot() + QStringLiteral("/rfpro-fuzz-XXXXXX"))
+        : m_dir(ScratchTemplate())
     {
         FuzzCheck(m_dir.isValid(), "scratch folder", m_dir.errorString());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.filePath(QStringLiteral("config")));
@@ -93,6 +109,8 @@ inline bool WriteBytes(const QString& path, const QByteArray& bytes)
     return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(bytes) == bytes.size();
 }
 
+inline void CheckNone(const QString& table, const QString& condition, const char* what);
+
 // Stored values that no input may produce in any column of the tables: an infinity (SQLite
 // keeps NaN as Null) or the 64-bit extremes that an out-of-range conversion to an integer
 // leaves behind. The query is made once per table from its columns.
@@ -103,31 +121,35 @@ public:
     {
         for (const QString& table : tables) {
             QStringList terms;
-            db::Snapshot columns = gDb->snapshot(u"SELECT name FROM pragma_table_info(?)"_s, {table});
+            db::Snapshot columns = gDb->snapshot(u"PRAGMA table_info(\""_s + table + u"\")"_s);
             for (; !columns.eof(); columns.moveNext()) {
-                const QString c = u'"' + columns.field(0).toString() + u'"';
+                const QString c = u'"' + columns.field(u"name"_s).toString() + u'"';
                 terms << u"(typeof("_s + c + u") = 'real' AND abs("_s + c + u") > 1.7976931348623157e308)"_s
                       << c + u" IN (-9223372036854775808, 9223372036854775807)"_s;
             }
-            m_queries.push_back({table, u"SELECT count(*) FROM \""_s + table + u"\" WHERE "_s
-                                            + terms.join(u" OR "_s)});
+            m_conditions.push_back({table, terms.join(u" OR "_s)});
         }
     }
     void run() const
     {
-        for (const auto& [table, sql] : m_queries)
-            FuzzCheck(gDb->snapshot(sql).field(0).toInt() == 0, "an infinity or a 64-bit extreme is stored", table);
+        for (const auto& [table, condition] : m_conditions)
+            CheckNone(table, condition, "an infinity or a 64-bit extreme is stored");
     }
 
 private:
-    std::vector<std::pair<QString, QString>> m_queries;
+    std::vector<std::pair<QString, QString>> m_conditions; // table, condition
 };
 
-// The number of rows the query counts must be 0.
-inline void CheckNone(const QString& sql, const char* what)
+// No row of the table may meet the condition; a broken check shows the first such row.
+inline void CheckNone(const QString& table, const QString& condition, const char* what)
 {
-    const int count = gDb->snapshot(sql).field(0).toInt();
-    FuzzCheck(count == 0, what, QString::number(count) + u" rows: "_s + sql);
+    db::Snapshot rows = gDb->snapshot(u"SELECT * FROM "_s + table + u" WHERE "_s + condition + u" LIMIT 1"_s);
+    if (rows.eof())
+        return;
+    QStringList fields;
+    for (int i = 0; i < rows.columns().size() && i < 12; ++i)
+        fields << rows.columns()[i] + u'=' + rows.field(i).toString();
+    FuzzFailure(what, table + u": "_s + fields.join(u", "_s));
 }
 
 } // namespace rfpro::fuzz

@@ -165,7 +165,7 @@ void ImportSeeds(Seeds& seeds, const sample::SampleFiles& day)
 void PageSeeds(Seeds& seeds, test::FakeDay day)
 {
     const QString venues[] = {u"中山"_s, u"京都"_s, u"小倉"_s};
-    const auto header = [](char kind, int selector) { return QByteArray(1, kind) + char(selector); };
+    const auto header = [](char kind, int selector) -> QByteArray { return QByteArray(1, kind) + char(selector); };
     seeds.write(u"pages"_s, u"login"_s, header('L', 0) + test::ShiftJis(test::FakeLoginPage(u"W5f3kQ9zR"_s)));
     seeds.write(u"pages"_s, u"login-without-w"_s, header('L', 0) + test::ShiftJis(test::FakeLoginPage({}, false)));
     seeds.write(u"pages"_s, u"error"_s, header('P', 0) + test::ShiftJis(test::FakeErrorPage(u"認証エラー"_s)));
