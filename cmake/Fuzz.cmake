@@ -31,6 +31,8 @@ if(RFPRO_FUZZ)
     if(RFPRO_FUZZ_LHASA_SOURCE)
         enable_language(C)
         file(GLOB lhasa_sources ${RFPRO_FUZZ_LHASA_SOURCE}/lib/*.c)
+        # These four are included by the decoders' sources, not built on their own.
+        list(FILTER lhasa_sources EXCLUDE REGEX "/(bit_stream_reader|lh_new_decoder|pma_common|tree_decode)\\.c$")
         if(NOT lhasa_sources)
             message(FATAL_ERROR "RFPRO_FUZZ_LHASA_SOURCE: no lib/*.c in ${RFPRO_FUZZ_LHASA_SOURCE}")
         endif()

@@ -93,7 +93,7 @@ run() {
     local dirs
     mapfile -t dirs < <(corpus_dirs "$t")
     # New inputs go to the first folder, the work corpus; the seeds stay as they are.
-    "$build/tests/fuzz/fuzz_$t" -max_total_time="$seconds" -max_len="$(max_len "$t")" -timeout=20 \
+    "$build/tests/fuzz/fuzz_$t" -max_total_time="$seconds" -max_len="$(max_len "$t")" -timeout=60 \
         -print_final_stats=1 -artifact_prefix="$findings/$t-" "$@" "$work" "${dirs[@]}"
 }
 

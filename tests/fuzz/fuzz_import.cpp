@@ -68,9 +68,22 @@ struct Day
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+Day& TheDay()
 {
     static Day day;
+    return day;
+}
+
+// Made before the first input, so that its time counts in no input's time-out.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    TheDay();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Day& day = TheDay();
     const QString path = day.folder.workFile(QString::fromLatin1(kImporter.file));
     FuzzCheck(fuzz::WriteBytes(path, QByteArray(reinterpret_cast<const char*>(data), qsizetype(size))),
               "writing the record file", path);

@@ -33,9 +33,22 @@ struct Sandbox
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+Sandbox& TheSandbox()
 {
     static Sandbox sandbox;
+    return sandbox;
+}
+
+// Made before the first input, so that its time counts in no input's time-out.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    TheSandbox();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Sandbox& sandbox = TheSandbox();
     FuzzCheck(QDir(sandbox.out).removeRecursively() || !QFileInfo::exists(sandbox.out), "emptying the output folder");
     FuzzCheck(rfpro::fuzz::WriteBytes(sandbox.archive, QByteArray(reinterpret_cast<const char*>(data), qsizetype(size))),
               "writing the archive");

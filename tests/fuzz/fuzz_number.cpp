@@ -64,6 +64,11 @@ Reading ReadIndependently(const QString& text)
 
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using rfpro::fuzz::FuzzCheck;

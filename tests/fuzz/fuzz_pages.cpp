@@ -41,9 +41,22 @@ struct Day
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+Day& TheDay()
 {
     static Day day;
+    return day;
+}
+
+// Made before the first input, so that its time counts in no input's time-out.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    TheDay();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Day& day = TheDay();
     if (size < 2)
         return 0;
     const QByteArray body(reinterpret_cast<const char*>(data) + 2, qsizetype(size) - 2);

@@ -24,6 +24,8 @@
 #include <utility>
 #include <vector>
 
+// Every harness defines both: the first makes what the harness keeps for the whole run.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace rfpro::fuzz {
