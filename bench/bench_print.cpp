@@ -80,9 +80,12 @@ int main(int argc, char** argv)
     };
     for (int run = 0; run < runs; ++run) {
         std::vector<rfpro::CardRace> cards;
+        // In one transaction each, as the program reads them.
         time("1 read the 36 cards", [&] {
+            rfpro::db::Transaction reading(*rfpro::gDb);
             for (const rfpro::DayRace& race : races)
                 cards.push_back(rfpro::ReadCardRace(race));
+            reading.commit();
         });
         QString error;
         time("2 paint them into a PDF", [&] {
@@ -90,9 +93,11 @@ int main(int argc, char** argv)
                                 rfpro::PaperSize::A4, QStringLiteral("day"), &error);
         });
         time("3 the day's PDF (read and paint)", [&] {
+            rfpro::db::Transaction reading(*rfpro::gDb);
             rfpro::WriteCardPdf(pdf, int(races.size()),
                                 [&races](int k) { return rfpro::ReadCardRace(races[std::size_t(k)]); },
                                 rfpro::PaperSize::A4, QStringLiteral("day"), &error);
+            reading.commit();
         });
         // A preview page: A4 at 96 dpi, as the preview shows it at full size.
         QImage page(1123, 794, QImage::Format_ARGB32_Premultiplied);
