@@ -2,7 +2,6 @@
 // reported with the window left open.
 
 #include "core/appstate.h"
-#include "core/settings.h"
 #include "db/database.h"
 #include "dayimportfixture.h"
 #include "support/recordingsink.h"
@@ -102,9 +101,9 @@ TEST_F(DayImportTest, AFailedCompactionIsReportedAndLeavesTheDatabaseAndTheWindo
 {
     supplySampleArchives();
     rfpro::gDb->execute(u"INSERT INTO MY_data(区分, CODE, ランク, ポイント) VALUES(1, 'H', 1, 5)"_s);
-    // Another reader in the middle of a read holds the file, so compaction cannot rewrite it.
-    auto reader = rfpro::db::Database::open(rfpro::gDbPath, rfpro::DatabasePassword());
-    rfpro::db::Statement reading(*reader, u"SELECT * FROM MY_data"_s);
+    // A read left in the middle on the program's own connection: the odds can still be emptied,
+    // but the database cannot be rebuilt under it.
+    rfpro::db::Statement reading(*rfpro::gDb, u"SELECT * FROM MY_data"_s);
     ASSERT_TRUE(reading.step());
     rfpro::DataSiji_frm window;
     ASSERT_TRUE(window.Form_Load());
