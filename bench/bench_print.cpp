@@ -1,7 +1,9 @@
 // Times the printed race card on the largest meeting day (3 venues x 12 races x 18 runners,
 // every horse with five past races): reading the day's 36 cards from the store, painting them
 // into a PDF, and both together as `rfpro print --day` does; then one race read and painted on
-// a page image at screen resolution, as a preview page is. Prints the medians of several runs.
+// a page image at screen resolution, and one race in Qt's print preview widget as the preview of
+// "印刷(&P)" shows it (read, painted into the preview's page and drawn on the widget). Prints
+// the medians of several runs.
 //
 // Usage: bench_print SUPPLIED_DB [RUNS]   (offscreen; a Release build gives the real figures)
 
@@ -15,9 +17,11 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 
 #include "support/maximalday.h"
 #include "support/median.h"
@@ -34,7 +38,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: bench_print SUPPLIED_DB [RUNS]\n");
         return 2;
@@ -79,6 +83,23 @@ int main(int argc, char** argv)
             page.fill(Qt::white);
             QPainter painter(&page);
             rfpro::PaintCard(painter, QRectF(page.rect()), card);
+        }));
+        // The preview: its printer as the dialog sets it, the widget at the dialog's size.
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setResolution(600);
+        printer.setPageLayout(QPageLayout(rfpro::PageSizeOf(rfpro::PaperSize::A4), QPageLayout::Landscape, QMarginsF()));
+        printer.setFullPage(true);
+        QPrintPreviewWidget preview(&printer);
+        preview.resize(1180, 820);
+        rfpro::CardRace shown;
+        QObject::connect(&preview, &QPrintPreviewWidget::paintRequested, [&shown](QPrinter* device) {
+            QPainter painter(device);
+            rfpro::PaintCard(painter, QRectF(QPointF(0, 0), device->paperRect(QPrinter::DevicePixel).size()), shown);
+        });
+        times["5 one race in the print preview"].push_back(Millis([&] {
+            shown = rfpro::ReadCardRace(races[10]);
+            preview.updatePreview();
+            preview.grab();
         }));
     }
     std::printf("maximal day: %zu races, PDF %lld bytes\n", races.size(), QFile(pdf).size());

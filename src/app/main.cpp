@@ -8,6 +8,7 @@
 #include "ui/forms/desktop.h"
 #include "ui/forms/forms.h"
 #include "ui/main/mainwindow.h"
+#include "ui/print/printpreview.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -37,6 +38,8 @@ int runProgram(QApplication& app, const QString& appDir)
         rfpro::DataSiji_frm dialog(parent);
         rfpro::ShowForm(&dialog);
     };
+    // So does the print preview of the printed race card.
+    rfpro::gShowPrintPreview = rfpro::ShowPrintPreview;
     auto* window = new rfpro::MAIN_FRM;
     window->setAttribute(Qt::WA_DeleteOnClose);
     if (!rfpro::ShowForm(window)) {

@@ -258,16 +258,6 @@ void paintLabels(Sheet& s, const CardLayout& layout)
     s.frame(strip, kThickLine, Qt::black);
 }
 
-QRectF left(const QRectF& box, double share)
-{
-    return QRectF(box.left(), box.top(), box.width() * share, box.height());
-}
-
-QRectF right(const QRectF& box, double share)
-{
-    return QRectF(box.right() - box.width() * share, box.top(), box.width() * share, box.height());
-}
-
 // Two texts on one line: `second` at the right at its natural width, `first` in what is left.
 void pair(Sheet& s, const QRectF& box, const QString& first, const QString& second, double size,
           const QColor& firstColor = Qt::black, const QColor& secondColor = Qt::black, bool firstBold = false)

@@ -41,6 +41,7 @@ MAIN_FRM* gMainForm = nullptr;
 // The start time label's caption while no race is shown.
 const QString kStartCaption = u"発　走"_s;
 std::function<void(QWidget* parent)> gShowCatalogue;
+std::function<void(QWidget* parent)> gShowPrintPreview;
 
 namespace {
 
@@ -155,6 +156,9 @@ MAIN_FRM::MAIN_FRM(QWidget* parent)
     QAction* valueAction = menuBar()->addAction(u"妙味馬一覧(&V)"_s);
     valueAction->setObjectName(u"myomi"_s);
     connect(valueAction, &QAction::triggered, this, &MAIN_FRM::myomi_Click);
+    QAction* printAction = menuBar()->addAction(u"印刷(&P)"_s);
+    printAction->setObjectName(u"insatsu"_s);
+    connect(printAction, &QAction::triggered, this, &MAIN_FRM::insatsu_Click);
 
     m_client = new QWidget(this);
     m_client->setObjectName(u"client"_s);
@@ -487,6 +491,12 @@ void MAIN_FRM::myomi_Click()
     m_valueList->show();
     m_valueList->raise();
     m_valueList->activateWindow();
+}
+
+void MAIN_FRM::insatsu_Click()
+{
+    if (gShowPrintPreview)
+        guarded([this] { gShowPrintPreview(this); });
 }
 
 void MAIN_FRM::ShowRaceOf(const QString& venue, int race)

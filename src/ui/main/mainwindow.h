@@ -31,6 +31,9 @@ class ValueList_frm;
 // Opens the data catalogue modally. The program sets it: the catalogue belongs to the
 // importers, which the main window does not link.
 extern std::function<void(QWidget* parent)> gShowCatalogue;
+// Opens the print preview of the printed race card. The program sets it: the printed card is
+// made from this window's fills, in a folder above it.
+extern std::function<void(QWidget* parent)> gShowPrintPreview;
 
 class MAIN_FRM : public QMainWindow, public Form
 {
@@ -87,6 +90,8 @@ public Q_SLOTS:
     void Spread1V2_Click(int col, int row);
     // "妙味馬一覧(&V)": the window of runners flagged by their odds gap, beside this one.
     void myomi_Click();
+    // "印刷(&P)": the print preview of the race on display, or of the whole day.
+    void insatsu_Click();
     // Selects the venue and race as their buttons do (the list's clicks).
     void ShowRaceOf(const QString& venue, int race);
 

@@ -209,13 +209,13 @@ protected:
     {
         PrintCardTest::SetUp();
         ASSERT_TRUE(m_dir.isValid());
-        m_races = {card(kNakayama, 11), card(kKyoto, 12)};
+        m_races = {card(kNakayama, 11), card(kKyoto, 12), card(kNakayama, 1)};
         QString error;
-        ASSERT_TRUE(rfpro::WriteCardPdf(pdf(), 2, [this](int k) { return m_races[std::size_t(k)]; },
+        ASSERT_TRUE(rfpro::WriteCardPdf(pdf(), int(m_races.size()), [this](int k) { return m_races[std::size_t(k)]; },
                                         rfpro::PaperSize::A4, u"test"_s, &error))
             << error.toStdString();
         m_pages = rfpro::test::ReadPdfWords(pdf());
-        ASSERT_EQ(m_pages.size(), std::size_t(2));
+        ASSERT_EQ(m_pages.size(), m_races.size());
     }
     QString pdf() const { return m_dir.filePath(u"cards.pdf"_s); }
 
@@ -263,6 +263,25 @@ TEST_F(PrintedPages, LongNamesShrinkInsideTheirBoxesAndEmptyPartsStayEmpty)
     for (int n = 0; n < 18; ++n)
         EXPECT_EQ(full.textIn(eighteen.columns[std::size_t(n)].frame),
                   QString::fromUtf16(rfpro::test::Race11Runners()[std::size_t(n)].wakban));
+}
+
+TEST_F(PrintedPages, FormationsShowTheirLinesAndADebutRaceOnlyTheirTitles)
+{
+    // Words are read without the spaces between them.
+    const auto joined = [](const QString& text) { return QString(text).remove(u' ').remove(u'\u3000'); };
+    const rfpro::CardLayout eighteen = rfpro::LayOutCard(18);
+    const rfpro::CardLayout three = rfpro::LayOutCard(3);
+    for (std::size_t f = 0; f < 4; ++f) {
+        SCOPED_TRACE(f);
+        const rfpro::CardFormation& formation = m_races[0].formations[f];
+        EXPECT_EQ(m_pages[0].textIn(eighteen.formations[f]),
+                  joined(formation.title + formation.lines[0] + formation.lines[1] + formation.lines[2]));
+        EXPECT_EQ(m_pages[2].textIn(three.formations[f]), joined(m_races[2].formations[f].title));
+    }
+    EXPECT_TRUE(m_pages[0].textIn(eighteen.formations[0]).contains(u"3,7,12,1"_s));
+    // The debut race's runners are there all the same, with their marks.
+    EXPECT_EQ(m_pages[2].textIn(three.columns[0].mark), u"◎"_s);
+    EXPECT_EQ(m_pages[2].textIn(three.columns[2].mark), u"▲"_s);
 }
 
 TEST_F(PrintedPages, ThePageImageShowsTheHeaderBandAColumnPerRunnerAndFivePastRaceRows)

@@ -153,19 +153,32 @@ TEST_F(PrintDayTest, EveryRaceOnItsPageWithEachRunnerInItsColumnFromTheRight)
         }
     }
 
-    // The same as laid-out text: each page's jockey row reads from the last horse to the first.
+    // The same as laid-out text: each page's jockey and mark rows read from the last horse to
+    // the first.
     const rfpro::CardLayout layout = rfpro::LayOutCard(18);
-    const rfpro::CardBand& jockeys = layout.bands[6];
-    ASSERT_EQ(jockeys.label, u"騎手"_s);
-    const QStringList rows = rfpro::test::LayoutText(
-        dayPdf(), pages[0].toPoints(QRectF(layout.header.left(), jockeys.top, layout.labelStrip.left() - 6,
-                                           jockeys.bottom - jockeys.top)));
-    ASSERT_EQ(rows.size(), qsizetype(races.size()));
+    const auto row = [&](const rfpro::CardBand& band) {
+        return rfpro::test::LayoutText(dayPdf(), pages[0].toPoints(QRectF(layout.header.left(), band.top,
+                                                                          layout.labelStrip.left() - 6,
+                                                                          band.bottom - band.top)));
+    };
+    ASSERT_EQ(layout.bands[6].label, u"騎手"_s);
+    ASSERT_EQ(layout.bands[2].label, u"印"_s);
+    const QStringList jockeyRows = row(layout.bands[6]);
+    const QStringList markRows = row(layout.bands[2]);
+    ASSERT_EQ(jockeyRows.size(), qsizetype(races.size()));
+    ASSERT_EQ(markRows.size(), qsizetype(races.size()));
     for (std::size_t p = 0; p < races.size(); ++p) {
-        const QStringList names = rows[qsizetype(p)].simplified().split(u' ', Qt::SkipEmptyParts);
-        ASSERT_EQ(names.size(), qsizetype(races[p].runners.size())) << rows[qsizetype(p)].toStdString();
-        for (std::size_t i = 0; i < races[p].runners.size(); ++i)
+        SCOPED_TRACE(races[p].venue.toStdString() + ' ' + std::to_string(races[p].number));
+        const QStringList names = jockeyRows[qsizetype(p)].simplified().split(u' ', Qt::SkipEmptyParts);
+        ASSERT_EQ(names.size(), qsizetype(races[p].runners.size())) << jockeyRows[qsizetype(p)].toStdString();
+        QStringList marks;
+        for (std::size_t i = 0; i < races[p].runners.size(); ++i) {
             EXPECT_TRUE(names[names.size() - 1 - qsizetype(i)].endsWith(races[p].runners[i].jockey));
+            if (!races[p].runners[i].mark.isEmpty())
+                marks.prepend(races[p].runners[i].mark);
+        }
+        EXPECT_EQ(markRows[qsizetype(p)].simplified().split(u' ', Qt::SkipEmptyParts), marks)
+            << markRows[qsizetype(p)].toStdString();
     }
 }
 
