@@ -120,6 +120,8 @@ int main(int argc, char** argv)
         rfpro::WriteSetting(u"Service"_s, u"CaFile"_s, caFile);
     }
     const QByteArray settingsFile = QDir::toNativeSeparators(rfpro::SettingsFilePath()).toUtf8();
+    if (day.venues.isEmpty())
+        std::printf("No day imported yet: each login and payout download reads the day imported then\n");
     std::printf("Serving %lld venues of %s on https://%s/p/s\n"
                 "rfpro settings ([Service] in %s)%s:\n  Host=%s\n  CaFile=%s\n"
                 "INET-ID: %s\n",

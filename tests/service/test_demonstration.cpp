@@ -5,6 +5,7 @@
 #include "history/figures.h"
 #include "history/historystore.h"
 #include "sampleday/season.h"
+#include "service/servicehttp.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>

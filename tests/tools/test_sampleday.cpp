@@ -663,7 +663,7 @@ TEST(SampleSeason, HorsesComeBackWithTheResultsOfTheirEarlierRaces)
             const QByteArray newest = At(horse, Block(1), 12);
             const auto result = results.find(newest);
             if (result == results.end()) {
-                EXPECT_NE(At(newest, 3, 6), "200201") << "a season race it did not run in";
+                EXPECT_LT(At(horse, Block(1) + 12, 8), QByteArray("20020105")) << "a season race not in the results";
                 continue;
             }
             EXPECT_FALSE(added) << "a horse of an earlier day comes back under its own code";
