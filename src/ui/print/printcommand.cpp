@@ -59,9 +59,13 @@ int RunPrintCommand(const PrintRequest& request, QTextStream& err)
         const QString title = wholeDay ? KaisaibiCaption(gKaisaibi)
                                        : request.arguments[0] + u' ' + QString::number(number) + u'R';
         QString error;
+        // The cards are read in one transaction: the store then locks its file once, not for
+        // every query of every card.
+        db::Transaction reading(*gDb);
         const bool written = WriteCardPdf(
             request.pdf, int(races.size()), [&races](int k) { return ReadCardRace(races[std::size_t(k)]); }, paper,
             title, &error);
+        reading.commit();
         if (!written) {
             err << "rfpro print: " << error << '\n';
             return 1;

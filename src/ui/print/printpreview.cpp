@@ -149,9 +149,12 @@ bool CardPreview_frm::readDay()
     try {
         WaitCursor wait;
         SelectionKeeper keep;
+        // One transaction: the store locks its file once, not for every query of every card.
+        db::Transaction reading(*gDb);
         std::vector<CardRace> cards;
         for (const DayRace& race : DayRaces())
             cards.push_back(ReadCardRace(race));
+        reading.commit();
         if (cards.empty()) {
             ShowMessage(u"印刷するレースがありません。出馬表読込で開催日を取り込んでください。"_s, u"印刷"_s,
                         MsgIcon::Information);
