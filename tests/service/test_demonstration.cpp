@@ -85,7 +85,7 @@ TEST_F(ServiceTest, TheSampleSeasonImportedAndSettledDayByDay)
     ASSERT_TRUE(QDir().mkpath(rfpro::gAppPath + QString::fromUtf16(rfpro::kWorkFolder)));
     const QStringList days{u"020105"_s, u"020106"_s, u"020112"_s, u"020113"_s};
     for (const QString& day : days) {
-        for (const QString& name : {u"hb"_s + day + u".LZH"_s, u"j"_s + day + u".LZH"_s})
+        for (const QString& name : QStringList{u"hb"_s + day + u".LZH"_s, u"j"_s + day + u".LZH"_s})
             ASSERT_TRUE(QFile::copy(QStringLiteral(RFPRO_SAMPLE_DIR) + u"/season/"_s + name, archives + name)) << name.toStdString();
     }
 
@@ -96,7 +96,7 @@ TEST_F(ServiceTest, TheSampleSeasonImportedAndSettledDayByDay)
         SCOPED_TRACE(day.toStdString());
         ASSERT_EQ(rfpro::ImportDay(u"hb"_s + day + u".LZH"_s, rfpro::NoProgress()), rfpro::DayImportResult::Imported)
             << sink.texts.join(u'\n').toStdString();
-        ASSERT_EQ(rfpro::Login(http, view, u"DEMO"_s).outcome, rfpro::ServiceOutcome::Done) << view.status.toStdString();
+        ASSERT_EQ(rfpro::Login(http, view, service().inetId).outcome, rfpro::ServiceOutcome::Done) << view.status.toStdString();
         ASSERT_EQ(rfpro::DownloadPayouts(http, view, rfpro::ReadServiceDay(), service().wValue).outcome,
                   rfpro::ServiceOutcome::Done)
             << view.status.toStdString();
