@@ -1,0 +1,306 @@
+// rfpro-fuzzseeds OUTDIR: writes the seed corpus of every harness into OUTDIR/<harness>/, made
+// from the sample day and the demonstration service's pages of that day, with one input for
+// every fault hostile input has shown so far ("finding-..."). The same build always writes the
+// same files. Archives compressed with -lh5- are added when jlha is installed.
+
+#include "fakeservice.h"
+#include "lzhwriter.h"
+
+#include "core/appstate.h"
+#include "core/messages.h"
+#include "db/store.h"
+#include "import/importers.h"
+#include "sampleday/sampleday.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+using namespace rfpro;
+using rfpro::test::LzhArchive;
+using rfpro::test::LzhMember;
+
+namespace {
+
+class Seeds
+{
+public:
+    explicit Seeds(const QString& root) : m_root(root) {}
+
+    void write(const QString& harness, const QString& name, const QByteArray& bytes)
+    {
+        const QString folder = m_root + u'/' + harness;
+        QFile out(folder + u'/' + name);
+        if (!QDir().mkpath(folder) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || out.write(bytes) != bytes.size())
+            throw std::runtime_error("cannot write " + out.fileName().toStdString());
+        ++m_count;
+    }
+    int count() const { return m_count; }
+
+private:
+    QString m_root;
+    int m_count = 0;
+};
+
+class SilentSink : public MessageSink
+{
+public:
+    MsgAnswer show(const QString&, const QString&, MsgIcon, MsgButtons) override { return MsgAnswer::Ok; }
+};
+
+// The first `count` records of a file.
+QByteArray Records(const QByteArray& file, int size, int count)
+{
+    return file.left(qsizetype(size) * count);
+}
+
+// A record with the bytes from `pos` (counted from 1) replaced by `value` (Latin-1).
+QByteArray Put(QByteArray record, int pos, const char* value)
+{
+    const QByteArray bytes(value);
+    record.replace(pos - 1, bytes.size(), bytes);
+    return record;
+}
+
+QByteArray Noise(qsizetype size, quint32 state)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char& byte : bytes) {
+        state = state * 1664525u + 1013904223u;
+        byte = char(state >> 24);
+    }
+    return bytes;
+}
+
+void NumberSeeds(Seeds& seeds, const sample::SampleFiles& day)
+{
+    int n = 0;
+    // Fields as the importers read them: the first race's predicted win odds, five bytes each
+    // from byte 162 of the odds record, and its quinella odds, seven bytes each from byte 432.
+    for (int k = 0; k < 6; ++k) {
+        seeds.write(u"number"_s, u"odds-win-"_s + QString::number(k), day.odds.mid(161 + 5 * k, 5));
+        seeds.write(u"number"_s, u"odds-pair-"_s + QString::number(k), day.odds.mid(431 + 7 * k, 7));
+    }
+    for (const char* text : {"0", "-0", "+12", "1,234", " 1 2 . 5 e + 2", "12.5円", ".5", "5.", "+.e1", "1e", "1e+",
+                             "1d5", "1E-5x", "0x10", "inf", "nan", "1e308", "1.7976931348623157e308",
+                             "1.7976931348623159e308", "4.9e-324", "2.4703282292062328e-324", "2.4703282292062327e-324",
+                             "2.2250738585072011e-308", "123456789012345678901234567890", "9999.9", "\t\n 7 \n"})
+        seeds.write(u"number"_s, u"text-"_s + QString::number(++n), text);
+    // Amounts and odds that once reached an integer conversion or the store as infinities.
+    seeds.write(u"number"_s, u"finding-1-payout-1e30"_s, "1e30");
+    seeds.write(u"number"_s, u"finding-2-odds-9e999"_s, "9e999");
+    // The exponent cap: read as 0 instead of 1e9.
+    seeds.write(u"number"_s, u"finding-3-exponent-after-2000000-zeros"_s,
+                "0." + QByteArray(2'000'000, '0') + "1e2000010");
+    seeds.write(u"number"_s, u"finding-3-exponent-after-2000000-digits"_s,
+                "1" + QByteArray(2'000'000, '0') + "e-2000000");
+}
+
+void ImportSeeds(Seeds& seeds, const sample::SampleFiles& day)
+{
+    const QByteArray& races = day.races;
+    const QByteArray& runners = day.runners;
+    const QByteArray& horses = day.horses;
+    const QByteArray& odds = day.odds;
+    const int raceSize = sample::kRaceRecordSize;
+    const int runnerSize = sample::kRunnerRecordSize;
+    const int horseSize = sample::kHorseRecordSize;
+    const int oddsSize = sample::kOddsRecordSize;
+
+    seeds.write(u"import_den1"_s, u"sample-day"_s, races);
+    seeds.write(u"import_den1"_s, u"sample-1"_s, Records(races, raceSize, 1));
+    seeds.write(u"import_den1"_s, u"sample-3-and-a-half"_s, Records(races, raceSize, 3) + races.mid(3 * raceSize, 400));
+    seeds.write(u"import_den2"_s, u"sample-18"_s, Records(runners, runnerSize, 18));
+    seeds.write(u"import_den2"_s, u"sample-1"_s, Records(runners, runnerSize, 1));
+    seeds.write(u"import_uma"_s, u"sample-4"_s, Records(horses, horseSize, 4));
+    seeds.write(u"import_uma"_s, u"sample-1"_s, Records(horses, horseSize, 1));
+    seeds.write(u"import_odds"_s, u"sample-day"_s, odds);
+    seeds.write(u"import_odds"_s, u"sample-1"_s, Records(odds, oddsSize, 1));
+
+    // Infinite predicted odds: the third runner's win odds (bytes 172-176) and the twenty-first
+    // quinella pair's (bytes 572-578) of the first race.
+    const QByteArray firstOdds = Records(odds, oddsSize, 1);
+    seeds.write(u"import_odds"_s, u"finding-2-win-odds-9e999"_s, Put(firstOdds, 172, "9e999"));
+    seeds.write(u"import_odds"_s, u"finding-2-pair-odds-9e99999"_s, Put(firstOdds, 572, "9e99999"));
+    seeds.write(u"import_odds"_s, u"finding-2-win-odds-1e300"_s, Put(firstOdds, 162, "1e300"));
+
+    // Garbage taken for data: noise and line ends in every file; keys that are not keys.
+    const struct
+    {
+        const char16_t* harness;
+        int size;
+    } files[] = {{u"import_den1", raceSize}, {u"import_den2", runnerSize}, {u"import_uma", horseSize},
+                 {u"import_odds", oddsSize}};
+    for (const auto& f : files) {
+        const QString harness = QString::fromUtf16(f.harness);
+        seeds.write(harness, u"finding-4-noise"_s, Noise(3 * qsizetype(f.size), 13));
+        seeds.write(harness, u"finding-4-line-ends"_s, QByteArray(2 * qsizetype(f.size), '\n'));
+    }
+    const QByteArray firstRace = Records(races, raceSize, 1);
+    seeds.write(u"import_den1"_s, u"finding-4-race-code-with-a-letter"_s, Put(firstRace, 1, "05200201010A"));
+    seeds.write(u"import_den1"_s, u"finding-4-race-code-of-no-venue"_s, Put(firstRace, 1, "992002010101"));
+    seeds.write(u"import_den1"_s, u"finding-4-date-that-does-not-exist"_s, Put(firstRace, 13, "20020230"));
+    const QByteArray firstRunner = Records(runners, runnerSize, 1);
+    seeds.write(u"import_den2"_s, u"finding-4-horse-number-19"_s, Put(firstRunner, 24, "19"));
+    seeds.write(u"import_den2"_s, u"finding-4-horse-number-0"_s, Put(firstRunner, 24, "00"));
+    seeds.write(u"import_den2"_s, u"finding-4-race-code-with-a-blank"_s, Put(firstRunner, 1, "5200201010 1"));
+    seeds.write(u"import_den2"_s, u"finding-4-blank-horse-code"_s, Put(firstRunner, 26, "       "));
+    seeds.write(u"import_uma"_s, u"finding-4-horse-code-with-line-ends"_s,
+                Put(Records(horses, horseSize, 1), 1, "00\r\n000"));
+    seeds.write(u"import_odds"_s, u"finding-4-odds-race-code-blank-venue"_s, Put(firstOdds, 1, "  "));
+    seeds.write(u"import_odds"_s, u"finding-4-odds-date-with-a-letter"_s, Put(firstOdds, 13, "2002010A"));
+}
+
+// The service's pages of the sample day. The harness reads byte 0 as the page kind and byte 1
+// as the venue (and race); the venues in the harness's order.
+void PageSeeds(Seeds& seeds, test::FakeDay day)
+{
+    const QString venues[] = {u"中山"_s, u"京都"_s, u"小倉"_s};
+    const auto header = [](char kind, int selector) -> QByteArray { return QByteArray(1, kind) + char(selector); };
+    seeds.write(u"pages"_s, u"login"_s, header('L', 0) + test::ShiftJis(test::FakeLoginPage(u"W5f3kQ9zR"_s)));
+    seeds.write(u"pages"_s, u"login-without-w"_s, header('L', 0) + test::ShiftJis(test::FakeLoginPage({}, false)));
+    seeds.write(u"pages"_s, u"error"_s, header('P', 0) + test::ShiftJis(test::FakeErrorPage(u"認証エラー"_s)));
+    for (int v = 0; v < 3; ++v) {
+        test::FakeVenue& venue = day.venue(venues[v]);
+        for (const test::FakeRace& race : venue.races) {
+            seeds.write(u"pages"_s, u"odds-"_s + QString::number(v) + u'-' + QString::number(race.rno),
+                        header('O', v * 12 + race.rno - 1) + test::ShiftJis(test::FakeOddsPage(venue, race)));
+        }
+        seeds.write(u"pages"_s, u"payout-"_s + QString::number(v),
+                    header('P', v) + test::ShiftJis(test::FakePayoutPage(day, venue)));
+    }
+
+    // Payout amounts and horse numbers beyond 64 bits: race 3 of 中山 with a win payout of
+    // "1e30円", and a wide pair "1e30－2".
+    test::FakeVenue& nakayama = day.venue(venues[0]);
+    test::FakeRace& race3 = nakayama.race(3);
+    race3.win[0].payout = 987654;
+    const QString amount = QLocale::c().toString(987654) + u"円"_s;
+    QString page = test::FakePayoutPage(day, nakayama);
+    seeds.write(u"pages"_s, u"finding-1-win-payout-1e30"_s,
+                header('P', 0) + test::ShiftJis(QString(page).replace(amount, u"1e30円"_s)));
+    race3.wide[0].combination = u"1e30－2"_s;
+    seeds.write(u"pages"_s, u"finding-1-wide-pair-1e30"_s, header('P', 0) + test::ShiftJis(test::FakePayoutPage(day, nakayama)));
+    race3.wide[0].combination = u"1－19"_s;
+    seeds.write(u"pages"_s, u"finding-1-wide-pair-with-19"_s, header('P', 0) + test::ShiftJis(test::FakePayoutPage(day, nakayama)));
+    // Odds beyond any number a double holds.
+    test::FakeRace& oddsRace = nakayama.race(1);
+    oddsRace.runners[0].odds = u"9e999"_s;
+    seeds.write(u"pages"_s, u"finding-2-win-odds-9e999"_s,
+                header('O', 0) + test::ShiftJis(test::FakeOddsPage(nakayama, oddsRace)));
+}
+
+void ArchiveSeeds(Seeds& seeds, const sample::SampleFiles& day, const QString& sampleArchives)
+{
+    const QByteArray race = Records(day.races, sample::kRaceRecordSize, 1);
+    const auto folder = [](QByteArray path) { return path.replace('/', '\xff'); };
+    // The absolute path the harness checks stays empty.
+    const QByteArray bait = "/tmp/rfpro-fuzz-lzh-outside";
+    const struct
+    {
+        const char* name;
+        std::vector<LzhMember> members;
+        bool endMarker = true;
+    } archives[] = {
+        {"level-0", {{.name = "QDR_DEN1.RX2", .data = race, .level = 0}}},
+        {"level-1-folder", {{.name = "QDR_DEN1.RX2", .data = race, .level = 1, .folder = folder("dat/")}}},
+        {"level-2-two-members",
+         {{.name = "QDR_DEN1.RX2", .data = race, .level = 2}, {.name = "qdr_uma.rx2", .data = "uma", .level = 2}}},
+        {"directory-and-file",
+         {{.name = "", .level = 2, .method = "-lhd-", .folder = folder("sub/")},
+          {.name = "QDR_DEN1.RX2", .data = "x", .level = 2}}},
+        {"hostile-parent", {{.name = "../evil.txt", .data = "evil", .level = 0}}},
+        {"hostile-folder-parent", {{.name = "evil.txt", .data = "evil", .level = 2, .folder = folder("../")}}},
+        {"hostile-absolute", {{.name = bait, .data = "evil", .level = 0}}},
+        {"hostile-absolute-folder", {{.name = "evil", .data = "evil", .level = 2, .folder = folder(bait + "/")}}},
+        {"hostile-drive", {{.name = "C:\\evil.txt", .data = "evil", .level = 0}}},
+        {"hostile-link", {{.name = "evil.txt|" + bait, .level = 2, .method = "-lhd-", .unixMode = 0120777}}},
+        {"damaged-crc", {{.name = "QDR_DEN1.RX2", .data = race, .crc = 0x1234}}},
+        {"no-end-marker", {{.name = "QDR_DEN1.RX2", .data = race}}, false},
+    };
+    for (const auto& a : archives)
+        seeds.write(u"lzh"_s, QString::fromLatin1(a.name), LzhArchive(a.members, a.endMarker));
+    seeds.write(u"lzh"_s, u"cut-in-member"_s, LzhArchive({{.name = "QDR_DEN1.RX2", .data = race}}).left(200));
+
+    // The sample day's predicted-odds archive as a user buys it (-lh5-).
+    QFile odds(sampleArchives + u"/j020105.LZH"_s);
+    if (odds.open(QIODevice::ReadOnly))
+        seeds.write(u"lzh"_s, u"sample-odds-archive"_s, odds.readAll());
+
+    // Small -lh5- archives, so that fuzzing reaches the decoder with inputs of a few kilobytes.
+    const QString jlha = QStandardPaths::findExecutable(u"jlha"_s);
+    if (jlha.isEmpty())
+        return;
+    QTemporaryDir work;
+    const QString dir = work.path();
+    const auto file = [&](const QString& name, const QByteArray& bytes) {
+        QFile out(dir + u'/' + name);
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+            throw std::runtime_error("cannot write a member");
+    };
+    file(u"qdr_den1.rx2"_s, Records(day.races, sample::kRaceRecordSize, 2));
+    file(u"QDR_ODS.rx2"_s, Records(day.odds, sample::kOddsRecordSize, 1));
+    for (const auto& [name, members] : {std::pair{u"lh5-races"_s, QStringList{u"qdr_den1.rx2"_s}},
+                                        {u"lh5-races-and-odds"_s, QStringList{u"qdr_den1.rx2"_s, u"QDR_ODS.rx2"_s}}}) {
+        QProcess pack;
+        pack.setWorkingDirectory(dir);
+        pack.start(jlha, QStringList{u"aqo5"_s, name + u".lzh"_s} + members);
+        if (!pack.waitForFinished(60000) || pack.exitCode() != 0)
+            throw std::runtime_error("jlha failed");
+        QFile packed(dir + u'/' + name + u".lzh"_s);
+        if (!packed.open(QIODevice::ReadOnly))
+            throw std::runtime_error("jlha wrote nothing");
+        seeds.write(u"lzh"_s, name, packed.readAll());
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: rfpro-fuzzseeds OUTDIR SAMPLE_ARCHIVE_DIR\n");
+        return 2;
+    }
+    try {
+        const QString root = QString::fromLocal8Bit(argv[1]);
+        if (QFileInfo::exists(root) && !QDir(root).removeRecursively())
+            throw std::runtime_error("cannot empty " + root.toStdString());
+        Seeds seeds(root);
+        const sample::SampleFiles day = sample::MakeSampleDay(sample::SampleOptions());
+        NumberSeeds(seeds, day);
+        ImportSeeds(seeds, day);
+        ArchiveSeeds(seeds, day, QString::fromLocal8Bit(argv[2]));
+
+        // The service's pages are made from the day as the store holds it once imported.
+        QTemporaryDir scratch;
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, scratch.filePath(u"config"_s));
+        gAppPath = withTrailingSeparator(scratch.filePath(u"app"_s));
+        if (!QDir().mkpath(gAppPath + u"dat"_s)
+            || !QFile::copy(QStringLiteral(RFPRO_SUPPLIED_DB), gAppPath + QString::fromUtf16(kDatabaseFile)))
+            throw std::runtime_error("cannot make the scratch application folder");
+        sample::WriteSampleDay(gAppPath + u"dat"_s, sample::SampleOptions());
+        SilentSink sink;
+        SetMessageSink(&sink);
+        OpenDb();
+        if (LoadDen1File() != ImportOutcome::Imported || LoadDen2File() != ImportOutcome::Imported)
+            throw std::runtime_error("the sample day did not import");
+        PageSeeds(seeds, test::FakeDayFromStore(*gDb));
+        gDb.reset();
+        SetMessageSink(nullptr);
+        std::printf("rfpro-fuzzseeds: %d seeds in %s\n", seeds.count(), argv[1]);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "rfpro-fuzzseeds: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
