@@ -221,6 +221,18 @@ QVariant Statement::column(int index) const
     }
 }
 
+QString Statement::text(int index) const
+{
+    const auto* text = static_cast<const QChar*>(sqlite3_column_text16(m_stmt, index));
+    const int bytes = sqlite3_column_bytes16(m_stmt, index);
+    return text ? QString(text, bytes / int(sizeof(char16_t))) : QString();
+}
+
+qint64 Statement::integer(int index) const
+{
+    return sqlite3_column_int64(m_stmt, index);
+}
+
 // ---------------------------------------------------------------- Snapshot
 
 Snapshot::Snapshot(QStringList columns, std::vector<std::vector<QVariant>> rows)

@@ -76,6 +76,10 @@ public:
     int columnCount() const;
     QString columnName(int index) const;
     QVariant column(int index) const; // null QVariant for SQL NULL
+    // The same read as text or as an integer (SQLite's conversions; NULL gives "" or 0), for
+    // reads of many rows where a QVariant a value costs more than the read.
+    QString text(int index) const;
+    qint64 integer(int index) const;
 
 private:
     friend class Database;

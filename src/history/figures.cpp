@@ -59,12 +59,37 @@ HistoryData LoadHistory(const HistoryStore& store, const DateRange& range)
 {
     HistoryData data;
     data.range = range;
-    data.races = store.races(range);
-    const QHash<QString, RaceResult> results = ReadResults(range, &data.notes);
+    data.races = store.races(range, false);
+    QHash<QString, RaceResult> results = ReadResults(range, &data.notes);
     data.results.reserve(data.races.size());
     for (const HistoryRace& race : data.races)
-        data.results.push_back(results.value(RaceKey(race.ymd, race.basyo, race.rno)));
+        data.results.push_back(results.take(RaceKey(race.ymd, race.basyo, race.rno)));
     return data;
+}
+
+HistoryData SliceHistory(const HistoryData& data, const DateRange& range)
+{
+    HistoryData slice;
+    slice.range = range;
+    // The races are in date order, so a range is one run of them.
+    const auto byDate = [](const HistoryRace& race, const QString& ymd) { return race.ymd < ymd; };
+    const auto first = range.from.isEmpty()
+        ? data.races.begin()
+        : std::lower_bound(data.races.begin(), data.races.end(), range.from, byDate);
+    auto last = first;
+    while (last != data.races.end() && range.contains(last->ymd))
+        ++last;
+    const auto from = std::size_t(first - data.races.begin());
+    const auto to = std::size_t(last - data.races.begin());
+    slice.races.assign(first, last);
+    slice.results.assign(data.results.begin() + std::ptrdiff_t(from), data.results.begin() + std::ptrdiff_t(to));
+    for (const QString& note : data.notes) {
+        // A note starts with its day as yyyy-mm-dd.
+        const QString ymd = note.left(10).remove(u'-');
+        if (range.contains(ymd))
+            slice.notes << note;
+    }
+    return slice;
 }
 
 std::vector<RaceOutcome> ScoreRaces(const HistoryData& data, const std::optional<Shape>& shape)
@@ -73,7 +98,7 @@ std::vector<RaceOutcome> ScoreRaces(const HistoryData& data, const std::optional
     std::vector<RaceOutcome> outcomes;
     outcomes.reserve(data.races.size());
     for (std::size_t i = 0; i < data.races.size(); ++i) {
-        const BetLines lines = shape ? LinesFromShape(*shape, data.races[i]) : LinesFromKaime(data.races[i].kaime);
+        const BetLines lines = shape ? LinesFromShape(*shape, data.races[i]) : data.races[i].lines;
         outcomes.push_back(scorer.score(lines, data.results[i]));
     }
     return outcomes;
@@ -109,10 +134,17 @@ std::vector<FigureRow> Summarize(const HistoryData& data, const std::vector<Race
     total.name = u"合計"_s;
     for (std::size_t i = 0; i < data.races.size() && i < outcomes.size(); ++i) {
         const HistoryRace& race = data.races[i];
+        // The race's group, found once for its bet types (by bet type, each type is its own).
+        Tally* raceGroup = nullptr;
         for (int type = 0; type < kBetTypes; ++type) {
             const BetOutcome& bet = outcomes[i][std::size_t(type)];
             if (!bet.counted)
                 continue;
+            if (raceGroup && grouping != Grouping::Type) {
+                raceGroup->add(std::ptrdiff_t(i), bet);
+                total.add(std::ptrdiff_t(i), bet);
+                continue;
+            }
             QString key;
             QString name;
             switch (grouping) {
@@ -146,6 +178,7 @@ std::vector<FigureRow> Summarize(const HistoryData& data, const std::vector<Race
             group.name = name;
             group.add(std::ptrdiff_t(i), bet);
             total.add(std::ptrdiff_t(i), bet);
+            raceGroup = &group;
         }
     }
     std::vector<FigureRow> rows;

@@ -27,6 +27,9 @@ struct HistoryData
 
 // Reads the range from the history and the working database's payout rows.
 HistoryData LoadHistory(const HistoryStore& store, const DateRange& range);
+// The part of loaded data that falls in a narrower range: its races, their results and the
+// notes of its days. The window reads every day once and takes its ranges from them.
+HistoryData SliceHistory(const HistoryData& data, const DateRange& range);
 
 // Scores every race: with the formations stored on the day, or with a shape over the stored rankings.
 std::vector<RaceOutcome> ScoreRaces(const HistoryData& data, const std::optional<Shape>& shape = std::nullopt);

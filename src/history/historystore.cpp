@@ -5,6 +5,8 @@
 #include "core/messages.h"
 #include "core/settings.h"
 #include "db/store.h"
+#include "db/upgrade.h"
+#include "history/scoring.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -18,10 +20,11 @@ namespace rfpro {
 
 namespace {
 
-// The layout of the history file; a file written by a later version is left alone.
-constexpr int kHistoryVersion = 1;
-
-constexpr char16_t kSchema[] = uR"sql(
+// How the history file's layout grew: version 1 kept the formations as the grid's text rows;
+// version 2 adds them as sets of horse numbers, one integer a bet type, so that scoring ten
+// years of races reads four integers a race instead of parsing sixteen rows of text. The
+// upgrade adds the columns at -1 and HistoryStore fills them from the text rows.
+constexpr char16_t kVersion1[] = uR"sql(
 CREATE TABLE IF NOT EXISTS "H_days" (
     "ymd"        TEXT NOT NULL,              -- meeting date yyyymmdd
     "recorded"   TEXT NOT NULL DEFAULT ''    -- when the import recorded it, ISO 8601
@@ -57,6 +60,41 @@ CREATE TABLE IF NOT EXISTS "H_runners" (
 );
 CREATE UNIQUE INDEX IF NOT EXISTS "H_runners_PKEY" ON "H_runners" ("ymd", "basyo", "rno", "umaban");
 )sql";
+
+// Each column holds a bet type's three lines, line k in bits 20k to 20k + 18 (bit n of a line
+// for horse number n); -1 until filled from the text rows.
+constexpr char16_t kVersion2[] = uR"sql(
+ALTER TABLE "H_races" ADD COLUMN "quinella" INTEGER NOT NULL DEFAULT -1;
+ALTER TABLE "H_races" ADD COLUMN "trio"     INTEGER NOT NULL DEFAULT -1;
+ALTER TABLE "H_races" ADD COLUMN "exacta"   INTEGER NOT NULL DEFAULT -1;
+ALTER TABLE "H_races" ADD COLUMN "trifecta" INTEGER NOT NULL DEFAULT -1;
+)sql";
+
+const db::SchemaHistory& HistorySchema()
+{
+    static const db::SchemaHistory history{{QString::fromUtf16(kVersion1), QString::fromUtf16(kVersion2)}};
+    return history;
+}
+
+qint64 packLines(const std::array<HorseSet, 3>& lines)
+{
+    return qint64(lines[0]) | qint64(lines[1]) << 20 | qint64(lines[2]) << 40;
+}
+
+std::array<HorseSet, 3> unpackLines(qint64 packed)
+{
+    constexpr qint64 mask = (1 << 20) - 1;
+    return {HorseSet(packed & mask), HorseSet(packed >> 20 & mask), HorseSet(packed >> 40 & mask)};
+}
+
+std::array<QString, 16> rowsFrom(const QString& text)
+{
+    std::array<QString, 16> rows;
+    const QStringList split = text.split(u'\n');
+    if (split.size() == 16)
+        std::copy(split.begin(), split.end(), rows.begin());
+    return rows;
+}
 
 QString twoDigits(int n)
 {
@@ -109,21 +147,34 @@ std::unique_ptr<HistoryStore> HistoryStore::open()
 
 std::unique_ptr<HistoryStore> HistoryStore::open(const QString& path)
 {
-    auto db = QFileInfo::exists(path) ? db::Database::open(path, DatabasePassword())
-                                      : db::Database::create(path, DatabasePassword());
+    std::unique_ptr<db::Database> db;
+    if (QFileInfo::exists(path)) {
+        db = db::OpenUpToDate(path, DatabasePassword(), HistorySchema());
+    } else {
+        db = db::Database::create(path, DatabasePassword());
+        db::Transaction tx(*db);
+        for (const QString& step : HistorySchema().steps)
+            db->execScript(step);
+        db->execScript(u"PRAGMA user_version = "_s + QString::number(HistorySchema().current()));
+        tx.commit();
+    }
     std::unique_ptr<HistoryStore> store(new HistoryStore(std::move(db)));
-    const int version = store->m_db->snapshot(u"PRAGMA user_version"_s).field(0).toInt();
-    if (version > kHistoryVersion)
-        throw db::Error(u"成績ファイル「"_s + path + u"」はこの版より新しい版で書かれています。"_s);
-    store->createTables();
+    store->fillLines();
     return store;
 }
 
-void HistoryStore::createTables()
+void HistoryStore::fillLines()
 {
+    std::vector<std::pair<qint64, BetLines>> filled;
+    db::Statement select(*m_db, u"SELECT rowid, kaime FROM H_races WHERE quinella < 0"_s);
+    while (select.step())
+        filled.emplace_back(select.column(0).toLongLong(), LinesFromKaime(rowsFrom(select.column(1).toString())));
+    if (filled.empty())
+        return;
     db::Transaction tx(*m_db);
-    m_db->execScript(QString::fromUtf16(kSchema));
-    m_db->execScript(u"PRAGMA user_version = "_s + QString::number(kHistoryVersion));
+    db::Statement update(*m_db, u"UPDATE H_races SET quinella = ?, trio = ?, exacta = ?, trifecta = ? WHERE rowid = ?"_s);
+    for (const auto& [rowid, lines] : filled)
+        update.exec({packLines(lines[0]), packLines(lines[1]), packLines(lines[2]), packLines(lines[3]), rowid});
     tx.commit();
 }
 
@@ -200,7 +251,8 @@ int HistoryStore::recordDay()
                       {ymd, QDateTime::currentDateTime().toString(Qt::ISODate)});
     }
     db::Statement insertRace(*m_db, u"INSERT OR IGNORE INTO H_races (ymd, basyo, rno, RACECD, TOKU15, JYOKEN1, TOSU, パターン, "
-                                     "HASOU, venueRaces, ranked, kaime) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s);
+                                     "HASOU, venueRaces, ranked, kaime, quinella, trio, exacta, trifecta) "
+                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s);
     db::Statement insertRunner(*m_db, u"INSERT OR REPLACE INTO H_runners (ymd, basyo, rno, umaban, KBAMEI, 総合率, "
                                        "総合順位, WP, WP順位, 人気順位, odds) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s);
     for (std::size_t i = 0; i < races.size(); ++i) {
@@ -209,8 +261,10 @@ int HistoryStore::recordDay()
         for (const QString& row : r.kaime)
             kaime << row;
         // Two races under one date, venue and number keep the first, as the importers keep the first record.
+        const BetLines lines = LinesFromKaime(r.kaime);
         insertRace.exec({r.ymd, r.basyo, r.rno, r.raceCode, r.name, r.raceClass, r.runners, r.pattern, r.start,
-                         r.venueRaces, rankedText(r.ranked), kaime.join(u'\n')});
+                         r.venueRaces, rankedText(r.ranked), kaime.join(u'\n'), packLines(lines[0]),
+                         packLines(lines[1]), packLines(lines[2]), packLines(lines[3])});
         for (const HistoryRunner& h : runners[i]) {
             insertRunner.exec({r.ymd, r.basyo, r.rno, h.umaban, h.name, h.total, h.totalRank, h.wp, h.wpRank,
                                h.popularity, h.odds});
@@ -220,46 +274,69 @@ int HistoryStore::recordDay()
     return int(races.size());
 }
 
-std::vector<HistoryRace> HistoryStore::races(const DateRange& range) const
+std::vector<HistoryRace> HistoryStore::races(const DateRange& range, bool withRows) const
 {
     db::Statement select(*m_db, u"SELECT ymd, basyo, rno, RACECD, TOKU15, JYOKEN1, TOSU, パターン, HASOU, venueRaces, "
-                                 "ranked, kaime FROM H_races WHERE ymd >= ? AND ymd <= ?"_s);
-    select.bindAll({range.from.isEmpty() ? u"0"_s : range.from, range.to.isEmpty() ? u"99999999"_s : range.to});
+                                 "ranked, quinella, trio, exacta, trifecta"_s
+                                 + (withRows ? u", kaime"_s : QString()) + u" FROM H_races WHERE ymd >= ? AND ymd <= ?"_s);
+    const std::vector<QVariant> bounds{range.from.isEmpty() ? u"0"_s : range.from,
+                                       range.to.isEmpty() ? u"99999999"_s : range.to};
+    select.bindAll(bounds);
     std::vector<HistoryRace> races;
+    // Ten years are some 35,000 races: room for all at once rather than moving them as it grows.
+    races.reserve(std::size_t(
+        m_db->snapshot(u"SELECT count(*) FROM H_races WHERE ymd >= ? AND ymd <= ?"_s, bounds).field(0).toLongLong()));
     while (select.step()) {
-        HistoryRace race;
-        race.ymd = select.column(0).toString();
-        race.basyo = select.column(1).toString();
-        race.rno = select.column(2).toInt();
-        race.raceCode = select.column(3).toString();
-        race.name = select.column(4).toString();
-        race.raceClass = select.column(5).toString();
-        race.runners = select.column(6).toInt();
-        race.pattern = select.column(7).toInt();
-        race.start = select.column(8).toString();
-        race.venueRaces = select.column(9).toInt();
-        race.ranked = rankedFrom(select.column(10).toString());
-        const QStringList rows = select.column(11).toString().split(u'\n');
-        if (rows.size() == 16)
-            std::copy(rows.begin(), rows.end(), race.kaime.begin());
-        races.push_back(std::move(race));
+        HistoryRace& race = races.emplace_back();
+        race.ymd = select.text(0);
+        race.basyo = select.text(1);
+        race.rno = int(select.integer(2));
+        race.raceCode = select.text(3);
+        race.name = select.text(4);
+        race.raceClass = select.text(5);
+        race.runners = int(select.integer(6));
+        race.pattern = int(select.integer(7));
+        race.start = select.text(8);
+        race.venueRaces = int(select.integer(9));
+        race.ranked = rankedFrom(select.text(10));
+        for (int type = 0; type < kBetTypes; ++type)
+            race.lines[std::size_t(type)] = unpackLines(select.integer(11 + type));
+        if (withRows)
+            race.kaime = rowsFrom(select.text(15));
     }
-    std::vector<int> minutes(races.size());
-    std::vector<std::size_t> order(races.size());
+    // Sorted by a number made of the date, the post time and the race number, the venue's name
+    // deciding only between races of the same number at the same time.
+    std::vector<std::pair<qint64, std::size_t>> keys(races.size());
     for (std::size_t i = 0; i < races.size(); ++i) {
-        minutes[i] = startMinutes(races[i].start);
-        order[i] = i;
+        const HistoryRace& race = races[i];
+        keys[i] = {(race.ymd.toLongLong() * 2048 + std::clamp(startMinutes(race.start), 0, 2047)) * 64 + std::clamp(race.rno, 0, 63), i};
     }
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        const HistoryRace& x = races[a];
-        const HistoryRace& y = races[b];
-        return std::tie(x.ymd, minutes[a], x.rno, x.basyo) < std::tie(y.ymd, minutes[b], y.rno, y.basyo);
+    std::sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : races[a.second].basyo < races[b.second].basyo;
     });
-    std::vector<HistoryRace> sorted;
-    sorted.reserve(races.size());
-    for (std::size_t i : order)
-        sorted.push_back(std::move(races[i]));
-    return sorted;
+    // The order applied in place, cycle by cycle.
+    std::vector<bool> placed(races.size());
+    for (std::size_t start = 0; start < races.size(); ++start) {
+        if (placed[start])
+            continue;
+        HistoryRace first = std::move(races[start]);
+        std::size_t at = start;
+        while (keys[at].second != start) {
+            races[at] = std::move(races[keys[at].second]);
+            placed[at] = true;
+            at = keys[at].second;
+        }
+        races[at] = std::move(first);
+        placed[at] = true;
+    }
+    return races;
+}
+
+std::array<QString, 16> HistoryStore::formationRows(const QString& ymd, const QString& basyo, int rno) const
+{
+    db::Snapshot row = m_db->snapshot(u"SELECT kaime FROM H_races WHERE ymd = ? AND basyo = ? AND rno = ?"_s,
+                                      {ymd, basyo, rno});
+    return row.eof() ? std::array<QString, 16>{} : rowsFrom(row.field(0).toString());
 }
 
 std::vector<HistoryRunner> HistoryStore::runners(const QString& ymd, const QString& basyo, int rno) const

@@ -20,6 +20,13 @@ namespace rfpro {
 
 inline constexpr char16_t kHistoryFile[] = u"rfioHistory.mdb";
 
+// Bet types follow the formations grid: 0 quinella, 1 trio, 2 exacta, 3 trifecta.
+inline constexpr int kBetTypes = 4;
+// A set of horse numbers 1 to 18, bit n for number n.
+using HorseSet = quint32;
+// Per bet type its lines (unused lines 0); a bet type whose first line is empty has no formation.
+using BetLines = std::array<std::array<HorseSet, 3>, kBetTypes>;
+
 // A runner as the ranking left it on the day.
 struct HistoryRunner
 {
@@ -49,6 +56,8 @@ struct HistoryRace
     RankedRunners ranked{};
     // The formations grid's rows 1 to 16 as the main window showed them (titles empty).
     std::array<QString, 16> kaime;
+    // The same formations as sets of horse numbers, which the scoring reads.
+    BetLines lines{};
 };
 
 // Dates as yyyymmdd; an empty bound is open.
@@ -66,7 +75,8 @@ class HistoryStore
 {
 public:
     // Opens gAppPath + "rfioHistory.mdb" with the working database's password, creating it
-    // (and its tables) when missing. Throws db::Error naming the file.
+    // (and its tables) when missing, upgrading a file of an older layout (a copy of it kept as
+    // "<file>.bak-<version>"), refusing a newer one. Throws db::Error naming the file.
     static std::unique_ptr<HistoryStore> open();
     // The same for a given path (benchmarks and tests).
     static std::unique_ptr<HistoryStore> open(const QString& path);
@@ -77,9 +87,11 @@ public:
     // number of races recorded.
     int recordDay();
 
-    // Races of the range, in date, start time, race number and venue order; runners are left
-    // out unless asked for.
-    std::vector<HistoryRace> races(const DateRange& range) const;
+    // Races of the range, in date, start time, race number and venue order. Without
+    // `withRows`, the formations' text rows are left empty (the figures need only their lines).
+    std::vector<HistoryRace> races(const DateRange& range, bool withRows = true) const;
+    // The formations' text rows of one race (empty rows when there is no such race).
+    std::array<QString, 16> formationRows(const QString& ymd, const QString& basyo, int rno) const;
     // The runners of one race, by total rank.
     std::vector<HistoryRunner> runners(const QString& ymd, const QString& basyo, int rno) const;
     // The recorded days, oldest first.
@@ -89,7 +101,7 @@ public:
 
 private:
     explicit HistoryStore(std::unique_ptr<db::Database> db);
-    void createTables();
+    void fillLines();
     std::unique_ptr<db::Database> m_db;
 };
 

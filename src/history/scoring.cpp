@@ -255,24 +255,24 @@ QHash<QString, RaceResult> ReadResults(const DateRange& range, QStringList* note
 
     QHash<QString, RaceResult> results;
     while (select.step()) {
-        const QString ymd = select.column(0).toString();
-        const QString basyo = select.column(1).toString();
-        const int rno = select.column(2).toInt();
+        const QString ymd = select.text(0);
+        const QString basyo = select.text(1);
+        const int rno = int(select.integer(2));
         RaceResult result;
         for (int n = 0; n < 3; ++n)
-            result.winners[std::size_t(n)] = select.column(3 + n).toInt();
+            result.winners[std::size_t(n)] = int(select.integer(3 + n));
         result.settled = result.winners[0] != 0;
         for (int n = 0; n < 3; ++n)
-            result.firstThree[std::size_t(n)] = select.column(6 + n).toInt();
+            result.firstThree[std::size_t(n)] = int(select.integer(6 + n));
         int at = 9;
         for (const Column& c : columns) {
             BetResult& bet = result.bets[std::size_t(c.type)];
             const int count = LineCount(c.type);
             for (int n = 1; n <= c.entries; ++n, at += 2) {
-                const QString code = select.column(at).toString();
-                const qint64 payout = select.column(at + 1).toLongLong();
+                const qint64 payout = select.integer(at + 1);
                 if (payout == 0)
                     continue;
+                const QString code = select.text(at);
                 const auto horses = readCode(code, count);
                 if (!horses || payout < 0) {
                     if (!bet.malformed && notes) {

@@ -17,7 +17,6 @@
 
 namespace rfpro {
 
-inline constexpr int kBetTypes = 4;
 inline constexpr int kTicketPrice = 100; // yen
 
 // The names the formations grid gives them: 馬連, ３連複, 馬単, ３連単.
@@ -26,11 +25,6 @@ QString BetTypeName(int type);
 int LineCount(int type);
 // Exacta and trifecta count the order of finish.
 bool IsOrdered(int type);
-
-// A set of horse numbers 1 to 18, bit n for number n.
-using HorseSet = quint32;
-// Per bet type its lines (unused lines 0); a bet type whose first line is empty has no formation.
-using BetLines = std::array<std::array<HorseSet, 3>, kBetTypes>;
 
 // The lines of the formations grid's rows as the main window writes them ("１着" and the
 // other labels ahead of the numbers; " 0" for a position without a runner is no horse).

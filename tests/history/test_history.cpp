@@ -12,6 +12,7 @@
 #include "support/recordingsink.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTextStream>
 
 #include <gtest/gtest.h>
@@ -292,6 +293,40 @@ TEST_F(HistoryTest, TheHistoryOutlivesCompactionAndARestart)
     // The file is encrypted with the working database's password: a wrong one cannot open it.
     rfpro::WriteSetting(u"DB"_s, u"Password"_s, u"another"_s);
     EXPECT_THROW(rfpro::HistoryStore::open(), rfpro::db::Error);
+}
+
+// A history file of the first layout, which kept the formations as text only: opening it keeps
+// a copy, adds the formations as sets of horse numbers from the text, and scores the same. A
+// file of a later layout is refused untouched.
+TEST_F(HistoryTest, AnOlderHistoryFileIsUpgradedAndANewerOneRefused)
+{
+    threeDays();
+    const auto before = rfpro::Summarize(rfpro::LoadHistory(history(), {}), rfpro::ScoreRaces(rfpro::LoadHistory(history(), {})),
+                                         rfpro::Grouping::Type);
+    m_history.reset();
+    const QString path = rfpro::gAppPath + QString::fromUtf16(rfpro::kHistoryFile);
+    {
+        auto file = rfpro::db::Database::open(path, rfpro::DatabasePassword());
+        // The races table as the first layout had it: the columns up to the formations' text.
+        file->execScript(u"CREATE TABLE old AS SELECT ymd, basyo, rno, RACECD, TOKU15, JYOKEN1, TOSU, パターン, HASOU, "
+                         "venueRaces, ranked, kaime FROM H_races; DROP TABLE H_races; "
+                         "ALTER TABLE old RENAME TO H_races; "
+                         "CREATE UNIQUE INDEX H_races_PKEY ON H_races (ymd, basyo, rno); PRAGMA user_version = 1"_s);
+    }
+    const auto data = rfpro::LoadHistory(history(), {});
+    EXPECT_TRUE(QFile::exists(path + u".bak-1"_s));
+    const auto after = rfpro::Summarize(data, rfpro::ScoreRaces(data), rfpro::Grouping::Type);
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i].figures.tickets, before[i].figures.tickets) << after[i].name.toStdString();
+        EXPECT_EQ(after[i].figures.payback, before[i].figures.payback) << after[i].name.toStdString();
+    }
+    EXPECT_EQ(data.races[0].lines, rfpro::LinesFromKaime(history().races({})[0].kaime));
+
+    m_history.reset();
+    rfpro::db::Database::open(path, rfpro::DatabasePassword())->execScript(u"PRAGMA user_version = 3"_s);
+    EXPECT_THROW(rfpro::HistoryStore::open(), rfpro::db::Error);
+    EXPECT_EQ(rfpro::db::Database::open(path, rfpro::DatabasePassword())->snapshot(u"PRAGMA user_version"_s).field(0).toInt(), 3);
 }
 
 QStringList runCommand(const rfpro::HistoryCommandOptions& options, int expectedCode, QString* errors = nullptr)

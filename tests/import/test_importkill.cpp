@@ -162,7 +162,7 @@ public:
             history->execScript(
                 uR"(INSERT INTO H_days(ymd, recorded) VALUES('20011229', '2001-12-29T18:00:00');
                     INSERT INTO H_races SELECT '20011229', basyo, rno, RACECD, TOKU15, JYOKEN1, TOSU, パターン, HASOU,
-                        venueRaces, ranked, kaime FROM H_races WHERE ymd = '20020105';
+                        venueRaces, ranked, kaime, quinella, trio, exacta, trifecta FROM H_races WHERE ymd = '20020105';
                     INSERT INTO H_runners SELECT '20011229', basyo, rno, umaban, KBAMEI, 総合率, 総合順位, WP, WP順位,
                         人気順位, odds FROM H_runners WHERE ymd = '20020105';)"_s);
             ASSERT_EQ(history->snapshot(u"SELECT count(*) FROM H_races"_s).field(0).toInt(), 72);

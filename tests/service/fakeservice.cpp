@@ -3,6 +3,7 @@
 #include "core/settings.h"
 #include "db/database.h"
 #include "import/cp932.h"
+#include "sampleday/season.h"
 
 #include <QDir>
 #include <QFile>
@@ -163,6 +164,50 @@ void MakeResults(FakeRace& race)
                                18 * quinella + 120};
 }
 
+void MakeResultsInOrder(FakeRace& race, const QList<int>& order)
+{
+    QList<FakeRunner> field;
+    for (int umaban : order) {
+        for (const FakeRunner& r : race.runners) {
+            if (r.umaban == umaban && !Scratched(r))
+                field << r;
+        }
+    }
+    for (QList<FakeEntry>* list : {&race.win, &race.place, &race.bracket, &race.wide, &race.quinella, &race.exacta,
+                                   &race.trio, &race.trifecta})
+        list->clear();
+    if (field.size() < 3)
+        return;
+    // A pool pays about what its odds promise: the win odds of the horses in the combination
+    // multiplied, scaled by how many combinations the bet type has; never less than 110 yen.
+    const auto odds = [&](int i) { return std::max(1.1, field[i].odds.toDouble()); };
+    const auto yen = [](double amount) { return std::max(110, int(amount / 10) * 10); };
+    const int n = int(field.size());
+    const FakeRunner& a = field[0];
+    const FakeRunner& b = field[1];
+    const FakeRunner& c = field[2];
+    const auto sorted = [](int x, int y) { return Pair(std::min(x, y), std::max(x, y)); };
+    race.win << FakeEntry{QString::number(a.umaban), yen(100 * odds(0))};
+    const int places = n >= 8 ? 3 : (n >= 5 ? 2 : 0);
+    for (int p = 0; p < places; ++p)
+        race.place << FakeEntry{QString::number(field[p].umaban), yen(100 + 100 * (odds(p) - 1) / 4)};
+    if (n >= 9) {
+        race.bracket << FakeEntry{Pair(std::min(a.waku, b.waku), std::max(a.waku, b.waku)),
+                                  yen(30 * odds(0) * odds(1))};
+    }
+    race.wide << FakeEntry{sorted(a.umaban, b.umaban), yen(12 * odds(0) * odds(1))}
+              << FakeEntry{sorted(a.umaban, c.umaban), yen(12 * odds(0) * odds(2))}
+              << FakeEntry{sorted(b.umaban, c.umaban), yen(12 * odds(1) * odds(2))};
+    race.quinella << FakeEntry{sorted(a.umaban, b.umaban), yen(40 * odds(0) * odds(1))};
+    race.exacta << FakeEntry{Pair(a.umaban, b.umaban, u"→"_s), yen(75 * odds(0) * odds(1))};
+    QList<int> three{a.umaban, b.umaban, c.umaban};
+    std::sort(three.begin(), three.end());
+    race.trio << FakeEntry{Pair(three[0], three[1]) + u"－"_s + QString::number(three[2]),
+                           yen(14 * odds(0) * odds(1) * odds(2))};
+    race.trifecta << FakeEntry{Pair(a.umaban, b.umaban, u"→"_s) + u"→"_s + QString::number(c.umaban),
+                               yen(70 * odds(0) * odds(1) * odds(2))};
+}
+
 FakeDay FakeDayFromStore(db::Database& db)
 {
     FakeDay day;
@@ -178,6 +223,7 @@ FakeDay FakeDayFromStore(db::Database& db)
         for (; !races.eof(); races.moveNext()) {
             FakeRace race;
             race.rno = races.field(1).toString().toInt();
+            race.code = races.field(0).toString();
             db::Snapshot runners = db.snapshot(
                 u"SELECT umaban, WAKBAN, KBAMEI FROM W_DEN2 WHERE RACECD = ? ORDER BY umaban"_s, {races.field(0)});
             for (; !runners.eof(); runners.moveNext()) {
@@ -197,6 +243,33 @@ FakeDay FakeDayFromStore(db::Database& db)
         day.venues << venue;
     }
     return day;
+}
+
+void ApplySeasonResults(FakeDay& day, const QHash<QString, sample::SeasonResult>& season)
+{
+    for (FakeVenue& venue : day.venues) {
+        for (FakeRace& race : venue.races) {
+            const auto result = season.constFind(race.code);
+            if (result == season.constEnd())
+                continue;
+            for (FakeRunner& runner : race.runners) {
+                const int odds = result->winOdds[std::size_t(std::clamp(runner.umaban, 0, 18))];
+                if (odds > 0)
+                    runner.odds = QString::number(odds / 10.0, 'f', 1);
+            }
+            MakeResultsInOrder(race, result->order);
+        }
+    }
+}
+
+QHash<QString, sample::SeasonResult> SampleSeasonResults()
+{
+    QHash<QString, sample::SeasonResult> results;
+    for (const sample::SeasonDay& day : sample::MakeSeason({}, sample::kMaxSeasonDays)) {
+        for (const sample::SeasonResult& result : day.results)
+            results.insert(result.raceCode, result);
+    }
+    return results;
 }
 
 QString FakeLoginPage(const QString& wValue, bool withMarker)
@@ -448,6 +521,8 @@ FakeResponse FakeService::respond(const FakeRequest& request)
     if (stopped)
         return FakeResponse{500, FakeErrorPage(u"Internal Server Error"_s).toLatin1(), "text/html"};
 
+    if (reload && (g == u"Mnu02" || g == u"Har01"))
+        m_day = reload();
     if (g == u"Mnu02") {
         const QString id = request.param(u"i"_s);
         if (loginPage == LoginPage::Unavailable)

@@ -9,6 +9,8 @@
 // The server's certificate comes from a CA made at run time with the openssl tool; no key is
 // ever kept. The client trusts that CA through the setting "Service"/"CaFile".
 
+#include "sampleday/season.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -17,6 +19,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 class QSslServer;
@@ -25,6 +28,7 @@ class QSslSocket;
 namespace rfpro::db {
 class Database;
 }
+
 
 namespace rfpro::test {
 
@@ -46,6 +50,7 @@ struct FakeEntry
 struct FakeRace
 {
     int rno = 0;
+    QString code; // the race code (RACECD) of the imported day
     QList<FakeRunner> runners;
     bool oddsFinal = false;  // the odds page says the odds are final ("確定")
     bool noWinBetting = false; // the odds page says "このレースでは…" instead of the table
@@ -74,6 +79,15 @@ struct FakeDay
 FakeDay FakeDayFromStore(db::Database& db);
 // Results of a race from its runners' odds; place, bracket and wide follow the field size.
 void MakeResults(FakeRace& race);
+// Results of a race whose order of finish is given (horse numbers, first first), with payouts
+// worked out from the runners' win odds as a pool would pay them.
+void MakeResultsInOrder(FakeRace& race, const QList<int>& order);
+
+// The races of a day that the sample season ran end as the season decided, with the win
+// odds of its runners on the day; other races keep their results. `season` by race code.
+void ApplySeasonResults(FakeDay& day, const QHash<QString, sample::SeasonResult>& season);
+// The sample season's results by race code.
+QHash<QString, sample::SeasonResult> SampleSeasonResults();
 
 // The pages, as text.
 QString FakeLoginPage(const QString& wValue, bool withMarker = true);
@@ -126,6 +140,9 @@ public:
     void configureClient() const;
 
     FakeDay& day() { return m_day; }
+    // When set, gives the day to serve afresh at every login and every payout request, so that
+    // a service left running follows the days the user imports.
+    std::function<FakeDay()> reload;
 
     // The INET-ID that logs in (empty: any non-empty ID) and the w value handed out.
     QString inetId = QStringLiteral("RFPRO123");

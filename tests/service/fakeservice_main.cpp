@@ -1,9 +1,12 @@
 // The fake betting information service as a program, to try the service buttons without the
 // real service:
 //
-//   rfpro-fakeservice --app-dir DIR [--port N] [--id INETID] [--configure]
+//   rfpro-fakeservice --app-dir DIR [--port N] [--id INETID] [--configure] [--season]
 //
-// serves the day imported into DIR's database on 127.0.0.1 until it is stopped (Ctrl+C). It
+// serves the day imported into DIR's database on 127.0.0.1 until it is stopped (Ctrl+C), read
+// again at every login and payout request, so that it follows the days the user imports. With
+// --season, the days of the sample season end as the season decided (the horses' later records
+// carry those results); other days end in the order of their odds. It
 // prints the settings that point rfpro at it; --configure writes them into rfpro's settings and
 // puts the CA beside the database as DIR/fakeservice-ca.pem, so that the setting never names a
 // file that is gone; when the service stops, the settings get back the values they had. The
@@ -18,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QTimer>
 
 #include <csignal>
@@ -46,6 +50,7 @@ int main(int argc, char** argv)
     parser.addOption({u"port"_s, u"port on 127.0.0.1 (default: any free port)"_s, u"N"_s, u"0"_s});
     parser.addOption({u"id"_s, u"the only INET-ID that logs in (default: any)"_s, u"INETID"_s});
     parser.addOption({u"configure"_s, u"write Service/Host and Service/CaFile into rfpro's settings"_s});
+    parser.addOption({u"season"_s, u"pay the sample season's days as the season decided their races"_s});
     parser.addHelpOption();
     parser.process(app);
     if (!parser.isSet(u"app-dir"_s)) {
@@ -53,19 +58,42 @@ int main(int argc, char** argv)
         return 2;
     }
     rfpro::gAppPath = rfpro::withTrailingSeparator(parser.value(u"app-dir"_s));
+    QHash<QString, rfpro::sample::SeasonResult> season;
+    if (parser.isSet(u"season"_s))
+        season = rfpro::test::SampleSeasonResults();
+    // The imported day as it is now; the database is opened for the reading only, as the
+    // program may compact and replace it between two requests.
+    const auto read = [&season]() {
+        rfpro::OpenDb();
+        rfpro::test::FakeDay day = rfpro::test::FakeDayFromStore(*rfpro::gDb);
+        rfpro::gDb.reset();
+        for (rfpro::test::FakeVenue& venue : day.venues) {
+            for (rfpro::test::FakeRace& race : venue.races)
+                race.oddsFinal = true;
+        }
+        rfpro::test::ApplySeasonResults(day, season);
+        return day;
+    };
     rfpro::test::FakeDay day;
     try {
-        rfpro::OpenDb();
-        day = rfpro::test::FakeDayFromStore(*rfpro::gDb);
+        day = read();
     } catch (const rfpro::db::Error& e) {
         std::fprintf(stderr, "rfpro-fakeservice: %s\n", e.message().toUtf8().constData());
         return 1;
     }
-    for (rfpro::test::FakeVenue& venue : day.venues) {
-        for (rfpro::test::FakeRace& race : venue.races)
-            race.oddsFinal = true;
-    }
     rfpro::test::FakeService service(day);
+    service.reload = [&read, &service]() {
+        try {
+            rfpro::test::FakeDay now = read();
+            if (now.date != service.day().date)
+                std::printf("Serving %s now\n", now.date.toUtf8().constData());
+            std::fflush(stdout);
+            return now;
+        } catch (const rfpro::db::Error& e) {
+            std::fprintf(stderr, "rfpro-fakeservice: %s\n", e.message().toUtf8().constData());
+            return service.day();
+        }
+    };
     service.inetId = parser.value(u"id"_s);
     QString error;
     if (!service.start(&error, quint16(parser.value(u"port"_s).toUInt()))) {
@@ -92,6 +120,8 @@ int main(int argc, char** argv)
         rfpro::WriteSetting(u"Service"_s, u"CaFile"_s, caFile);
     }
     const QByteArray settingsFile = QDir::toNativeSeparators(rfpro::SettingsFilePath()).toUtf8();
+    if (day.venues.isEmpty())
+        std::printf("No day imported yet: each login and payout download reads the day imported then\n");
     std::printf("Serving %lld venues of %s on https://%s/p/s\n"
                 "rfpro settings ([Service] in %s)%s:\n  Host=%s\n  CaFile=%s\n"
                 "INET-ID: %s\n",

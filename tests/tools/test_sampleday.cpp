@@ -3,11 +3,13 @@
 
 #include "codes/codenames.h"
 #include "sampleday/sampleday.h"
+#include "sampleday/season.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -330,10 +332,9 @@ TEST_P(SampleDayBothDays, FramesFollowHorseNumbersAndFieldSize)
 }
 
 // Past races: newest first, within the year before the meeting, and the same race code means
-// the same race for every horse that ran in it.
-TEST_P(SampleDayBothDays, PastRacesAreConsistentAcrossHorses)
+// the same race for every horse that ran in it. Returns the number of past-race blocks.
+int ExpectConsistentPastRaces(const Day& day, const QDate& meeting)
 {
-    const Day day(files());
     struct Seen
     {
         QByteArray facts;
@@ -342,7 +343,7 @@ TEST_P(SampleDayBothDays, PastRacesAreConsistentAcrossHorses)
     std::map<QByteArray, Seen> races;
     int blocks = 0;
     for (const QByteArray& horse : day.horses) {
-        QDate newer(2002, 1, 5);
+        QDate newer = meeting;
         bool ended = false;
         for (int i = 1; i <= 5; ++i) {
             const int s = Block(i);
@@ -353,7 +354,9 @@ TEST_P(SampleDayBothDays, PastRacesAreConsistentAcrossHorses)
             ++blocks;
             EXPECT_FALSE(ended) << "a race after an empty block";
             const QDate date = QDate::fromString(QString::fromLatin1(At(horse, s + 12, 8)), QStringLiteral("yyyyMMdd"));
-            ASSERT_TRUE(date.isValid());
+            EXPECT_TRUE(date.isValid());
+            if (!date.isValid())
+                continue;
             EXPECT_LT(date, newer);
             EXPECT_GE(date, QDate(2001, 1, 5));
             newer = date;
@@ -382,8 +385,8 @@ TEST_P(SampleDayBothDays, PastRacesAreConsistentAcrossHorses)
                 const bool digits = std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
                 return digits ? t.left(1).toInt() * 600 + t.mid(1, 2).toInt() * 10 + t.right(1).toInt() : -1;
             };
-            ASSERT_GT(tenths(time), 0) << time.constData();
-            ASSERT_GT(tenths(other), 0) << other.constData();
+            EXPECT_GT(tenths(time), 0) << time.constData();
+            EXPECT_GT(tenths(other), 0) << other.constData();
             const int seconds = tenths(time) / 10;
             const int distance = NumberAt(horse, s + 119, 4);
             EXPECT_TRUE(seconds > distance * 55 / 1000 && seconds < distance * 75 / 1000) << seconds << " s";
@@ -394,6 +397,13 @@ TEST_P(SampleDayBothDays, PastRacesAreConsistentAcrossHorses)
             }
         }
     }
+    return blocks;
+}
+
+TEST_P(SampleDayBothDays, PastRacesAreConsistentAcrossHorses)
+{
+    const Day day(files());
+    const int blocks = ExpectConsistentPastRaces(day, QDate(2002, 1, 5));
     EXPECT_GE(blocks, int(day.horses.size()) * (GetParam() ? 5 : 3));
     if (GetParam()) {
         EXPECT_EQ(blocks, int(day.horses.size()) * 5) << "every horse of the largest day has five past races";
@@ -591,6 +601,94 @@ TEST(SampleDay, OddsFieldsFollowTheRunners)
     EXPECT_GE(std::count(favourites.begin(), favourites.end(), 36), 1) << "a favourite at exactly 3.6";
     EXPECT_TRUE(std::any_of(favourites.begin(), favourites.end(), [](int v) { return v > 0 && v < 20; }));
     EXPECT_TRUE(std::any_of(favourites.begin(), favourites.end(), [](int v) { return v < 0; }));
+}
+
+// ---- The sample season -------------------------------------------------------------------
+
+const std::vector<SeasonDay>& Season()
+{
+    static const std::vector<SeasonDay> season = MakeSeason({}, kMaxSeasonDays);
+    return season;
+}
+
+TEST(SampleSeason, RunsOnWeekendsFromTheSampleDayWhichItLeavesAsItIs)
+{
+    const auto& season = Season();
+    ASSERT_EQ(season.size(), 4u);
+    EXPECT_EQ(SeasonDates(4),
+              (std::vector<QDate>{QDate(2002, 1, 5), QDate(2002, 1, 6), QDate(2002, 1, 12), QDate(2002, 1, 13)}));
+    EXPECT_EQ(season[0].files.races, NormalDay().races);
+    EXPECT_EQ(season[0].files.runners, NormalDay().runners);
+    EXPECT_EQ(season[0].files.horses, NormalDay().horses);
+    EXPECT_EQ(season[0].files.odds, NormalDay().odds);
+    EXPECT_EQ(season[0].horseFileTime, HorseFileTime());
+    EXPECT_EQ(MakeSeason({}, 2)[1].files.horses, season[1].files.horses) << "the same options, the same season";
+    EXPECT_THROW(MakeSeason({}, kMaxSeasonDays + 1), std::invalid_argument);
+    EXPECT_THROW(MakeSeason({.maximal = true}, 2), std::invalid_argument);
+
+    for (std::size_t k = 0; k < season.size(); ++k) {
+        SCOPED_TRACE(k);
+        const Day day(season[k].files);
+        const QByteArray date = season[k].date.toString(QStringLiteral("yyyyMMdd")).toLatin1();
+        // Day k of the meeting: its date in every race and odds record and in the race codes.
+        for (const QByteArray& race : day.races) {
+            EXPECT_EQ(At(race, 13, 8), date);
+            EXPECT_EQ(At(race, 3, 8), date.left(4) + "01" + QByteArray::number(int(k) + 1).rightJustified(2, '0'));
+        }
+        for (const QByteArray& odds : day.odds)
+            EXPECT_EQ(At(odds, 13, 8), date);
+        EXPECT_EQ(season[k].horseFileTime, QDateTime(season[k].date.addDays(-1), QTime(10, 0)));
+        EXPECT_EQ(season[k].results.size(), day.races.size());
+        ExpectConsistentPastRaces(day, season[k].date);
+    }
+}
+
+// A horse that runs again later in the season carries the race it ran, with the place the
+// season's results gave it; the same code is the same horse on every day, and every day has
+// the same jockeys and trainers.
+TEST(SampleSeason, HorsesComeBackWithTheResultsOfTheirEarlierRaces)
+{
+    const auto& season = Season();
+    std::map<QByteArray, const SeasonResult*> results;
+    std::map<QByteArray, QString> horseNames;
+    std::map<QByteArray, QByteArray> people; // jockey and trainer codes with their names
+    int returning = 0;
+    for (const SeasonDay& seasonDay : season) {
+        const Day day(seasonDay.files);
+        for (const QByteArray& horse : day.horses) {
+            const QByteArray code = At(horse, 1, 7);
+            const QString name = TextAt(horse, 8, 30);
+            const auto [known, added] = horseNames.emplace(code, name);
+            EXPECT_EQ(known->second, name) << "horse " << code.constData() << " renamed";
+            const QByteArray newest = At(horse, Block(1), 12);
+            const auto result = results.find(newest);
+            if (result == results.end()) {
+                EXPECT_LT(At(horse, Block(1) + 12, 8), QByteArray("20020105")) << "a season race not in the results";
+                continue;
+            }
+            EXPECT_FALSE(added) << "a horse of an earlier day comes back under its own code";
+            ++returning;
+            const int number = NumberAt(horse, Block(1) + 152, 2);
+            const int place = int(result->second->order.indexOf(number)) + 1;
+            EXPECT_GE(place, 1);
+            EXPECT_EQ(NumberAt(horse, Block(1) + 366, 2), place) << newest.constData() << " number " << number;
+            EXPECT_EQ(NumberAt(horse, Block(1) + 361, 5), result->second->winOdds[std::size_t(number)])
+                << "its odds on the day";
+        }
+        for (const QByteArray& runner : day.runners) {
+            for (const auto& [code, name] : {std::pair{At(runner, 152, 5), At(runner, 189, 8)},
+                                             std::pair{At(runner, 207, 5), At(runner, 244, 8)}}) {
+                const auto [known, added] = people.emplace(code, name);
+                EXPECT_EQ(known->second, name) << "person " << code.constData();
+            }
+        }
+        for (const SeasonResult& result : seasonDay.results) {
+            EXPECT_EQ(result.order.size(), QSet<int>(result.order.begin(), result.order.end()).size());
+            results[result.raceCode.toLatin1()] = &result;
+        }
+    }
+    // The third and fourth days take up horses that ran a week before.
+    EXPECT_GE(returning, 40);
 }
 
 // ---- Determinism and the files on disk --------------------------------------------------------

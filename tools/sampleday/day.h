@@ -282,6 +282,7 @@ struct Record
 
 struct Race
 {
+    QDate date;
     int venue = 0;
     QString venueCode;
     RacePlan plan;
@@ -302,6 +303,7 @@ int FrameOf(int number, int runners);
 // Everything the generator made, in the order the records are written.
 struct DayModel
 {
+    QDate date;
     std::vector<Person> jockeys, trainers;
     std::vector<Sire> sires;
     std::vector<Horse> horses;

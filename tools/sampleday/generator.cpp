@@ -163,7 +163,21 @@ QString Generator::uniqueName(Random& random, int minLength, int maxLength)
 
 DayModel Generator::run()
 {
+    build();
+    return std::move(m_day);
+}
+
+void Generator::build()
+{
     makePeople();
+    if (m_season && m_dayNumber > 1) {
+        // The same people every day; the horses of a later day come from a stream of its own,
+        // with names and codes apart from those of the days before.
+        m_random = Random(m_random.next() ^ Fnv1a(DateText(m_date)));
+        m_names.insert(m_season->names.begin(), m_season->names.end());
+        m_nextSerial = m_season->nextSerial;
+    }
+    m_day.date = m_date;
     const std::vector<VenuePlan> plan = m_options.maximal ? MaximalPlan() : NormalPlan();
     for (int venue = 0; venue < int(plan.size()); ++venue) {
         for (const RacePlan& race : plan[size_t(venue)].races)
@@ -171,8 +185,6 @@ DayModel Generator::run()
     }
     for (Race& race : m_day.races)
         priceRace(race);
-
-    return std::move(m_day);
 }
 
 void Generator::makeRace(int venue, const VenuePlan& venuePlan, const RacePlan& plan)
@@ -181,7 +193,9 @@ void Generator::makeRace(int venue, const VenuePlan& venuePlan, const RacePlan& 
     race.venue = venue;
     race.venueCode = QLatin1String(venuePlan.code);
     race.plan = plan;
-    race.code = race.venueCode + QStringLiteral("20020101") + TwoDigits(plan.raceNo);
+    race.date = m_date;
+    race.code = race.venueCode + QString::number(m_date.year()) + QStringLiteral("01") + TwoDigits(m_dayNumber)
+        + TwoDigits(plan.raceNo);
     static constexpr int kPostMinutes[] = {605, 635, 665, 695, 745, 775, 805, 835, 865, 900, 935, 970};
     const int minutes = kPostMinutes[plan.raceNo - 1] + venuePlan.postOffset;
     race.postTime = QStringLiteral("%1:%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'));
@@ -201,7 +215,7 @@ void Generator::makeRace(int venue, const VenuePlan& venuePlan, const RacePlan& 
 
     for (int number = 1; number <= plan.runners; ++number) {
         const Feature* feature = nullptr;
-        if (!m_options.maximal) {
+        if (!m_options.maximal && m_dayNumber == 1) {
             for (const Feature& f : Features()) {
                 if (f.venue == venue && f.raceNo == plan.raceNo && f.number == number)
                     feature = &f;
@@ -218,7 +232,8 @@ void Generator::makeRace(int venue, const VenuePlan& venuePlan, const RacePlan& 
         runner.number = number;
         runner.frame = FrameOf(number, plan.runners);
         runner.jockey = jockeys[size_t(number - 1)];
-        runner.horse = makeHorse(race, feature, runner.jockey);
+        const int returning = m_season && m_dayNumber > 1 ? takeReturning(race) : -1;
+        runner.horse = returning >= 0 ? returning : makeHorse(race, feature, runner.jockey);
         const Horse& horse = m_day.horses[size_t(runner.horse)];
 
         const bool special = plan.raceNo >= 9 && !plan.name.empty();
@@ -243,10 +258,10 @@ void Generator::makeRace(int venue, const VenuePlan& venuePlan, const RacePlan& 
         const QString jockeyName = m_day.jockeys[size_t(runner.jockey)].shortName;
         if (!m_random.chance(6)) {
             const QString rider = m_random.chance(55) ? jockeyName : QStringLiteral("助手");
-            runner.trainings.push_back(makeTraining(QDate(2002, 1, m_random.between(2, 3)), region, '1', rider));
+            runner.trainings.push_back(makeTraining(m_date.addDays(m_random.between(2, 3) - 5), region, '1', rider));
             if (m_random.chance(70))
                 runner.trainings.push_back(
-                    makeTraining(QDate(2001, 12, m_random.between(26, 27)), region, '1', QStringLiteral("助手")));
+                    makeTraining(m_date.addDays(m_random.between(26, 27) - 36), region, '1', QStringLiteral("助手")));
             if (!horse.runs.empty() && !horse.runs.front().scratched && m_random.chance(70)) {
                 const PastRace& last = m_day.pastRaces[size_t(horse.runs.front().race)];
                 runner.trainings.push_back(makeTraining(last.date.addDays(-4), region, '0', QStringLiteral("助手")));

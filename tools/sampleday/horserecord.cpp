@@ -64,7 +64,7 @@ QByteArray HorseRecord(const DayModel& day, const Horse& horse)
     w.digits(590, 10, 0);
     w.digits(600, 10, 0);
     w.digits(610, 10, c.addedPrize);
-    w.text(625, 8, QStringLiteral("20020104"));
+    w.text(625, 8, DateText(day.date.addDays(-1)));
     for (int k = 0; k < 4; ++k)
         w.digits(633 + 3 * k, 3, std::min(c.total[size_t(k)], 999));
     w.text(645, 12, horse.localRecord ? QStringLiteral("003001002005") : QStringLiteral("000000000000"));

@@ -2,12 +2,14 @@
 // with the other horses of the day that met it there.
 
 #include "sampleday/generator.h"
+#include "sampleday/season.h"
 
 #include <QDate>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <numeric>
 #include <stdexcept>
 
 namespace rfpro::sample {
@@ -130,6 +132,35 @@ int PastRaceNumber(bool young, Class cls, Random& random)
         return 12;
     default:
         return 11;
+    }
+}
+
+// The rail, the weather and the going of a race.
+void DrawGoing(PastRace& race, Random& random)
+{
+    race.rail = random.below(4);
+    const int weather = random.below(100);
+    race.weather = weather < 60 ? 0 : weather < 85 ? 1 : weather < 92 ? 2 : weather < 97 ? 3 : 5;
+    race.going = race.weather >= 2 && race.weather <= 3 ? random.between(1, 3) : (random.chance(85) ? 0 : 1);
+}
+
+// The winner's time, the first and last three furlongs at the race's pace, and the gaps behind
+// the winner.
+void DrawTimes(PastRace& race, Random& random)
+{
+    race.winnerTime = WinningTime(race.surface, race.distance, race.cls, race.going, random);
+    const int sprint = race.distance <= 1400 ? 0 : race.distance <= 1800 ? 1 : race.distance <= 2400 ? 2 : 3;
+    static constexpr int kFirst3f[] = {340, 355, 365, 375};
+    static constexpr int kLast3f[] = {345, 350, 355, 360};
+    const int paceShift = (race.pace - 1) * 8; // a slow pace: slower start, faster finish
+    race.first3f = kFirst3f[sprint] + (race.surface == 0 ? 8 : 0) + paceShift + random.between(-5, 5);
+    race.last3f = kLast3f[sprint] + (race.surface == 0 ? 20 : 0) - paceShift + random.between(-5, 5);
+
+    race.behind.push_back(0);
+    for (int k = 1; k < race.runners; ++k) {
+        const int roll = random.below(100);
+        const int step = roll < 30 ? 0 : roll < 90 ? random.between(1, 4) : random.between(5, 10);
+        race.behind.push_back(race.behind.back() + step);
     }
 }
 
@@ -259,7 +290,7 @@ void Generator::makeCareer(Horse& horse, int horseIndex, const RacePlan& plan, c
     // The detailed starts, newest first, each in a race shared with whoever else ran in it.
     QDate date = feature && feature->lastRace
         ? QDate::fromString(QString::number(feature->lastRace), QStringLiteral("yyyyMMdd"))
-        : Weekend(MeetingDate().addDays(-7 * m_random.between(2, 7)), m_random.chance(50));
+        : Weekend(m_date.addDays(-7 * m_random.between(2, 7)), m_random.chance(50));
     const bool forcedDate = feature && feature->lastRace;
     int next = starts - 1; // chronological index of the next detailed start
     for (int entry = 0; entry < detailed + (scratch ? 1 : 0); ++entry) {
@@ -458,25 +489,9 @@ int Generator::pastRace(const QString& code, const QDate& date, const QString& v
     race.inOut = course.inOut;
     race.straight = course.straight;
     race.direction = LeftHanded(venue) ? 1 : 0;
-    race.rail = random.below(4);
-    const int weather = random.below(100);
-    race.weather = weather < 60 ? 0 : weather < 85 ? 1 : weather < 92 ? 2 : weather < 97 ? 3 : 5;
-    race.going = race.weather >= 2 && race.weather <= 3 ? random.between(1, 3) : (random.chance(85) ? 0 : 1);
+    DrawGoing(race, random);
     race.pace = random.below(3);
-    race.winnerTime = WinningTime(race.surface, race.distance, cls, race.going, random);
-    const int sprint = race.distance <= 1400 ? 0 : race.distance <= 1800 ? 1 : race.distance <= 2400 ? 2 : 3;
-    static constexpr int kFirst3f[] = {340, 355, 365, 375};
-    static constexpr int kLast3f[] = {345, 350, 355, 360};
-    const int paceShift = (race.pace - 1) * 8; // a slow pace: slower start, faster finish
-    race.first3f = kFirst3f[sprint] + (race.surface == 0 ? 8 : 0) + paceShift + random.between(-5, 5);
-    race.last3f = kLast3f[sprint] + (race.surface == 0 ? 20 : 0) - paceShift + random.between(-5, 5);
-
-    race.behind.push_back(0);
-    for (int k = 1; k < race.runners; ++k) {
-        const int roll = random.below(100);
-        const int step = roll < 30 ? 0 : roll < 90 ? random.between(1, 4) : random.between(5, 10);
-        race.behind.push_back(race.behind.back() + step);
-    }
+    DrawTimes(race, random);
     std::vector<double> chances;
     for (int k = 0; k < race.runners; ++k)
         chances.push_back(std::exp(-0.3 * k + random.between(-10, 10) / 100.0));
@@ -499,45 +514,289 @@ int Generator::pastRace(const QString& code, const QDate& date, const QString& v
 
 void Generator::fillRun(Run& run, const Horse& horse, int jockey, int fourthCorner)
 {
-    const PastRace& race = m_day.pastRaces[size_t(run.race)];
+    fillRun(run, m_day.pastRaces[size_t(run.race)], horse, jockey, fourthCorner, m_random);
+}
+
+void Generator::fillRun(Run& run, const PastRace& race, const Horse& horse, int jockey, int fourthCorner,
+                        Random& random)
+{
     const int n = race.runners;
     // Where the horse's style puts it in the field, drifting towards where it finished.
     static constexpr int kStyleFrom[] = {1, 2, 6, 10};
     static constexpr int kStyleTo[] = {2, 5, 9, 18};
     const int from = std::min(kStyleFrom[horse.style], n);
     const int to = std::min(kStyleTo[horse.style], n);
-    int position = m_random.between(from, to);
+    int position = random.between(from, to);
     for (int c = 0; c < 4; ++c) {
-        position = std::clamp(position + m_random.between(-1, 1), 1, n);
+        position = std::clamp(position + random.between(-1, 1), 1, n);
         run.corners[size_t(c)] = position;
     }
-    run.corners[3] = std::clamp((run.corners[2] * 2 + run.position) / 3 + m_random.between(-1, 1), 1, n);
+    run.corners[3] = std::clamp((run.corners[2] * 2 + run.position) / 3 + random.between(-1, 1), 1, n);
     if (fourthCorner) {
         run.corners[3] = fourthCorner;
-        run.corners[2] = std::clamp(fourthCorner + m_random.between(-1, 1), 1, n);
+        run.corners[2] = std::clamp(fourthCorner + random.between(-1, 1), 1, n);
     }
     if (race.distance <= 1400)
         run.corners[0] = run.corners[1] = 0; // two turns only
 
-    run.jockey = m_random.chance(55) ? jockey : m_random.below(int(m_day.jockeys.size()));
+    run.jockey = random.chance(55) ? jockey : random.below(int(m_day.jockeys.size()));
     run.allowance = race.raceNo < 9 ? m_day.jockeys[size_t(run.jockey)].allowance : 0;
     const int age = race.date.year() - horse.birthYear;
     int carried = age <= 2 ? 540 : age == 3 ? 560 : 570;
     if (horse.sex == 1)
         carried -= 20;
     if (race.grade != u' ' || race.conditions.weightRule >= 3)
-        carried += m_random.between(-4, 4) * 5;
+        carried += random.between(-4, 4) * 5;
     run.carried = carried - run.allowance * 10;
     const int behind = race.behind[size_t(run.position - 1)];
-    run.speed = std::clamp(kClasses[race.cls].speedBase + horse.ability / 8 - behind / 4 + m_random.between(-6, 6), 20,
+    run.speed = std::clamp(kClasses[race.cls].speedBase + horse.ability / 8 - behind / 4 + random.between(-6, 6), 20,
                            125);
-    run.last3f = race.last3f + (run.position - 1) * 2 + (horse.style >= 2 ? -6 : 4) + m_random.between(-4, 6);
-    run.lane = std::clamp(horse.style + m_random.between(-1, 1), 0, 4);
-    run.blinkers = m_random.chance(8);
+    run.last3f = race.last3f + (run.position - 1) * 2 + (horse.style >= 2 ? -6 : 4) + random.between(-4, 6);
+    run.lane = std::clamp(horse.style + random.between(-1, 1), 0, 4);
+    run.blinkers = random.chance(8);
     static constexpr int kMarks[] = {0, 1, 2, 3, 3};
     run.mark = run.popularity <= 5 ? kMarks[run.popularity - 1] : -1;
-    const QString rider = m_random.chance(50) ? m_day.jockeys[size_t(run.jockey)].shortName : QStringLiteral("助手");
+    const QString rider = random.chance(50) ? m_day.jockeys[size_t(run.jockey)].shortName : QStringLiteral("助手");
     run.training = makeTraining(race.date.addDays(-4), m_day.trainers[size_t(horse.trainer)].region, '1', rider);
+}
+
+// ---- The season: horses that come back on a later day -------------------------------------
+
+namespace {
+
+// A past race as a later day takes it up: the winner and the runner-up by name, their places
+// taken, every other place and number free for the horses of the later day to claim.
+PastRace Carried(const PastRace& race, const std::vector<Horse>& horses)
+{
+    PastRace carried = race;
+    if (race.winnerHorse >= 0)
+        carried.winnerName = horses[size_t(race.winnerHorse)].name;
+    if (race.secondHorse >= 0)
+        carried.secondName = horses[size_t(race.secondHorse)].name;
+    carried.winnerHorse = carried.secondHorse = -1;
+    carried.positionTaken = {};
+    carried.numberTaken = {};
+    carried.popularityTaken = {};
+    carried.positionTaken[1] = carried.positionTaken[2] = true;
+    return carried;
+}
+
+// Whether a horse's run can stand in a race of the day as it is now.
+bool Claimable(const PastRace& race, const Run& run, const QString& horseName)
+{
+    if (race.numberTaken[size_t(run.number)])
+        return false;
+    if (run.scratched)
+        return true;
+    if (run.position <= 2) {
+        const QString& named = run.position == 1 ? race.winnerName : race.secondName;
+        const int horse = run.position == 1 ? race.winnerHorse : race.secondHorse;
+        if (horse >= 0 || named != horseName)
+            return false;
+    } else if (race.positionTaken[size_t(run.position)]) {
+        return false;
+    }
+    return !race.popularityTaken[size_t(run.popularity)];
+}
+
+void Claim(PastRace& race, const Run& run)
+{
+    race.numberTaken[size_t(run.number)] = true;
+    if (run.scratched)
+        return;
+    race.positionTaken[size_t(run.position)] = true;
+    race.popularityTaken[size_t(run.popularity)] = true;
+}
+
+Class ClassAfterRace(Class cls, bool young, bool won)
+{
+    if (!won)
+        return cls == kNewcomer ? kMaiden : cls;
+    switch (cls) {
+    case kNewcomer:
+    case kMaiden:
+        return kClass500;
+    case kClass500:
+        return young ? kOpen : kClass1000;
+    case kClass1000:
+        return kClass1600;
+    default:
+        return kOpen;
+    }
+}
+
+} // namespace
+
+bool Generator::fits(const SeasonHorse& horse) const
+{
+    for (size_t i = 0; i < horse.horse.runs.size(); ++i) {
+        const PastRace& race = horse.races[i];
+        const auto found = m_pastRaceByCode.find(race.code);
+        if (found == m_pastRaceByCode.end())
+            continue;
+        const PastRace& today = m_day.pastRaces[size_t(found->second)];
+        if (today.date != race.date || !Claimable(today, horse.horse.runs[i], horse.horse.name))
+            return false;
+    }
+    return true;
+}
+
+int Generator::enterPastRace(const PastRace& race, const Run& run)
+{
+    auto found = m_pastRaceByCode.find(race.code);
+    if (found == m_pastRaceByCode.end()) {
+        m_day.pastRaces.push_back(race);
+        found = m_pastRaceByCode.emplace(race.code, int(m_day.pastRaces.size()) - 1).first;
+    }
+    Claim(m_day.pastRaces[size_t(found->second)], run);
+    return found->second;
+}
+
+int Generator::takeReturning(const Race& race)
+{
+    const RacePlan& plan = race.plan;
+    std::vector<int> candidates;
+    for (int i = 0; i < int(m_season->horses.size()); ++i) {
+        const SeasonHorse& h = m_season->horses[size_t(i)];
+        // A week's rest at least, in the class its results put it in, at the venue it ran at.
+        if (h.venue != race.venue || h.horse.young != plan.young || h.nextClass != plan.cls
+            || (plan.fillies && h.horse.sex != 1) || h.lastRun.daysTo(m_date) < 7 || m_returned.count(h.horse.code)
+            || !fits(h))
+            continue;
+        candidates.push_back(i);
+    }
+    if (candidates.empty() || !m_random.chance(50))
+        return -1;
+    const SeasonHorse& chosen = m_season->horses[size_t(m_random.pick(candidates))];
+    m_returned.insert(chosen.horse.code);
+    Horse horse = chosen.horse;
+    for (size_t i = 0; i < horse.runs.size(); ++i)
+        horse.runs[i].race = enterPastRace(chosen.races[i], horse.runs[i]);
+    m_day.horses.push_back(horse);
+    return int(m_day.horses.size()) - 1;
+}
+
+PastRace Generator::seasonRace(const Race& race, const std::vector<int>& order, Random& random) const
+{
+    const RacePlan& plan = race.plan;
+    PastRace past;
+    past.code = race.code;
+    past.venue = race.venueCode;
+    past.date = race.date;
+    past.raceNo = plan.raceNo;
+    past.young = plan.young;
+    past.cls = plan.cls;
+    past.grade = QChar(plan.grade);
+    if (plan.grade != ' ')
+        past.jukais = plan.raceNo == 11 && race.venueCode == u"05" ? 51 : 49; // as the race file says
+    past.name = plan.name.empty() ? QStringLiteral("サンプル競走") : Text(plan.name);
+    past.shortName = plan.shortName.empty() ? QStringLiteral("サンプル") : Text(plan.shortName);
+    past.conditions = race.conditions;
+    past.surface = plan.surface;
+    past.distance = plan.distance;
+    past.inOut = plan.inOut;
+    past.direction = 0; // all three courses turn right
+    past.pace = plan.pace;
+    past.runners = int(race.runners.size());
+    DrawGoing(past, random);
+    DrawTimes(past, random);
+    std::vector<int> odds;
+    for (const Runner& runner : race.runners)
+        odds.push_back(runner.winOdds);
+    std::sort(odds.begin(), odds.end());
+    past.oddsByPopularity = odds;
+    past.winnerName = m_day.horses[size_t(race.runners[size_t(order[0])].horse)].name;
+    past.secondName = m_day.horses[size_t(race.runners[size_t(order[1])].horse)].name;
+    past.positionTaken[1] = past.positionTaken[2] = true;
+    return past;
+}
+
+std::vector<SeasonResult> Generator::settle(SeasonState& state)
+{
+    std::vector<SeasonResult> results;
+    for (const Race& race : m_day.races) {
+        // Each race ends by a stream of its own: the order of finish draws runners one place at
+        // a time, each by its chance of winning among those left.
+        Random random(Random(m_options.seed ^ Fnv1a(race.code) ^ 0x5EA5011ull).next());
+        const int n = int(race.runners.size());
+        std::vector<int> left(static_cast<size_t>(n));
+        std::iota(left.begin(), left.end(), 0);
+        std::vector<int> order;
+        while (!left.empty()) {
+            double sum = 0;
+            for (int i : left)
+                sum += race.runners[size_t(i)].chance;
+            double at = sum * double(random.below(1000000)) / 1000000.0;
+            size_t pick = 0;
+            while (pick + 1 < left.size() && at >= race.runners[size_t(left[pick])].chance) {
+                at -= race.runners[size_t(left[pick])].chance;
+                ++pick;
+            }
+            order.push_back(left[pick]);
+            left.erase(left.begin() + std::ptrdiff_t(pick));
+        }
+        std::vector<int> byOdds(static_cast<size_t>(n));
+        std::iota(byOdds.begin(), byOdds.end(), 0);
+        std::stable_sort(byOdds.begin(), byOdds.end(), [&](int a, int b) {
+            return race.runners[size_t(a)].winOdds < race.runners[size_t(b)].winOdds;
+        });
+
+        SeasonResult result;
+        result.raceCode = race.code;
+        for (int i : order) {
+            result.order << race.runners[size_t(i)].number;
+            result.winOdds[size_t(race.runners[size_t(i)].number)] = race.runners[size_t(i)].winOdds;
+        }
+        results.push_back(result);
+
+        const PastRace past = seasonRace(race, order, random);
+        for (int place = 1; place <= n; ++place) {
+            const Runner& runner = race.runners[size_t(order[size_t(place - 1)])];
+            SeasonHorse entry;
+            entry.horse = m_day.horses[size_t(runner.horse)];
+            Horse& horse = entry.horse;
+            for (const Run& run : horse.runs)
+                entry.races.push_back(Carried(m_day.pastRaces[size_t(run.race)], m_day.horses));
+            Run run;
+            run.position = place;
+            run.number = runner.number;
+            run.popularity = int(std::find(byOdds.begin(), byOdds.end(), order[size_t(place - 1)]) - byOdds.begin()) + 1;
+            fillRun(run, past, horse, runner.jockey, 0, random);
+            run.jockey = runner.jockey;
+            run.allowance = runner.allowance;
+            run.carried = runner.carried;
+            run.blinkers = runner.blinkers;
+            if (!runner.trainings.empty())
+                run.training = runner.trainings.front();
+            run.age = race.date.year() - horse.birthYear;
+            run.firstStart = horse.runs.empty();
+            run.change = random.between(-8, 8);
+            run.bodyWeight = horse.bodyWeight + run.change;
+            horse.bodyWeight = run.bodyWeight;
+            horse.career.add(past.surface, false, false, past.going, past.distance, place, run.corners[3],
+                             FirstPrize(past.cls, past.grade), past.grade != u' ');
+            horse.runs.insert(horse.runs.begin(), run);
+            entry.races.insert(entry.races.begin(), past);
+            if (horse.runs.size() > 5) {
+                horse.runs.pop_back();
+                entry.races.pop_back();
+            }
+            for (size_t i = 0; i < horse.runs.size(); ++i)
+                horse.runs[i].race = int(i);
+            entry.venue = race.venue;
+            entry.lastRun = race.date;
+            entry.nextClass = ClassAfterRace(race.plan.cls, horse.young, place == 1);
+            const auto same = std::find_if(state.horses.begin(), state.horses.end(),
+                                           [&](const SeasonHorse& h) { return h.horse.code == horse.code; });
+            if (same != state.horses.end())
+                *same = std::move(entry);
+            else
+                state.horses.push_back(std::move(entry));
+        }
+    }
+    state.names.insert(m_names.begin(), m_names.end());
+    state.nextSerial = m_nextSerial;
+    return results;
 }
 
 } // namespace rfpro::sample

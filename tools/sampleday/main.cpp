@@ -1,7 +1,10 @@
-// rfpro-sampleday OUTDIR [--maximal] [--seed N]: writes the synthetic sample meeting day as
-// the four record files, ready to be packed into archives or copied into the "dat" folder.
+// rfpro-sampleday OUTDIR [--maximal] [--seed N] [--season DAYS]: writes the synthetic sample
+// meeting day as the four record files, ready to be packed into archives or copied into the
+// "dat" folder; with --season, the days of a sample season, each into OUTDIR/yyyymmdd/.
 
 #include "sampleday/sampleday.h"
+#include "sampleday/day.h"
+#include "sampleday/season.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -29,8 +32,15 @@ int main(int argc, char** argv)
     const QCommandLineOption seed(QStringLiteral("seed"),
                                   QStringLiteral("Seed of the made-up details (default 20020105)."),
                                   QStringLiteral("N"));
+    const QCommandLineOption season(
+        QStringLiteral("season"),
+        QStringLiteral("A sample season of DAYS consecutive meeting days (1 to %1) from 2002-01-05, the same horses, "
+                       "jockeys and results running through it; each day into OUTDIR/yyyymmdd/.")
+            .arg(kMaxSeasonDays),
+        QStringLiteral("DAYS"));
     parser.addOption(maximal);
     parser.addOption(seed);
+    parser.addOption(season);
     parser.process(app);
 
     const QStringList args = parser.positionalArguments();
@@ -48,19 +58,36 @@ int main(int argc, char** argv)
             return 2;
         }
     }
+    QStringList folders{args.front()};
     try {
-        WriteSampleDay(args.front(), options);
+        if (parser.isSet(season)) {
+            bool ok = false;
+            const int days = parser.value(season).toInt(&ok);
+            if (!ok || days < 1 || days > kMaxSeasonDays || options.maximal) {
+                std::fprintf(stderr, "rfpro-sampleday: --season needs a number of days from 1 to %d, without --maximal\n",
+                             kMaxSeasonDays);
+                return 2;
+            }
+            WriteSeason(args.front(), options, days);
+            folders.clear();
+            for (const QDate& date : SeasonDates(days))
+                folders << QDir(args.front()).filePath(DateText(date));
+        } else {
+            WriteSampleDay(args.front(), options);
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "rfpro-sampleday: %s\n", e.what());
         return 1;
     }
-    const QDir dir(args.front());
-    auto records = [&](const char* name, int size) {
-        return QFileInfo(dir.filePath(QLatin1String(name))).size() / size;
-    };
-    std::printf("%s: %lld races, %lld runners, %lld horses, %lld odds records\n",
-                qPrintable(QDir::toNativeSeparators(dir.absolutePath())), records(kRaceFileName, kRaceRecordSize),
-                records(kRunnerFileName, kRunnerRecordSize), records(kHorseFileName, kHorseRecordSize),
-                records(kOddsFileName, kOddsRecordSize));
+    for (const QString& folder : folders) {
+        const QDir dir(folder);
+        auto records = [&](const char* name, int size) {
+            return QFileInfo(dir.filePath(QLatin1String(name))).size() / size;
+        };
+        std::printf("%s: %lld races, %lld runners, %lld horses, %lld odds records\n",
+                    qPrintable(QDir::toNativeSeparators(dir.absolutePath())), records(kRaceFileName, kRaceRecordSize),
+                    records(kRunnerFileName, kRunnerRecordSize), records(kHorseFileName, kHorseRecordSize),
+                    records(kOddsFileName, kOddsRecordSize));
+    }
     return 0;
 }

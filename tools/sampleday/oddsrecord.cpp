@@ -7,7 +7,7 @@ QByteArray OddsRecord(const Race& race)
 {
     RecordWriter w(kOddsRecordSize);
     w.text(1, 12, race.code);
-    w.text(13, 8, DateText(MeetingDate()));
+    w.text(13, 8, DateText(race.date));
     w.digits(110, 2, int(race.runners.size()));
     for (int h = 1; h <= 18; ++h)
         w.raw(162 + 5 * (h - 1), race.winFields[size_t(h - 1)]);

@@ -8,8 +8,8 @@ QByteArray RaceRecord(const Race& race)
     const RacePlan& p = race.plan;
     RecordWriter w(kRaceRecordSize);
     w.text(1, 12, race.code);
-    w.text(13, 8, DateText(MeetingDate()));
-    w.text(21, 2, WeekdayCode(MeetingDate()));
+    w.text(13, 8, DateText(race.date));
+    w.text(21, 2, WeekdayCode(race.date));
     if (p.grade != ' ')
         w.digits(26, 3, p.raceNo == 11 && race.venueCode == u"05" ? 51 : 49);
     w.text(29, 30, p.name.empty() ? QStringLiteral("サンプル競走") : Text(p.name));
@@ -50,7 +50,7 @@ QByteArray RaceRecord(const Race& race)
     w.digits(337, 2, p.runners);
     w.digits(339, 2, p.runners);
     w.digits(349, 1, p.pace);
-    w.text(350, 8, QStringLiteral("20020104"));
+    w.text(350, 8, DateText(race.date.addDays(-1)));
     w.raw(kRaceRecordSize - 1, QByteArrayLiteral("\r\n"));
     return w.bytes();
 }

@@ -9,6 +9,7 @@
 
 #include "sampleday/day.h"
 #include "sampleday/recordwriter.h"
+#include "sampleday/sampleday.h"
 
 #include <QByteArray>
 
@@ -22,6 +23,9 @@ QByteArray RunnerRecord(const DayModel& day, const Race& race, const Runner& run
 QByteArray HorseRecord(const DayModel& day, const Horse& horse);
 // QDR_ODS.rx2, oddsrecord.cpp: one record per race.
 QByteArray OddsRecord(const Race& race);
+
+// The four files of a day.
+SampleFiles LayOut(const DayModel& day);
 
 // A training line: the same 117 bytes from `base` in the runner record and in a past-race
 // block of the horse record.

@@ -70,7 +70,7 @@ QByteArray RunnerRecord(const DayModel& day, const Race& race, const Runner& run
         w.text(607, 1, QStringLiteral("1"));
         w.text(608, 86, runner.comment);
     }
-    w.text(694, 8, QStringLiteral("20020104"));
+    w.text(694, 8, DateText(race.date.addDays(-1)));
     if (!runner.blankRating)
         w.number(706, 3, runner.rating);
     w.raw(kRunnerRecordSize - 1, QByteArrayLiteral("\r\n"));

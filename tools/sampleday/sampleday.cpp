@@ -28,9 +28,8 @@ void WriteFile(const QDir& dir, const char* name, const QByteArray& bytes)
 
 } // namespace
 
-SampleFiles MakeSampleDay(const SampleOptions& options)
+SampleFiles LayOut(const DayModel& day)
 {
-    const DayModel day = Generator(options).run();
     SampleFiles files;
     for (const Race& race : day.races) {
         files.races += RaceRecord(race);
@@ -43,6 +42,11 @@ SampleFiles MakeSampleDay(const SampleOptions& options)
     return files;
 }
 
+SampleFiles MakeSampleDay(const SampleOptions& options)
+{
+    return LayOut(Generator(options).run());
+}
+
 QDateTime HorseFileTime()
 {
     return QDateTime(QDate(2002, 1, 4), QTime(10, 0), Qt::LocalTime);
@@ -50,7 +54,11 @@ QDateTime HorseFileTime()
 
 void WriteSampleDay(const QString& folder, const SampleOptions& options)
 {
-    const SampleFiles files = MakeSampleDay(options);
+    WriteDayFiles(folder, MakeSampleDay(options), HorseFileTime());
+}
+
+void WriteDayFiles(const QString& folder, const SampleFiles& files, const QDateTime& horseFileTime)
+{
     QDir dir(folder);
     if (!dir.mkpath(QStringLiteral(".")))
         throw std::runtime_error("cannot create the folder " + folder.toStdString());
@@ -61,7 +69,7 @@ void WriteSampleDay(const QString& folder, const SampleOptions& options)
 
     // Opened for appending and closed unwritten, so closing keeps the time set here.
     QFile horses(dir.filePath(QLatin1String(kHorseFileName)));
-    if (!horses.open(QIODevice::Append) || !horses.setFileTime(HorseFileTime(), QFileDevice::FileModificationTime))
+    if (!horses.open(QIODevice::Append) || !horses.setFileTime(horseFileTime, QFileDevice::FileModificationTime))
         throw std::runtime_error("cannot set the time of " + horses.fileName().toStdString());
 }
 

@@ -50,5 +50,7 @@ QDateTime HorseFileTime();
 // names, and sets the horse file's time to HorseFileTime(). Throws std::runtime_error when a
 // file cannot be written.
 void WriteSampleDay(const QString& folder, const SampleOptions& options);
+// The same for any day's files and the time its horse file is to have.
+void WriteDayFiles(const QString& folder, const SampleFiles& files, const QDateTime& horseFileTime);
 
 } // namespace rfpro::sample

@@ -55,6 +55,8 @@ QTableView* makeTable(QWidget* parent, const QString& name, TextTableModel* mode
     view->verticalHeader()->hide();
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
     view->horizontalHeader()->setHighlightSections(false);
+    // Column widths from a sample of the rows: the day list of ten years has thousands.
+    view->horizontalHeader()->setResizeContentsPrecision(200);
     return view;
 }
 
@@ -229,7 +231,14 @@ bool frmSeiseki::Form_Load()
         ShowMessage(u"成績・収支の記録を開けません。\n"_s + e.message(), u"エラー"_s, MsgIcon::Critical);
         return false;
     }
-    const QStringList recorded = m_store->days();
+    QStringList recorded;
+    try {
+        recorded = m_store->days();
+        m_all = LoadHistory(*m_store, {});
+    } catch (const db::Error& e) {
+        m_all = HistoryData{};
+        m_loadError = u"成績を読めません: "_s + e.message();
+    }
     const QSignalBlocker blockFrom(DateFrom);
     const QSignalBlocker blockTo(DateTo);
     if (recorded.isEmpty()) {
@@ -252,16 +261,12 @@ void frmSeiseki::refresh()
     DateRange range{yyyymmdd(DateFrom->date()), yyyymmdd(DateTo->date())};
     if (range.from > range.to)
         std::swap(range.from, range.to);
-    try {
-        m_data = LoadHistory(*m_store, range);
-    } catch (const db::Error& e) {
-        m_data = HistoryData{};
-        Notes->setText(u"成績を読めません: "_s + e.message());
-        return;
-    }
+    m_data = SliceHistory(m_all, range);
     m_outcomes = ScoreRaces(m_data);
 
     QStringList notes;
+    if (!m_loadError.isEmpty())
+        notes << m_loadError;
     const int settled = int(std::count_if(m_data.results.begin(), m_data.results.end(),
                                           [](const RaceResult& r) { return r.settled; }));
     if (!m_data.races.empty() && settled == 0)
@@ -426,9 +431,11 @@ void frmSeiseki::showRace(const QModelIndex& index)
         return;
     }
     const std::size_t i = m_dayRaces[std::size_t(index.row())];
-    const HistoryRace& race = m_data.races[i];
+    // The figures were read without the formations' text rows; the race shown reads its own.
+    HistoryRace race = m_data.races[i];
     std::vector<HistoryRunner> runners;
     try {
+        race.kaime = m_store->formationRows(race.ymd, race.basyo, race.rno);
         runners = m_store->runners(race.ymd, race.basyo, race.rno);
     } catch (const db::Error& e) {
         Notes->setText(u"出走馬を読めません: "_s + e.message());

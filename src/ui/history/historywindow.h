@@ -60,7 +60,8 @@ public:
     TextTableModel& days() { return *m_days; }
     TextTableModel& races() { return *m_races; }
 
-    // Reads the range again from the history and the payouts.
+    // Shows the range of the dates chosen. The history and the payouts are read once, when the
+    // window opens: it is modal, so neither changes while it is open.
     void refresh();
 
 protected:
@@ -74,7 +75,9 @@ private:
     void showRace(const QModelIndex& index);
 
     std::unique_ptr<HistoryStore> m_store;
-    HistoryData m_data;
+    HistoryData m_all;  // every recorded day, read when the window opens
+    HistoryData m_data; // the range shown
+    QString m_loadError;
     std::vector<RaceOutcome> m_outcomes;
     TextTableModel* m_figures = nullptr;
     TextTableModel* m_ranks = nullptr;
