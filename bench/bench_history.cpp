@@ -148,6 +148,9 @@ Counts WriteTenYears(rfpro::HistoryStore& store)
             }
         }
     }
+    // Written as the text rows only, as an upgraded file of the first layout: the next opening
+    // fills in the lines.
+    history.execScript(u"CREATE TABLE H_unfilled (\"none\" INTEGER)"_s);
     historyTx.commit();
     payoutTx.commit();
     return counts;
@@ -209,7 +212,6 @@ int main(int argc, char** argv)
     const double writing = Millis([&] {
         rfpro::OpenDb();
         counts = WriteTenYears(*rfpro::HistoryStore::open());
-        // Written as the text rows only; the next opening fills in the lines, as after an upgrade.
         rfpro::HistoryStore::open();
         rfpro::gDb.reset();
     });

@@ -62,12 +62,14 @@ CREATE UNIQUE INDEX IF NOT EXISTS "H_runners_PKEY" ON "H_runners" ("ymd", "basyo
 )sql";
 
 // Each column holds a bet type's three lines, line k in bits 20k to 20k + 18 (bit n of a line
-// for horse number n); -1 until filled from the text rows.
+// for horse number n); -1 until filled from the text rows. The table H_unfilled says that rows
+// wait for that, so that opening a file does not look through every race to find out.
 constexpr char16_t kVersion2[] = uR"sql(
 ALTER TABLE "H_races" ADD COLUMN "quinella" INTEGER NOT NULL DEFAULT -1;
 ALTER TABLE "H_races" ADD COLUMN "trio"     INTEGER NOT NULL DEFAULT -1;
 ALTER TABLE "H_races" ADD COLUMN "exacta"   INTEGER NOT NULL DEFAULT -1;
 ALTER TABLE "H_races" ADD COLUMN "trifecta" INTEGER NOT NULL DEFAULT -1;
+CREATE TABLE "H_unfilled" ("none" INTEGER);
 )sql";
 
 const db::SchemaHistory& HistorySchema()
@@ -165,16 +167,17 @@ std::unique_ptr<HistoryStore> HistoryStore::open(const QString& path)
 
 void HistoryStore::fillLines()
 {
+    if (!m_db->hasObject(u"H_unfilled"_s))
+        return;
     std::vector<std::pair<qint64, BetLines>> filled;
     db::Statement select(*m_db, u"SELECT rowid, kaime FROM H_races WHERE quinella < 0"_s);
     while (select.step())
         filled.emplace_back(select.column(0).toLongLong(), LinesFromKaime(rowsFrom(select.column(1).toString())));
-    if (filled.empty())
-        return;
     db::Transaction tx(*m_db);
     db::Statement update(*m_db, u"UPDATE H_races SET quinella = ?, trio = ?, exacta = ?, trifecta = ? WHERE rowid = ?"_s);
     for (const auto& [rowid, lines] : filled)
         update.exec({packLines(lines[0]), packLines(lines[1]), packLines(lines[2]), packLines(lines[3]), rowid});
+    m_db->execScript(u"DROP TABLE H_unfilled"_s);
     tx.commit();
 }
 

@@ -59,6 +59,22 @@ struct Day
     {
         SetMessageSink(new fuzz::QuietSink); // lives as long as the process
         sample::WriteSampleDay(gAppPath + u"dat"_s, sample::SampleOptions());
+        if (RFPRO_FUZZ_IMPORTER == 3) {
+            // The ranking after every odds file costs in proportion to the runners stored: the
+            // day's first race alone keeps the fuzzer fast. Its code is bytes 1-12 of both
+            // the race and the runner records.
+            const sample::SampleFiles files = sample::MakeSampleDay(sample::SampleOptions());
+            const QByteArray code = files.races.left(12);
+            QByteArray runners;
+            for (qsizetype at = 0; at + sample::kRunnerRecordSize <= files.runners.size(); at += sample::kRunnerRecordSize) {
+                if (files.runners.mid(at, 12) == code)
+                    runners += files.runners.mid(at, sample::kRunnerRecordSize);
+            }
+            FuzzCheck(fuzz::WriteBytes(folder.workFile(QString::fromLatin1(sample::kRaceFileName)),
+                                       files.races.left(sample::kRaceRecordSize))
+                          && fuzz::WriteBytes(folder.workFile(QString::fromLatin1(sample::kRunnerFileName)), runners),
+                      "the first race of the sample day");
+        }
         for (const Importer& importer : kImporters)
             FuzzCheck(importer.load(NoProgress()) == ImportOutcome::Imported, "the sample day's import", importer.file);
     }
