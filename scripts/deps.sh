@@ -10,7 +10,7 @@ packages=(
     liblhasa-dev jlha-utils
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-ipafont-gothic fonts-ipafont-mincho
-    xvfb xauth imagemagick hyperfine
+    xvfb xauth imagemagick hyperfine time
     poppler-utils
     openssl
     librsvg2-bin
