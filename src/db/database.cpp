@@ -604,13 +604,17 @@ Statement& Inserter::statementFor(const InsertRow& row)
 
 void Inserter::insert(const InsertRow& row)
 {
-    if (row.m_slots.size() > m_columns.size())
-        throw Error(u"テーブル「"_s + m_table + u"」の行に列の番号が多すぎます"_s);
+    for (std::size_t i = m_columns.size(); i < row.m_slots.size(); ++i) {
+        if (row.m_slots[i].kind != InsertRow::Kind::Unset)
+            throw Error(u"テーブル「"_s + m_table + u"」の行に列の番号が多すぎます"_s);
+    }
     Statement& statement = statementFor(row);
     sqlite3_stmt* stmt = statement.m_stmt;
     sqlite3_reset(stmt);
     int n = 1;
-    for (const InsertRow::Slot& s : row.m_slots) {
+    const std::size_t places = std::min(row.m_slots.size(), m_columns.size());
+    for (std::size_t i = 0; i < places; ++i) {
+        const InsertRow::Slot& s = row.m_slots[i];
         int rc = SQLITE_OK;
         switch (s.kind) {
         case InsertRow::Kind::Unset:

@@ -207,7 +207,7 @@ ImportOutcome LoadUmaFile(ImportProgress& progress)
         const int rote = record.isBlank(1077, 8) ? 0 : weeksSinceLastRace(record.text(1077, 8), fileTime);
         const QByteArray horseUtf8 = horse.toUtf8();
         horseStored.reset();
-        horseStored.bindText(1, {horseUtf8.constData(), std::size_t(horseUtf8.size())});
+        horseStored.bindText(1, viewOf(horseUtf8));
         const bool stored = horseStored.step();
         horseStored.reset();
         if (stored)
@@ -248,8 +248,8 @@ ImportOutcome LoadUmaFile(ImportProgress& progress)
                 continue;
             const QByteArray raceUtf8 = raceCode.toUtf8();
             pastRaceStored.reset();
-            pastRaceStored.bindText(1, {raceUtf8.constData(), std::size_t(raceUtf8.size())});
-            pastRaceStored.bindText(2, {horseUtf8.constData(), std::size_t(horseUtf8.size())});
+            pastRaceStored.bindText(1, viewOf(raceUtf8));
+            pastRaceStored.bindText(2, viewOf(horseUtf8));
             const bool raceStored = pastRaceStored.step();
             pastRaceStored.reset();
             if (raceStored)
@@ -258,7 +258,7 @@ ImportOutcome LoadUmaFile(ImportProgress& progress)
             db::InsertRow& race = raceRows[std::size_t(raceCount)];
             race.clear();
             setFields(race, 0, record, kPastRaceFields, s);
-            race.setText(kHorseColumn, std::string_view(horseUtf8.constData(), std::size_t(horseUtf8.size())));
+            race.setText(kHorseColumn, viewOf(horseUtf8));
             const qint32 speedIndex = LongOrZero(record.bytes(s + 251, 3), u"SPSISU");
             if (speedIndex > best)
                 best = speedIndex;
