@@ -352,6 +352,61 @@ TEST_F(HistoryTest, AnOlderHistoryFileIsUpgradedAndANewerOneRefused)
     EXPECT_EQ(rfpro::db::Database::open(path, rfpro::DatabasePassword())->snapshot(u"PRAGMA user_version"_s).field(0).toInt(), 4);
 }
 
+// The days kept worked out follow every change of the payout rows, whatever makes it: a row
+// edited, added or deleted after a reading, the log trimmed by the import, an older copy of the
+// working database put back (with or without changes of its own since). Each time the figures
+// are those of the races and payout rows read in full.
+TEST_F(HistoryTest, TheWorkedOutDaysFollowEveryChangeOfThePayoutRows)
+{
+    threeDays();
+    const auto expectCurrent = [&](const char* after) {
+        SCOPED_TRACE(after);
+        const QStringList read = figuresText(rfpro::ReadHistory(history(), {}));
+        EXPECT_EQ(figuresText(rfpro::LoadHistory(history(), {})), read);
+        return read;
+    };
+    const QStringList first = expectCurrent("the first reading");
+
+    rfpro::gDb->execute(u"UPDATE K_seiseki SET umahaito1 = 2000 WHERE ymd = '20020105' AND rno = 1"_s);
+    const QStringList edited = expectCurrent("a payout edited");
+    EXPECT_NE(edited, first);
+    EXPECT_TRUE(edited.filter(u"馬連\t3\t54\t5400\t3250\t"_s).size() == 1) << edited.join(u'\n').toStdString();
+
+    payout(u"20020112"_s, u"京都"_s, 1,
+           {{u"tanno1"_s, 1}, {u"tanhaito1"_s, 200}, {u"fukno1"_s, 1}, {u"fukno2"_s, 2}, {u"fukno3"_s, 3},
+            {u"umano1"_s, u"0102"_s}, {u"umahaito1"_s, 310}});
+    expectCurrent("a race settled");
+    rfpro::gDb->execute(u"DELETE FROM K_seiseki WHERE ymd = '20020112' AND rno = 2"_s);
+    expectCurrent("a race's payouts deleted");
+
+    // The import keeps only the log's rows from the one the summaries reflect.
+    history().trimPayoutChanges();
+    EXPECT_EQ(rfpro::gDb->snapshot(u"SELECT count(*) FROM K_seiseki_changes"_s).field(0).toInt(), 1);
+    rfpro::gDb->execute(u"UPDATE K_seiseki SET ut1 = '0502' WHERE ymd = '20020105' AND rno = 1"_s);
+    const QStringList beforeRestore = expectCurrent("a change after the trim");
+
+    // An older copy of the working database put back, then the same copy with a change of its own.
+    const QString database = rfpro::gAppPath + QString::fromUtf16(rfpro::kDatabaseFile);
+    const QString copy = database + u".copy"_s;
+    const auto putBack = [&] {
+        rfpro::gDb.reset();
+        QFile::remove(database);
+        ASSERT_TRUE(QFile::copy(copy, database));
+        rfpro::OpenDb();
+    };
+    rfpro::gDb.reset();
+    ASSERT_TRUE(QFile::copy(database, copy));
+    rfpro::OpenDb();
+    rfpro::gDb->execute(u"UPDATE K_seiseki SET t3haito1 = 99000 WHERE ymd = '20020112' AND rno = 2"_s);
+    rfpro::gDb->execute(u"DELETE FROM K_seiseki WHERE ymd = '20020105' AND rno = 2"_s);
+    expectCurrent("changes after the copy");
+    putBack();
+    EXPECT_EQ(expectCurrent("the copy put back"), beforeRestore);
+    putBack();
+    rfpro::gDb->execute(u"UPDATE K_seiseki SET umahaito1 = 1230 WHERE ymd = '20020105' AND rno = 1"_s);
+    expectCurrent("the copy put back and changed");
+}
+
 QStringList runCommand(const rfpro::HistoryCommandOptions& options, int expectedCode, QString* errors = nullptr)
 {
     QString out;
