@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace rfpro::db {
@@ -131,6 +133,18 @@ void Statement::bindAll(const std::vector<QVariant>& values)
 {
     for (std::size_t i = 0; i < values.size(); ++i)
         bind(int(i) + 1, values[i]);
+}
+
+void Statement::bindInteger(int index, qint64 value)
+{
+    if (sqlite3_bind_int64(m_stmt, index, value) != SQLITE_OK)
+        m_db->fail(u"SQL の値の設定に失敗しました"_s);
+}
+
+void Statement::bindText(int index, std::string_view utf8)
+{
+    if (sqlite3_bind_text(m_stmt, index, utf8.data(), int(utf8.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+        m_db->fail(u"SQL の値の設定に失敗しました"_s);
 }
 
 void Statement::clearBindings()
@@ -487,6 +501,149 @@ bool Table::insertIfAbsent(const std::vector<std::pair<QString, QVariant>>& row)
         set(name, value);
     update();
     return true;
+}
+
+// ---------------------------------------------------------------- InsertRow and Inserter
+
+InsertRow::Slot& InsertRow::slot(int column)
+{
+    if (std::size_t(column) >= m_slots.size())
+        m_slots.resize(std::size_t(column) + 1);
+    Slot& s = m_slots[std::size_t(column)];
+    if (s.kind == Kind::Unset)
+        m_given.push_back(column);
+    return s;
+}
+
+void InsertRow::setInteger(int column, qint64 value)
+{
+    Slot& s = slot(column);
+    s.kind = Kind::Integer;
+    s.integer = value;
+}
+
+void InsertRow::setReal(int column, double value)
+{
+    Slot& s = slot(column);
+    s.kind = Kind::Real;
+    s.real = value;
+}
+
+void InsertRow::setNull(int column)
+{
+    slot(column).kind = Kind::Null;
+}
+
+void InsertRow::setText(int column, std::string_view utf8)
+{
+    setTextWith(column, [&](std::string& out) { out.append(utf8); });
+}
+
+void InsertRow::setText(int column, const QString& text)
+{
+    setTextWith(column, [&](std::string& out) {
+        const QByteArray utf8 = text.toUtf8();
+        out.append(utf8.constData(), std::size_t(utf8.size()));
+    });
+}
+
+void InsertRow::clear()
+{
+    for (int column : m_given)
+        m_slots[std::size_t(column)].kind = Kind::Unset;
+    m_given.clear();
+    m_text.clear();
+}
+
+Inserter::Inserter(Database& db, const QString& table, const std::vector<QString>& columns)
+    : m_db(&db)
+    , m_table(table)
+{
+    QHash<QString, QString> byNormalized;
+    QStringList tableColumns;
+    Statement info(db, u"PRAGMA table_info("_s + quoteIdentifier(table) + u')');
+    while (info.step()) {
+        tableColumns << info.column(1).toString();
+        byNormalized.insert(normalizedColumnName(tableColumns.back()), tableColumns.back());
+    }
+    if (tableColumns.isEmpty())
+        throw Error(u"テーブル「"_s + table + u"」がありません"_s);
+    for (const QString& name : columns) {
+        QString real = tableColumns.contains(name) ? name : byNormalized.value(normalizedColumnName(name));
+        if (real.isEmpty())
+            throw Error(u"テーブル「"_s + table + u"」に列「"_s + name + u"」がありません"_s);
+        // A column named twice would have two values in one INSERT: a mistake of the caller's list.
+        if (std::find(m_columns.begin(), m_columns.end(), real) != m_columns.end())
+            throw Error(u"テーブル「"_s + table + u"」の列「"_s + name + u"」が二度指定されています"_s);
+        m_columns.push_back(real);
+    }
+    m_key.assign(m_columns.size(), '0');
+}
+
+Inserter::~Inserter() = default;
+
+Statement& Inserter::statementFor(const InsertRow& row)
+{
+    for (std::size_t i = 0; i < m_columns.size(); ++i)
+        m_key[i] = i < row.m_slots.size() && row.m_slots[i].kind != InsertRow::Kind::Unset ? '1' : '0';
+    if (m_last && m_key == m_lastKey)
+        return *m_last;
+    std::unique_ptr<Statement>& prepared = m_inserts[m_key];
+    if (!prepared) {
+        QString names;
+        QString marks;
+        for (std::size_t i = 0; i < m_columns.size(); ++i) {
+            if (m_key[i] == '0')
+                continue;
+            names += (names.isEmpty() ? u""_s : u","_s) + quoteIdentifier(m_columns[i]);
+            marks += (marks.isEmpty() ? u"?"_s : u",?"_s);
+        }
+        const QString sql = names.isEmpty()
+            ? QString(u"INSERT INTO "_s + quoteIdentifier(m_table) + u" DEFAULT VALUES"_s)
+            : QString(u"INSERT INTO "_s + quoteIdentifier(m_table) + u'(' + names + u") VALUES("_s + marks + u')');
+        prepared = std::make_unique<Statement>(*m_db, sql);
+    }
+    m_last = prepared.get();
+    m_lastKey = m_key;
+    return *m_last;
+}
+
+void Inserter::insert(const InsertRow& row)
+{
+    for (std::size_t i = m_columns.size(); i < row.m_slots.size(); ++i) {
+        if (row.m_slots[i].kind != InsertRow::Kind::Unset)
+            throw Error(u"テーブル「"_s + m_table + u"」の行に列の番号が多すぎます"_s);
+    }
+    Statement& statement = statementFor(row);
+    sqlite3_stmt* stmt = statement.m_stmt;
+    sqlite3_reset(stmt);
+    int n = 1;
+    const std::size_t places = std::min(row.m_slots.size(), m_columns.size());
+    for (std::size_t i = 0; i < places; ++i) {
+        const InsertRow::Slot& s = row.m_slots[i];
+        int rc = SQLITE_OK;
+        switch (s.kind) {
+        case InsertRow::Kind::Unset:
+            continue;
+        case InsertRow::Kind::Null:
+            rc = sqlite3_bind_null(stmt, n);
+            break;
+        case InsertRow::Kind::Integer:
+            rc = sqlite3_bind_int64(stmt, n, s.integer);
+            break;
+        case InsertRow::Kind::Real:
+            rc = sqlite3_bind_double(stmt, n, s.real);
+            break;
+        case InsertRow::Kind::Text:
+            // The row outlives the step: SQLite reads the text where it stands.
+            rc = sqlite3_bind_text(stmt, n, row.m_text.data() + s.offset, int(s.size), SQLITE_STATIC);
+            break;
+        }
+        if (rc != SQLITE_OK)
+            m_db->fail(u"SQL の値の設定に失敗しました"_s);
+        ++n;
+    }
+    statement.exec();
 }
 
 // ---------------------------------------------------------------- Transaction

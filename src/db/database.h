@@ -10,10 +10,13 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <cstdint>
 #include <initializer_list>
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <vector>
 
 struct sqlite3;
@@ -62,6 +65,9 @@ public:
     // integer types bind integers, floating types reals, everything else text.
     void bind(int index, const QVariant& value);
     void bindAll(const std::vector<QVariant>& values);
+    // The same without a QVariant: an integer, or text already in UTF-8 (copied).
+    void bindInteger(int index, qint64 value);
+    void bindText(int index, std::string_view utf8);
     void clearBindings();
     void reset();
 
@@ -86,6 +92,7 @@ public:
 
 private:
     friend class Database;
+    friend class Inserter;
     Database* m_db = nullptr;
     sqlite3_stmt* m_stmt = nullptr;
 };
@@ -188,6 +195,78 @@ private:
     std::vector<QVariant> m_foundRow;
     Mode m_mode = Mode::None;
     bool m_noMatch = true;
+};
+
+// The values of one row for an Inserter, by the places of the inserter's columns. A row is
+// held apart from the inserter so that an importer can convert every row of a record before it
+// writes the first. Text is UTF-8, kept in one buffer of the row: setting a row's values
+// allocates nothing once the row has held a record of the same size.
+class InsertRow
+{
+public:
+    void setInteger(int column, qint64 value);
+    void setReal(int column, double value);
+    void setNull(int column);
+    void setText(int column, std::string_view utf8);
+    void setText(int column, const QString& text);
+    // Text written by append(std::string&), which appends the column's UTF-8 bytes: text that is
+    // converted from other bytes goes straight into the row's buffer.
+    template <typename Append>
+    void setTextWith(int column, Append&& append)
+    {
+        const std::size_t start = m_text.size();
+        append(m_text);
+        Slot& s = slot(column);
+        s.kind = Kind::Text;
+        s.offset = std::uint32_t(start);
+        s.size = std::uint32_t(m_text.size() - start);
+    }
+    // Forgets every value: the columns go back to "not given".
+    void clear();
+
+private:
+    friend class Inserter;
+    enum class Kind : char { Unset, Null, Integer, Real, Text };
+    struct Slot
+    {
+        Kind kind = Kind::Unset;
+        std::uint32_t offset = 0; // text: where it starts in m_text, and its size
+        std::uint32_t size = 0;
+        qint64 integer = 0;
+        double real = 0;
+    };
+    Slot& slot(int column);
+    std::vector<Slot> m_slots;
+    std::vector<int> m_given; // the places given a value, to clear them
+    std::string m_text;
+};
+
+// Inserts rows into one table for importers that write many: the columns are named once and
+// then addressed by their place in that list, and values are bound as they are (integers,
+// reals, UTF-8 text), without a QVariant or a lookup by name per value. Names match the
+// table's columns as Table matches them. A column a row gives no value keeps the table's
+// default, as with Table; an INSERT is prepared once for each set of columns given.
+class Inserter
+{
+public:
+    Inserter(Database& db, const QString& table, const std::vector<QString>& columns);
+    ~Inserter();
+    Inserter(const Inserter&) = delete;
+    Inserter& operator=(const Inserter&) = delete;
+
+    int columnCount() const { return int(m_columns.size()); }
+    // Writes the row (its values stay; the caller clears it for the next).
+    void insert(const InsertRow& row);
+
+private:
+    Statement& statementFor(const InsertRow& row);
+    Database* m_db = nullptr;
+    QString m_table;
+    std::vector<QString> m_columns; // the table's own names, by place
+    std::map<std::string, std::unique_ptr<Statement>> m_inserts; // by the places given ('1')
+    std::string m_key;
+    std::string m_lastKey;
+    Statement* m_last = nullptr;
 };
 
 // A transaction that rolls back in its destructor unless committed.

@@ -88,6 +88,40 @@ public:
         return out;
     }
 
+    void appendUtf8(QByteArrayView bytes, std::string& out) const
+    {
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+        const auto* end = p + bytes.size();
+        while (p < end) {
+            char16_t c = m_single[*p];
+            if (c < kLead) {
+                ++p;
+            } else {
+                char16_t pair = kNone;
+                if (c == kLead && p + 1 < end)
+                    pair = (*m_pairs[*p])[p[1]];
+                if (pair != kNone) {
+                    c = pair;
+                    p += 2;
+                } else {
+                    c = u'\uFFFD';
+                    ++p;
+                }
+            }
+            // CP932 has characters of one UTF-16 unit only (never a surrogate): three bytes at most.
+            if (c < 0x80) {
+                out.push_back(char(c));
+            } else if (c < 0x800) {
+                out.push_back(char(0xC0 | (c >> 6)));
+                out.push_back(char(0x80 | (c & 0x3F)));
+            } else {
+                out.push_back(char(0xE0 | (c >> 12)));
+                out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+                out.push_back(char(0x80 | (c & 0x3F)));
+            }
+        }
+    }
+
 private:
     // The one character the bytes make, kLead for a first byte that wants a second, kNone else.
     static char16_t convert(const Converter& converter, const char* bytes, size_t size)
@@ -111,6 +145,12 @@ private:
     std::array<std::unique_ptr<std::array<char16_t, 256>>, 256> m_pairs;
 };
 
+const DecodeTable& Tables()
+{
+    static const DecodeTable table;
+    return table;
+}
+
 } // namespace
 
 QString DecodeCp932(QByteArrayView bytes)
@@ -121,8 +161,16 @@ QString DecodeCp932(QByteArrayView bytes)
     // Most fields are digits, codes and spaces: ASCII reads the same in CP932.
     if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
         return QString::fromLatin1(bytes);
-    static const DecodeTable table;
-    return table.decode(bytes);
+    return Tables().decode(bytes);
+}
+
+void AppendCp932AsUtf8(QByteArrayView bytes, std::string& out)
+{
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        out.append(bytes.data(), std::size_t(bytes.size()));
+        return;
+    }
+    Tables().appendUtf8(bytes, out);
 }
 
 QByteArray EncodeCp932(const QString& text)

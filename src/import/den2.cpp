@@ -1,7 +1,10 @@
 // The entry file: one record per runner of every race.
 
 #include "db/store.h"
+#include "import/cp932.h"
 #include "import/importcommon.h"
+
+#include <string_view>
 
 using namespace Qt::StringLiterals;
 
@@ -52,15 +55,23 @@ ImportOutcome LoadDen2File(ImportProgress& progress)
     }
     const int expected = file.expectedCount();
 
-    // The training columns in line order, built once.
-    std::vector<std::tuple<int, int, QString>> training;
+    // The columns: the layout's, the training lines' in line order, then RATING.
+    std::vector<QString> columns;
+    appendColumns(columns, kRunnerFields);
+    std::vector<std::pair<int, int>> training; // position and length of each training column
     for (int line = 1; line <= 3; ++line) {
         const int base = 256 + 117 * (line - 1);
-        for (const TrainingField& f : kTrainingFields)
-            training.emplace_back(base + f.offset, f.len, QString::fromUtf16(f.column) + QString::number(line));
+        for (const TrainingField& f : kTrainingFields) {
+            training.emplace_back(base + f.offset, f.len);
+            columns.push_back(QString::fromUtf16(f.column) + QString::number(line));
+        }
     }
+    const int ratingColumn = int(columns.size());
+    columns.push_back(u"RATING"_s);
 
-    db::Table runners(db, u"W_DEN2"_s, u"PKEY"_s);
+    db::Statement stored(db, u"SELECT 1 FROM W_DEN2 WHERE RACECD = ? AND UMACD = ? LIMIT 1"_s);
+    db::Inserter runners(db, u"W_DEN2"_s, columns);
+    db::InsertRow row;
     return forEachRecord(db, file, [&](const Record& record, int index) {
         const int c = index + 1;
         progress.setValue(progressPercent(c, expected));
@@ -72,17 +83,26 @@ ImportOutcome LoadDen2File(ImportProgress& progress)
         RequireRaceCode(raceCode, u"RACECD"_s);
         RequireHorseNumber(record.text(24, 2), u"umaban"_s);
         RequireHorseCode(horse, u"UMACD"_s);
-        if (runners.seek({raceCode, horse}))
+        // Both keys are ASCII once checked: their bytes are their UTF-8.
+        stored.reset();
+        stored.bindText(1, viewOf(record.bytes(1, 12)));
+        stored.bindText(2, viewOf(record.bytes(26, 7)));
+        const bool found = stored.step();
+        stored.reset();
+        if (found)
             return;
-        Row row;
-        addFields(row, record, kRunnerFields);
-        for (const auto& [pos, len, column] : training)
-            row.emplace_back(column, record.text(pos, len));
-        row.emplace_back(u"RATING"_s, record.isBlank(706, 3) ? u"400"_s : record.text(706, 3));
-        runners.addNew();
-        for (auto& [column, value] : row)
-            runners.set(column, value);
-        runners.update();
+        row.clear();
+        setFields(row, 0, record, kRunnerFields);
+        int column = int(std::size(kRunnerFields));
+        for (const auto& [pos, len] : training) {
+            const QByteArrayView bytes = record.bytes(pos, len);
+            row.setTextWith(column++, [&](std::string& out) { AppendCp932AsUtf8(bytes, out); });
+        }
+        if (record.isBlank(706, 3))
+            row.setText(ratingColumn, std::string_view("400"));
+        else
+            row.setTextWith(ratingColumn, [&](std::string& out) { AppendCp932AsUtf8(record.bytes(706, 3), out); });
+        runners.insert(row);
     });
 }
 

@@ -1,6 +1,7 @@
 #include "import/importcommon.h"
 
 #include "core/messages.h"
+#include "import/cp932.h"
 
 #include <algorithm>
 #include <string>
@@ -20,6 +21,26 @@ void addFields(Row& row, const Record& record, std::span<const Field> fields, in
             row.emplace_back(column, LongOrZero(text, column));
         else
             row.emplace_back(column, text);
+    }
+}
+
+void appendColumns(std::vector<QString>& columns, std::span<const Field> fields)
+{
+    for (const Field& f : fields)
+        columns.push_back(QString::fromRawData(reinterpret_cast<const QChar*>(f.column),
+                                               qsizetype(std::char_traits<char16_t>::length(f.column))));
+}
+
+void setFields(db::InsertRow& row, int first, const Record& record, std::span<const Field> fields, int base)
+{
+    int column = first;
+    for (const Field& f : fields) {
+        const QByteArrayView bytes = record.bytes(base - 1 + f.pos, f.len);
+        if (f.conv == Conv::Number)
+            row.setInteger(column, LongOrZero(bytes, f.column));
+        else
+            row.setTextWith(column, [&](std::string& out) { AppendCp932AsUtf8(bytes, out); });
+        ++column;
     }
 }
 

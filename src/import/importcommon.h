@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <span>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,23 @@ using Row = std::vector<std::pair<QString, QVariant>>;
 
 // Appends the fields' columns and converted values to the row; pos is offset by base - 1.
 void addFields(Row& row, const Record& record, std::span<const Field> fields, int base = 1);
+
+// The fields' columns, appended in order to an Inserter's list of columns.
+void appendColumns(std::vector<QString>& columns, std::span<const Field> fields);
+// Gives the fields' values to the row's columns first, first + 1, ... (an Inserter built on
+// appendColumns' list): text as UTF-8 straight from the record's bytes, numbers as LongOrZero
+// reads them (the same FieldError for a bad one); pos is offset by base - 1.
+void setFields(db::InsertRow& row, int first, const Record& record, std::span<const Field> fields, int base = 1);
+
+// Bytes as a string_view, for fields already checked to be ASCII (whose bytes are their UTF-8).
+inline std::string_view viewOf(QByteArrayView bytes)
+{
+    return {bytes.data(), std::size_t(bytes.size())};
+}
+inline std::string_view viewOf(const QByteArray& bytes)
+{
+    return {bytes.constData(), std::size_t(bytes.size())};
+}
 
 // The progress bar's value for record c of about `expected`: c ÷ expected × 100, at most 100.
 int progressPercent(int c, int expected);

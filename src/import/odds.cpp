@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -74,16 +75,29 @@ ImportOutcome LoadOddsFile(ImportProgress& progress)
         tellMissing(u"予想オッズ"_s, u"QDR_ODS.rx2"_s);
     } else {
         const int expected = file.expectedCount();
-        db::Table win(db, u"K_odds"_s, u"PKey"_s);
-        db::Table pairs(db, u"K_oddsUmaYoso"_s, u"PKey"_s);
-        // A new row of either table, with the race's keys.
-        auto startRow = [](db::Table& table, const QString& raceCode, const QString& ymd, const QString& venue,
-                           const QString& rno) {
-            table.addNew();
-            table.set(u"RACECD"_s, raceCode);
-            table.set(u"ymd"_s, ymd);
-            table.set(u"basyo"_s, venue);
-            table.set(u"rno"_s, rno);
+        // Both tables' columns: the race's keys first, then the horse or the pair, kaisu and odds.
+        db::Inserter win(db, u"K_odds"_s,
+                         {u"RACECD"_s, u"ymd"_s, u"basyo"_s, u"rno"_s, u"umaban"_s, u"kaisu"_s, u"odds"_s});
+        db::Inserter pairs(
+            db, u"K_oddsUmaYoso"_s,
+            {u"RACECD"_s, u"ymd"_s, u"basyo"_s, u"rno"_s, u"umaban1"_s, u"umaban2"_s, u"kaisu"_s, u"odds"_s});
+        db::Statement winStored(
+            db, u"SELECT 1 FROM K_odds WHERE ymd = ? AND basyo = ? AND rno = ? AND umaban = ? AND kaisu = ? LIMIT 1"_s);
+        db::Statement pairStored(db, u"SELECT 1 FROM K_oddsUmaYoso WHERE ymd = ? AND basyo = ? AND rno = ?"
+                                     u" AND umaban1 = ? AND umaban2 = ? AND kaisu = ? LIMIT 1"_s);
+        db::InsertRow winRow;
+        db::InsertRow pairRow;
+        // Whether the key is stored: the race's three keys, then the rest bound by `bind`.
+        std::string_view ymdKey, venueKey, rnoKey;
+        auto isStored = [&](db::Statement& lookup, auto&& bind) {
+            lookup.reset();
+            lookup.bindText(1, ymdKey);
+            lookup.bindText(2, venueKey);
+            lookup.bindText(3, rnoKey);
+            bind(lookup);
+            const bool found = lookup.step();
+            lookup.reset();
+            return found;
         };
         std::vector<PairOdds> pairOdds;
         outcome = forEachRecord(db, file, [&](const Record& record, int index) {
@@ -115,27 +129,48 @@ ImportOutcome LoadOddsFile(ImportProgress& progress)
                 }
             }
 
+            const QByteArray raceUtf8 = raceCode.toUtf8();
+            const QByteArray ymdUtf8 = ymd.toUtf8();
+            const QByteArray venueUtf8 = venue.toUtf8();
+            const QByteArray rnoUtf8 = rno.toUtf8();
+            ymdKey = viewOf(ymdUtf8);
+            venueKey = viewOf(venueUtf8);
+            rnoKey = viewOf(rnoUtf8);
+            auto startRow = [&](db::InsertRow& row) {
+                row.clear();
+                row.setText(0, viewOf(raceUtf8));
+                row.setText(1, viewOf(ymdUtf8));
+                row.setText(2, viewOf(venueUtf8));
+                row.setText(3, viewOf(rnoUtf8));
+            };
             for (int h = 1; h <= 18; ++h) {
                 const auto& odds = winOdds[std::size_t(h - 1)];
-                if (!odds || win.seek({ymd, venue, rno, h, 0}))
+                if (!odds || isStored(winStored, [&](db::Statement& s) {
+                        s.bindInteger(4, h);
+                        s.bindInteger(5, 0);
+                    }))
                     continue;
-                startRow(win, raceCode, ymd, venue, rno);
-                win.set(u"umaban"_s, h);
-                win.set(u"kaisu"_s, 0);
-                win.set(u"odds"_s, *odds);
-                win.update();
+                startRow(winRow);
+                winRow.setInteger(4, h);
+                winRow.setInteger(5, 0);
+                winRow.setReal(6, *odds);
+                win.insert(winRow);
             }
             for (const PairOdds& pair : pairOdds) {
-                const QString first = QString::number(pair.first).rightJustified(2, u'0');
-                const QString second = QString::number(pair.second).rightJustified(2, u'0');
-                if (pairs.seek({ymd, venue, rno, first, second, 9}))
+                const char first[2] = {char('0' + pair.first / 10), char('0' + pair.first % 10)};
+                const char second[2] = {char('0' + pair.second / 10), char('0' + pair.second % 10)};
+                if (isStored(pairStored, [&](db::Statement& s) {
+                        s.bindText(4, {first, 2});
+                        s.bindText(5, {second, 2});
+                        s.bindInteger(6, 9);
+                    }))
                     continue;
-                startRow(pairs, raceCode, ymd, venue, rno);
-                pairs.set(u"umaban1"_s, first);
-                pairs.set(u"umaban2"_s, second);
-                pairs.set(u"kaisu"_s, 9);
-                pairs.set(u"odds"_s, pair.odds);
-                pairs.update();
+                startRow(pairRow);
+                pairRow.setText(4, {first, 2});
+                pairRow.setText(5, {second, 2});
+                pairRow.setInteger(6, 9);
+                pairRow.setReal(7, pair.odds);
+                pairs.insert(pairRow);
             }
         });
     }

@@ -94,6 +94,27 @@ qint32 LongOrZero(const QString& value, const QString& column)
     return qint32(number);
 }
 
+qint32 LongOrZero(QByteArrayView field, const char16_t* column)
+{
+    // Blanks are skipped wherever they stand, as the text's reading skips them; nine digits
+    // stay within 32 bits whatever they are.
+    qint32 value = 0;
+    int digits = 0;
+    for (char c : field) {
+        if (c >= '0' && c <= '9') {
+            if (++digits > 9)
+                break;
+            value = value * 10 + (c - '0');
+        } else if (c != ' ') {
+            digits = 10;
+            break;
+        }
+    }
+    if (digits <= 9)
+        return value;
+    return LongOrZero(DecodeCp932(field), QString::fromUtf16(column));
+}
+
 int ByteValue(const QString& value, const QString& what)
 {
     double number = 0;

@@ -82,6 +82,9 @@ QString WorkFilePath(const QString& fileName);
 // A "number" field: blank gives 0, anything else must be a whole number (a fraction is
 // rounded half to even) within 32 bits, else FieldError naming the column.
 qint32 LongOrZero(const QString& value, const QString& column);
+// The same read from the field's CP932 bytes: a field of blanks and at most nine digits is
+// read where it stands, anything else goes through the text (and its message) as above.
+qint32 LongOrZero(QByteArrayView field, const char16_t* column);
 // A count that must read as a number from 0 to 255 (rounded half to even).
 int ByteValue(const QString& value, const QString& what);
 

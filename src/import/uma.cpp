@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
+#include <string_view>
 
 using namespace Qt::StringLiterals;
 
@@ -129,6 +131,41 @@ QString runningStyle(const std::array<int, 4>& counts)
     return QString::fromUtf16(labels[entry[0]]).right(1);
 }
 
+// The places of the columns that follow the layouts' own in the two tables' inserts.
+constexpr int kHorseFieldCount = int(std::size(kHorseFields));
+constexpr int kRoteColumn = kHorseFieldCount;
+constexpr int kBestColumn = kHorseFieldCount + 1;
+constexpr int kSpeedColumn = kHorseFieldCount + 2; // SPSISU1 to SPSISU5
+constexpr int kMarginColumn = kHorseFieldCount + 7;
+constexpr int kStyleColumn = kHorseFieldCount + 8;
+
+constexpr int kHorseColumn = int(std::size(kPastRaceFields));
+constexpr int kFinishColumn = kHorseColumn + 1;
+constexpr int kTimeColumn = kFinishColumn + int(std::size(kFinishFields));
+constexpr int kAfterTimeColumn = kTimeColumn + 1;
+constexpr int kClassColumn = kAfterTimeColumn + int(std::size(kAfterTimeFields));
+
+std::vector<QString> horseColumns()
+{
+    std::vector<QString> columns;
+    appendColumns(columns, kHorseFields);
+    columns.insert(columns.end(), {u"ROTE"_s, u"SPSISU0"_s, u"SPSISU1"_s, u"SPSISU2"_s, u"SPSISU3"_s, u"SPSISU4"_s,
+                                   u"SPSISU5"_s, u"前走タイム差"_s, u"kyakusitsu"_s});
+    return columns;
+}
+
+std::vector<QString> pastRaceColumns()
+{
+    std::vector<QString> columns;
+    appendColumns(columns, kPastRaceFields);
+    columns.push_back(u"UMACD"_s);
+    appendColumns(columns, kFinishFields);
+    columns.push_back(u"timesa"_s);
+    appendColumns(columns, kAfterTimeFields);
+    columns.push_back(u"JKIGO"_s);
+    return columns;
+}
+
 } // namespace
 
 ImportOutcome LoadUmaFile(ImportProgress& progress)
@@ -146,8 +183,13 @@ ImportOutcome LoadUmaFile(ImportProgress& progress)
     const int expected = file.expectedCount();
     const QDateTime fileTime = file.lastModified();
 
-    db::Table horses(db, u"W_UMA"_s, u"PKEY"_s);
-    db::Table pastRaces(db, u"W_SEI2"_s, u"PKEY"_s);
+    // The keys of the two tables' unique indexes, looked up before a row is made.
+    db::Statement horseStored(db, u"SELECT 1 FROM W_UMA WHERE UMACD = ? LIMIT 1"_s);
+    db::Statement pastRaceStored(db, u"SELECT 1 FROM W_SEI2 WHERE RACECD = ? AND UMACD = ? LIMIT 1"_s);
+    db::Inserter horses(db, u"W_UMA"_s, horseColumns());
+    db::Inserter pastRaces(db, u"W_SEI2"_s, pastRaceColumns());
+    db::InsertRow horseRow;
+    std::array<db::InsertRow, 5> raceRows;
 
     return forEachRecord(db, file, [&](const Record& record, int index) {
         const int c = index + 1;
@@ -163,22 +205,28 @@ ImportOutcome LoadUmaFile(ImportProgress& progress)
                 RequireRaceCode(record.text(s, 12), QString::number(i) + u" 走前の RACECD"_s);
         }
         const int rote = record.isBlank(1077, 8) ? 0 : weeksSinceLastRace(record.text(1077, 8), fileTime);
-        if (horses.seek({horse}))
+        const QByteArray horseUtf8 = horse.toUtf8();
+        horseStored.reset();
+        horseStored.bindText(1, viewOf(horseUtf8));
+        const bool stored = horseStored.step();
+        horseStored.reset();
+        if (stored)
             return;
 
-        Row horseRow;
-        addFields(horseRow, record, kHorseFields);
+        horseRow.clear();
+        setFields(horseRow, 0, record, kHorseFields);
         progress.setStatus(record.text(8, 30));
-        horseRow.emplace_back(u"ROTE"_s, rote);
+        horseRow.setInteger(kRoteColumn, rote);
 
         // Everything is converted before anything is written, so a bad field leaves nothing
         // of this horse behind.
-        std::vector<Row> races;
+        int raceCount = 0;
         QStringList raceCodes;
         std::array<int, 4> styleCounts{}; // front runner, stalker, closer, deep closer
         double best = 0;                  // SPSISU0 starts at the column's default
-        std::array<QVariant, 5> speed;
-        QVariant lastMargin;
+        std::array<std::optional<qint32>, 5> speed;
+        std::optional<QString> lastMargin; // the margin's text, or none when capped at 30
+        bool marginCapped = false;
 
         for (int i = 1; i <= 5; ++i) {
             const int s = kFirstBlock + kBlockSize * (i - 1);
@@ -196,29 +244,39 @@ ImportOutcome LoadUmaFile(ImportProgress& progress)
             else if (corner >= 10)
                 ++styleCounts[3];
 
-            if (raceCodes.contains(raceCode) || pastRaces.seek({raceCode, horse}))
+            if (raceCodes.contains(raceCode))
+                continue;
+            const QByteArray raceUtf8 = raceCode.toUtf8();
+            pastRaceStored.reset();
+            pastRaceStored.bindText(1, viewOf(raceUtf8));
+            pastRaceStored.bindText(2, viewOf(horseUtf8));
+            const bool raceStored = pastRaceStored.step();
+            pastRaceStored.reset();
+            if (raceStored)
                 continue;
 
-            Row race;
-            addFields(race, record, kPastRaceFields, s);
-            race.emplace_back(u"UMACD"_s, horse);
-            const qint32 speedIndex = LongOrZero(record.text(s + 251, 3), u"SPSISU"_s);
+            db::InsertRow& race = raceRows[std::size_t(raceCount)];
+            race.clear();
+            setFields(race, 0, record, kPastRaceFields, s);
+            race.setText(kHorseColumn, viewOf(horseUtf8));
+            const qint32 speedIndex = LongOrZero(record.bytes(s + 251, 3), u"SPSISU");
             if (speedIndex > best)
                 best = speedIndex;
             speed[std::size_t(i - 1)] = speedIndex;
 
-            addFields(race, record, kFinishFields, s);
+            setFields(race, kFinishColumn, record, kFinishFields, s);
             QString timesa = record.text(s + 381, 3);
             if (timesa.trimmed().isEmpty())
                 timesa = u"000"_s;
-            race.emplace_back(u"timesa"_s, timesa);
+            race.setText(kTimeColumn, timesa);
 
             if (i == 1 && strictNumber(record.text(s + 366, 2), u"CYAKJUN"_s) != 1) {
                 const double margin = strictNumber(timesa, u"timesa"_s);
-                lastMargin = margin > 30 ? QVariant(30) : QVariant(timesa);
+                marginCapped = margin > 30;
+                lastMargin = timesa;
             }
 
-            addFields(race, record, kAfterTimeFields, s);
+            setFields(race, kAfterTimeColumn, record, kAfterTimeFields, s);
             const QString grade = record.text(s + 73, 1);
             QString mark;
             if (grade == u"0")
@@ -229,30 +287,25 @@ ImportOutcome LoadUmaFile(ImportProgress& progress)
                 mark = u"G3"_s;
             else
                 mark = GetCodeName(u"JKIGO"_s, record.text(s + 100, 5));
-            race.emplace_back(u"JKIGO"_s, mark);
-            races.push_back(std::move(race));
+            race.setText(kClassColumn, mark);
+            ++raceCount;
             raceCodes << raceCode;
         }
 
-        horseRow.emplace_back(u"SPSISU0"_s, best);
+        horseRow.setReal(kBestColumn, best);
         for (int i = 1; i <= 5; ++i) {
-            if (!speed[std::size_t(i - 1)].isNull())
-                horseRow.emplace_back(u"SPSISU"_s + QString::number(i), speed[std::size_t(i - 1)]);
+            if (speed[std::size_t(i - 1)])
+                horseRow.setInteger(kSpeedColumn + i - 1, *speed[std::size_t(i - 1)]);
         }
-        if (!lastMargin.isNull())
-            horseRow.emplace_back(u"前走タイム差"_s, lastMargin);
-        horseRow.emplace_back(u"kyakusitsu"_s, runningStyle(styleCounts));
+        if (marginCapped)
+            horseRow.setInteger(kMarginColumn, 30);
+        else if (lastMargin)
+            horseRow.setText(kMarginColumn, *lastMargin);
+        horseRow.setText(kStyleColumn, runningStyle(styleCounts));
 
-        for (Row& race : races) {
-            pastRaces.addNew();
-            for (auto& [column, value] : race)
-                pastRaces.set(column, value);
-            pastRaces.update();
-        }
-        horses.addNew();
-        for (auto& [column, value] : horseRow)
-            horses.set(column, value);
-        horses.update();
+        for (int r = 0; r < raceCount; ++r)
+            pastRaces.insert(raceRows[std::size_t(r)]);
+        horses.insert(horseRow);
     });
 }
 

@@ -58,20 +58,28 @@ TEST(Cp932, ReadsTheDataServicesCharacters)
         EXPECT_EQ(rfpro::DecodeCp932(c.bytes), c.text) << c.bytes.toHex().constData();
 }
 
+// Both decoders, the text and the UTF-8 bound into the store, against iconv.
+void ExpectLikeIconv(const QByteArray& bytes)
+{
+    const QString expected = ReferenceDecode(bytes);
+    ASSERT_EQ(rfpro::DecodeCp932(bytes), expected) << bytes.toHex().constData();
+    std::string utf8 = "x"; // appended to, never replaced
+    rfpro::AppendCp932AsUtf8(bytes, utf8);
+    ASSERT_EQ(QByteArray::fromStdString(utf8), QByteArray("x").append(expected.toUtf8())) << bytes.toHex().constData();
+}
+
 TEST(Cp932, AgreesWithIconvOnEveryPairAndOnRandomRuns)
 {
     for (int a = 0; a < 256; ++a) {
-        for (int b = 0; b < 256; ++b) {
-            const QByteArray bytes{char(a), char(b)};
-            ASSERT_EQ(rfpro::DecodeCp932(bytes), ReferenceDecode(bytes)) << bytes.toHex().constData();
-        }
+        for (int b = 0; b < 256; ++b)
+            ASSERT_NO_FATAL_FAILURE(ExpectLikeIconv(QByteArray{char(a), char(b)}));
     }
     std::mt19937 random(932);
     for (int run = 0; run < 20000; ++run) {
         QByteArray bytes(int(random() % 12) + 1, '\0');
         for (char& c : bytes)
             c = char(random() % 3 == 0 ? 0x20 + random() % 0x60 : 0x80 + random() % 0x80);
-        ASSERT_EQ(rfpro::DecodeCp932(bytes), ReferenceDecode(bytes)) << bytes.toHex().constData();
+        ASSERT_NO_FATAL_FAILURE(ExpectLikeIconv(bytes));
     }
 }
 

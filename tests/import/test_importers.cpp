@@ -1,5 +1,6 @@
 #include "core/appstate.h"
 #include "db/store.h"
+#include "import/cp932.h"
 #include "import/importers.h"
 #include "import/recordfile.h"
 #include "recordbuilder.h"
@@ -581,6 +582,25 @@ TEST(RecordValues, LongOrZeroAndVenueDigit)
     EXPECT_EQ(rfpro::LongOrZero(u"007"_s, u"x"_s), 7);
     EXPECT_THROW(rfpro::LongOrZero(u"12a"_s, u"x"_s), rfpro::FieldError);
     EXPECT_THROW(rfpro::LongOrZero(u"9999999999"_s, u"x"_s), rfpro::FieldError);
+    // Read from the record's bytes, a field gives what its text gives, or the same message.
+    const QByteArray fields[] = {"  1200", "    ", "007", "1 2", "123456789", "2147483647", "2147483648",
+                                 "-5", " 2.5", "\t7", "12a", "\x82\x50\x82\x51", "0000000012"};
+    for (const QByteArray& field : fields) {
+        const QString text = rfpro::DecodeCp932(field);
+        QString expected;
+        QString got;
+        try {
+            expected = QString::number(rfpro::LongOrZero(text, u"x"_s));
+        } catch (const rfpro::FieldError& e) {
+            expected = e.message();
+        }
+        try {
+            got = QString::number(rfpro::LongOrZero(QByteArrayView(field), u"x"));
+        } catch (const rfpro::FieldError& e) {
+            got = e.message();
+        }
+        EXPECT_EQ(got, expected) << field.constData();
+    }
     EXPECT_EQ(rfpro::VenueDigit(u"小倉"_s), u"a"_s);
     EXPECT_EQ(rfpro::VenueDigit(u"札幌"_s), u"1"_s);
     EXPECT_EQ(rfpro::VenueDigit(u"他　"_s), QString());

@@ -6,23 +6,12 @@
 // (there is no service here). Run it under a real X server (xvfb-run) to check fonts, colours
 // and alignment by eye.
 
-#include "core/appstate.h"
-#include "ui/forms/forms.h"
-#include "ui/forms/desktop.h"
-#include "db/store.h"
-#include "fixtureday.h"
 #include "shotday.h"
-#include "rating/custom.h"
-#include "support/appfolder.h"
+#include "ui/forms/forms.h"
 #include "ui/main/mainwindow.h"
-#include "ui/main/navigation.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QPixmap>
-#include <QRadioButton>
-#include <QScreen>
-#include <QTest>
 
 #include <cstdio>
 
@@ -33,32 +22,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: shot_main_window OUTPUT.png [APPDIR]\n");
         return 2;
     }
-    rfpro::PrepareDesktop();
-    rfpro::gTwipsPerPixelX = rfpro::twipsPerPixelForDpi(QApplication::primaryScreen()->logicalDotsPerInchX());
-
     rfpro::test::AppFolder folder;
-    const bool imported = argc > 2;
-    const QString database = imported ? QDir(QString::fromLocal8Bit(argv[2])).filePath(QStringLiteral("rfioPro.mdb"))
-                                      : QStringLiteral(RFPRO_SUPPLIED_DB);
-    if (!folder.supplyDatabase(database)) {
-        std::fprintf(stderr, "cannot copy %s\n", qPrintable(database));
+    if (!rfpro::test::PrepareShotDay(folder, argc > 2 ? argv[2] : nullptr))
         return 1;
-    }
-    rfpro::OpenDb();
-    if (!imported)
-        rfpro::test::FixtureDay(*rfpro::gDb).insertDay();
-    rfpro::GetKaisaibi();
-    if (imported)
-        rfpro::test::StoreDownloads();
-    rfpro::test::MarkSomeRunners();
 
     rfpro::MAIN_FRM window;
     if (!rfpro::ShowForm(&window))
         return 1;
-    QTest::qWait(200);
-    QTest::mouseClick(window.OptKaisai[0], Qt::LeftButton);
-    QTest::mouseClick(window.OptRace[10], Qt::LeftButton);
-    QTest::qWait(200);
+    rfpro::test::ShowFirstVenueRace11(window);
     if (!window.grab().save(QString::fromLocal8Bit(argv[1]))) {
         std::fprintf(stderr, "cannot write %s\n", argv[1]);
         return 1;

@@ -5,15 +5,26 @@
 // ones and payouts with the three best-rated runners placed, as the service downloads would
 // store them (there is no service here).
 
+#include "core/appstate.h"
 #include "db/store.h"
+#include "fixtureday.h"
 #include "rating/custom.h"
+#include "support/appfolder.h"
+#include "ui/forms/desktop.h"
+#include "ui/main/mainwindow.h"
 #include "ui/main/navigation.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QList>
+#include <QRadioButton>
+#include <QScreen>
 #include <QString>
+#include <QTest>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace rfpro::test {
 
@@ -89,6 +100,40 @@ inline void StoreDownloads()
                   QString(TwoDigits(top[0]) + TwoDigits(top[1])),
                   QString(TwoDigits(sorted[0]) + TwoDigits(sorted[1]) + TwoDigits(sorted[2])),
                   QString(TwoDigits(top[0]) + TwoDigits(top[1]) + TwoDigits(top[2]))});
+}
+
+// The screenshot programs' day: the fixture day, or the day imported into APPDIR's database
+// (copied into FOLDER, never changed) with the race's downloads; marks on both. Says on standard
+// error what failed.
+inline bool PrepareShotDay(AppFolder& folder, const char* appDir)
+{
+    using namespace rfpro;
+    PrepareDesktop();
+    gTwipsPerPixelX = twipsPerPixelForDpi(QApplication::primaryScreen()->logicalDotsPerInchX());
+    const bool imported = appDir != nullptr;
+    const QString database = imported ? QDir(QString::fromLocal8Bit(appDir)).filePath(QStringLiteral("rfioPro.mdb"))
+                                      : QStringLiteral(RFPRO_SUPPLIED_DB);
+    if (!folder.supplyDatabase(database)) {
+        std::fprintf(stderr, "cannot copy %s\n", qPrintable(database));
+        return false;
+    }
+    OpenDb();
+    if (!imported)
+        FixtureDay(*gDb).insertDay();
+    GetKaisaibi();
+    if (imported)
+        StoreDownloads();
+    MarkSomeRunners();
+    return true;
+}
+
+// Race 11 of the first venue, clicked as a user would, with time for the window to draw.
+inline void ShowFirstVenueRace11(MAIN_FRM& window)
+{
+    QTest::qWait(200);
+    QTest::mouseClick(window.OptKaisai[0], Qt::LeftButton);
+    QTest::mouseClick(window.OptRace[10], Qt::LeftButton);
+    QTest::qWait(200);
 }
 
 } // namespace rfpro::test

@@ -6,14 +6,9 @@
 // would store them. Run it under a real X server (xvfb-run); `pdftoppm -png card.pdf` gives the
 // printed page as an image.
 
-#include "core/appstate.h"
-#include "db/store.h"
 #include "print/cardpdf.h"
 #include "print/paper.h"
-#include "support/appfolder.h"
-#include "ui/forms/desktop.h"
 #include "ui/forms/forms.h"
-#include "ui/main/fixtureday.h"
 #include "ui/main/mainwindow.h"
 #include "ui/main/navigation.h"
 #include "ui/main/shotday.h"
@@ -24,9 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
-#include <QRadioButton>
 #include <QScreen>
-#include <QTest>
 #include <QTimer>
 
 #include <cstdio>
@@ -39,24 +32,9 @@ int main(int argc, char** argv)
         return 2;
     }
     const QDir output(QString::fromLocal8Bit(argv[1]));
-    rfpro::PrepareDesktop();
-    rfpro::gTwipsPerPixelX = rfpro::twipsPerPixelForDpi(QApplication::primaryScreen()->logicalDotsPerInchX());
-
     rfpro::test::AppFolder folder;
-    const bool imported = argc > 2;
-    const QString database = imported ? QDir(QString::fromLocal8Bit(argv[2])).filePath(QStringLiteral("rfioPro.mdb"))
-                                      : QStringLiteral(RFPRO_SUPPLIED_DB);
-    if (!folder.supplyDatabase(database)) {
-        std::fprintf(stderr, "cannot copy %s\n", qPrintable(database));
+    if (!rfpro::test::PrepareShotDay(folder, argc > 2 ? argv[2] : nullptr))
         return 1;
-    }
-    rfpro::OpenDb();
-    if (!imported)
-        rfpro::test::FixtureDay(*rfpro::gDb).insertDay();
-    rfpro::GetKaisaibi();
-    if (imported)
-        rfpro::test::StoreDownloads();
-    rfpro::test::MarkSomeRunners();
 
     const std::vector<rfpro::DayRace> races = rfpro::DayRaces();
     if (races.size() < 11) {
@@ -75,10 +53,7 @@ int main(int argc, char** argv)
     rfpro::MAIN_FRM window;
     if (!rfpro::ShowForm(&window))
         return 1;
-    QTest::qWait(200);
-    QTest::mouseClick(window.OptKaisai[0], Qt::LeftButton);
-    QTest::mouseClick(window.OptRace[10], Qt::LeftButton);
-    QTest::qWait(200);
+    rfpro::test::ShowFirstVenueRace11(window);
     bool saved = false;
     QTimer::singleShot(1000, [&] {
         if (QWidget* preview = QApplication::activeModalWidget()) {
