@@ -209,14 +209,18 @@ int main(int argc, char** argv)
     }
 
     Counts counts;
+    double summarizing = 0;
     const double writing = Millis([&] {
         rfpro::OpenDb();
         counts = WriteTenYears(*rfpro::HistoryStore::open());
-        rfpro::HistoryStore::open();
+        // The first reading works out every day's summary, as after an upgrade.
+        const auto store = rfpro::HistoryStore::open();
+        summarizing = Millis([&] { store->updateSummaries(); });
         rfpro::gDb.reset();
     });
-    std::printf("ten years of history: %d days, %d races, %d runners, %d payout rows (written in %.1f s)\n",
-                counts.days, counts.races, counts.runners, counts.payouts, writing / 1000.0);
+    std::printf("ten years of history: %d days, %d races, %d runners, %d payout rows (written in %.1f s; "
+                "the days worked out in %.0f ms)\n",
+                counts.days, counts.races, counts.runners, counts.payouts, writing / 1000.0, summarizing);
     std::printf("files: rfioHistory.mdb %.1f MiB, rfioPro.mdb %.1f MiB\n", FileMiB(historyFile), FileMiB(database));
 
     // Wall time, and the time the process ran on a processor: on a machine shared with other
@@ -238,7 +242,8 @@ int main(int argc, char** argv)
         time("a2 read the stored races", [&] { data.races = store->races({}, false); });
         QHash<QString, rfpro::RaceResult> results;
         time("a3 read the payout rows", [&] { results = rfpro::ReadResults({}, &data.notes); });
-        time("a4 load (a2 + a3 + matching)", [&] { data = rfpro::LoadHistory(*store, {}); });
+        time("a4 read races and payout rows (a2 + a3 + matching)", [&] { data = rfpro::ReadHistory(*store, {}); });
+        time("a4b load the days' summaries", [&] { data = rfpro::LoadHistory(*store, {}); });
         std::vector<rfpro::RaceOutcome> outcomes;
         time("a5 score the stored formations", [&] { outcomes = rfpro::ScoreRaces(data); });
         time("a6 score a shape from the rankings", [&] {

@@ -247,6 +247,12 @@ qint64 Statement::integer(int index) const
     return sqlite3_column_int64(m_stmt, index);
 }
 
+QByteArrayView Statement::bytes(int index) const
+{
+    const auto* data = static_cast<const char*>(sqlite3_column_blob(m_stmt, index));
+    return data ? QByteArrayView(data, sqlite3_column_bytes(m_stmt, index)) : QByteArrayView();
+}
+
 // ---------------------------------------------------------------- Snapshot
 
 Snapshot::Snapshot(QStringList columns, std::vector<std::vector<QVariant>> rows)

@@ -4,6 +4,7 @@
 // header so that callers never see the C API and cannot build SQL from data:
 // every value goes through a bound parameter.
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -86,6 +87,8 @@ public:
     // reads of many rows where a QVariant a value costs more than the read.
     QString text(int index) const;
     qint64 integer(int index) const;
+    // A blob's bytes as SQLite holds them, valid until the next step or reset.
+    QByteArrayView bytes(int index) const;
 
 private:
     friend class Database;

@@ -1,6 +1,7 @@
 #include "history/figures.h"
 
 #include "codes/codenames.h"
+#include "history/summary.h"
 
 #include <algorithm>
 #include <map>
@@ -55,15 +56,40 @@ QString className(const QString& code)
 
 } // namespace
 
-HistoryData LoadHistory(const HistoryStore& store, const DateRange& range)
+HistoryData LoadHistory(HistoryStore& store, const DateRange& range)
+{
+    store.updateSummaries();
+    HistoryData data;
+    data.range = range;
+    std::vector<HistoryRace> races;
+    std::vector<RaceResult> results;
+    std::vector<RaceOutcome> outcomes;
+    const std::size_t count = store.summarizedRaces(range);
+    races.reserve(count);
+    results.reserve(count);
+    outcomes.reserve(count);
+    SharedStrings strings;
+    store.readSummaries(range, [&](const QString& ymd, QByteArrayView blob) {
+        DecodeDay(blob, ymd, strings, races, results, outcomes, data.notes);
+    });
+    data.races = std::move(races);
+    data.results = std::move(results);
+    data.standard = std::move(outcomes);
+    return data;
+}
+
+HistoryData ReadHistory(const HistoryStore& store, const DateRange& range)
 {
     HistoryData data;
     data.range = range;
-    data.races = store.races(range, false);
-    QHash<QString, RaceResult> results = ReadResults(range, &data.notes);
-    data.results.reserve(data.races.size());
-    for (const HistoryRace& race : data.races)
-        data.results.push_back(results.take(RaceKey(race.ymd, race.basyo, race.rno)));
+    std::vector<HistoryRace> races = store.races(range, false);
+    QHash<QString, RaceResult> byRace = ReadResults(range, &data.notes);
+    std::vector<RaceResult> results;
+    results.reserve(races.size());
+    for (const HistoryRace& race : races)
+        results.push_back(byRace.take(RaceKey(race.ymd, race.basyo, race.rno)));
+    data.races = std::move(races);
+    data.results = std::move(results);
     return data;
 }
 
@@ -81,8 +107,10 @@ HistoryData SliceHistory(const HistoryData& data, const DateRange& range)
         ++last;
     const auto from = std::size_t(first - data.races.begin());
     const auto to = std::size_t(last - data.races.begin());
-    slice.races.assign(first, last);
-    slice.results.assign(data.results.begin() + std::ptrdiff_t(from), data.results.begin() + std::ptrdiff_t(to));
+    slice.races = data.races.run(from, to - from);
+    slice.results = data.results.run(from, to - from);
+    if (data.standard.size() == data.races.size())
+        slice.standard = data.standard.run(from, to - from);
     for (const QString& note : data.notes) {
         // A note starts with its day as yyyy-mm-dd.
         const QString ymd = note.left(10).remove(u'-');
@@ -94,6 +122,8 @@ HistoryData SliceHistory(const HistoryData& data, const DateRange& range)
 
 std::vector<RaceOutcome> ScoreRaces(const HistoryData& data, const std::optional<Shape>& shape)
 {
+    if (!shape && !data.races.empty() && data.standard.size() == data.races.size())
+        return {data.standard.begin(), data.standard.end()};
     Scorer scorer;
     std::vector<RaceOutcome> outcomes;
     outcomes.reserve(data.races.size());

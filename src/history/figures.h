@@ -10,23 +10,63 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace rfpro {
 
+// A run of a vector's elements that copies share: the window's narrower ranges are runs of
+// the ten years it read, not copies of them.
+template <typename T>
+class SharedRun
+{
+public:
+    SharedRun() = default;
+    SharedRun(std::vector<T> items)
+        : m_items(std::make_shared<const std::vector<T>>(std::move(items)))
+        , m_size(m_items->size())
+    {
+    }
+    // `count` elements from `first` of this run.
+    SharedRun run(std::size_t first, std::size_t count) const
+    {
+        SharedRun part = *this;
+        part.m_first = m_first + std::min(first, m_size);
+        part.m_size = std::min(count, m_size - std::min(first, m_size));
+        return part;
+    }
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    const T* begin() const { return m_items ? m_items->data() + m_first : nullptr; }
+    const T* end() const { return begin() + m_size; }
+    const T& operator[](std::size_t i) const { return begin()[i]; }
+    const T& front() const { return begin()[0]; }
+    const T& back() const { return begin()[m_size - 1]; }
+
+private:
+    std::shared_ptr<const std::vector<T>> m_items;
+    std::size_t m_first = 0;
+    std::size_t m_size = 0;
+};
+
 // The stored races of a range with their results, in the order they were run.
 struct HistoryData
 {
     DateRange range;
-    std::vector<HistoryRace> races;
-    std::vector<RaceResult> results; // one per race; not settled where there is no payout row
+    SharedRun<HistoryRace> races;
+    SharedRun<RaceResult> results;   // one per race; not settled where there is no payout row
+    SharedRun<RaceOutcome> standard; // what the stored formations did, when read with the races
     QStringList notes;               // payout rows that could not be read
 };
 
-// Reads the range from the history and the working database's payout rows.
-HistoryData LoadHistory(const HistoryStore& store, const DateRange& range);
+// The range as the figures read it: the recorded days' summaries, brought up to date with the
+// working database's payout rows first (HistoryStore::updateSummaries).
+HistoryData LoadHistory(HistoryStore& store, const DateRange& range);
+// The same from the races' rows and the payout rows themselves, as the summaries are made.
+HistoryData ReadHistory(const HistoryStore& store, const DateRange& range);
 // The part of loaded data that falls in a narrower range: its races, their results and the
 // notes of its days. The window reads every day once and takes its ranges from them.
 HistoryData SliceHistory(const HistoryData& data, const DateRange& range);

@@ -6,7 +6,9 @@
 #include "core/settings.h"
 #include "db/store.h"
 #include "db/upgrade.h"
+#include "history/figures.h"
 #include "history/scoring.h"
+#include "history/summary.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -72,9 +74,29 @@ ALTER TABLE "H_races" ADD COLUMN "trifecta" INTEGER NOT NULL DEFAULT -1;
 CREATE TABLE "H_unfilled" ("none" INTEGER);
 )sql";
 
+// Version 3 keeps each recorded day worked out (history/summary.h): its races with their
+// results and the stored formations' figures, one blob a day, so that the figures over ten
+// years read a thousand blobs instead of every race and payout row. H_summaryState says which
+// change of the working database's payout rows (its log K_seiseki_changes, row "seq" with
+// its random "mark") the blobs reflect, and in which format they are written; without a row,
+// every day is worked out again at the next reading.
+constexpr char16_t kVersion3[] = uR"sql(
+CREATE TABLE "H_summary" (
+    "ymd"   TEXT    NOT NULL PRIMARY KEY,
+    "races" INTEGER NOT NULL,  -- races in the blob
+    "data"  BLOB    NOT NULL
+);
+CREATE TABLE "H_summaryState" (
+    "seq"    INTEGER NOT NULL,
+    "mark"   INTEGER NOT NULL,
+    "format" INTEGER NOT NULL
+);
+)sql";
+
 const db::SchemaHistory& HistorySchema()
 {
-    static const db::SchemaHistory history{{QString::fromUtf16(kVersion1), QString::fromUtf16(kVersion2)}};
+    static const db::SchemaHistory history{
+        {QString::fromUtf16(kVersion1), QString::fromUtf16(kVersion2), QString::fromUtf16(kVersion3)}};
     return history;
 }
 
@@ -135,6 +157,37 @@ int startMinutes(const QString& start)
     return int(LeadingNumber(QStringView(start).left(colon))) * 60 + int(LeadingNumber(QStringView(start).mid(colon + 1)));
 }
 
+// A row of the working database's log of payout changes (K_seiseki_changes).
+struct LogPosition
+{
+    qint64 seq = 0;
+    qint64 mark = 0;
+    bool operator==(const LogPosition&) const = default;
+};
+
+bool HasPayoutLog()
+{
+    return gDb->hasObject(u"K_seiseki_changes"_s);
+}
+
+// The newest change; {0, 0} without a log.
+LogPosition NewestPayoutChange()
+{
+    if (!HasPayoutLog())
+        return {};
+    db::Snapshot row = gDb->snapshot(u"SELECT seq, mark FROM K_seiseki_changes ORDER BY seq DESC LIMIT 1"_s);
+    return row.eof() ? LogPosition{} : LogPosition{row.field(0).toLongLong(), row.field(1).toLongLong()};
+}
+
+// Whether the log still holds that row as it was (not another file's log, nor an older copy).
+bool LogHas(const LogPosition& position)
+{
+    if (position.seq <= 0 || !HasPayoutLog())
+        return false;
+    db::Snapshot row = gDb->snapshot(u"SELECT mark FROM K_seiseki_changes WHERE seq = ?"_s, {position.seq});
+    return !row.eof() && row.field(0).toLongLong() == position.mark;
+}
+
 } // namespace
 
 HistoryStore::HistoryStore(std::unique_ptr<db::Database> db)
@@ -179,6 +232,93 @@ void HistoryStore::fillLines()
         update.exec({packLines(lines[0]), packLines(lines[1]), packLines(lines[2]), packLines(lines[3]), rowid});
     m_db->execScript(u"DROP TABLE H_unfilled"_s);
     tx.commit();
+}
+
+std::optional<HistoryStore::SummaryState> HistoryStore::summaryState() const
+{
+    db::Snapshot row = m_db->snapshot(u"SELECT seq, mark FROM H_summaryState WHERE format = ?"_s, {kSummaryFormat});
+    if (row.eof())
+        return std::nullopt;
+    return SummaryState{row.field(0).toLongLong(), row.field(1).toLongLong()};
+}
+
+void HistoryStore::updateSummaries(bool everyDay)
+{
+    // The log's newest row is read before any payout row: a change written meanwhile comes
+    // after it and is taken up next time.
+    const LogPosition newest = NewestPayoutChange();
+    const auto state = summaryState();
+    const bool known = state && LogHas({state->seq, state->mark});
+    if (known && state->seq == newest.seq)
+        return;
+    QStringList days;
+    if (known) {
+        db::Snapshot changed = gDb->snapshot(
+            u"SELECT DISTINCT ymd FROM K_seiseki_changes WHERE seq > ? AND ymd <> '' ORDER BY ymd"_s, {state->seq});
+        for (; !changed.eof(); changed.moveNext())
+            days << changed.field(0).toString();
+    } else if (!everyDay && !m_db->snapshot(u"SELECT 1 FROM H_days LIMIT 1"_s).eof()) {
+        return;
+    }
+    db::Transaction tx(*m_db);
+    if (known) {
+        for (const QString& ymd : days)
+            writeSummaries({ymd, ymd});
+    } else {
+        writeSummaries({});
+    }
+    m_db->execute(u"DELETE FROM H_summaryState"_s);
+    m_db->execute(u"INSERT INTO H_summaryState (seq, mark, format) VALUES (?, ?, ?)"_s,
+                  {newest.seq, newest.mark, kSummaryFormat});
+    tx.commit();
+}
+
+void HistoryStore::writeSummaries(const DateRange& range)
+{
+    const HistoryData data = ReadHistory(*this, range);
+    const std::vector<RaceOutcome> outcomes = ScoreRaces(data);
+    // A note starts with its day as yyyy-mm-dd.
+    QHash<QString, QStringList> notes;
+    for (const QString& note : data.notes)
+        notes[note.left(10).remove(u'-')] << note;
+    m_db->execute(u"DELETE FROM H_summary WHERE ymd >= ? AND ymd <= ?"_s,
+                  {range.from.isEmpty() ? u"0"_s : range.from, range.to.isEmpty() ? u"99999999"_s : range.to});
+    db::Statement insert(*m_db, u"INSERT INTO H_summary (ymd, races, data) VALUES (?, ?, ?)"_s);
+    // The races are in date order: a day is one run of them.
+    for (std::size_t first = 0; first < data.races.size();) {
+        const QString& ymd = data.races[first].ymd;
+        std::size_t last = first;
+        while (last < data.races.size() && data.races[last].ymd == ymd)
+            ++last;
+        insert.exec({ymd, qint64(last - first),
+                     EncodeDay(&data.races[first], &data.results[first], &outcomes[first], last - first, notes.value(ymd))});
+        first = last;
+    }
+}
+
+void HistoryStore::readSummaries(const DateRange& range,
+                                 const std::function<void(const QString& ymd, QByteArrayView blob)>& read) const
+{
+    db::Statement select(*m_db, u"SELECT ymd, data FROM H_summary WHERE ymd >= ? AND ymd <= ? ORDER BY ymd"_s);
+    select.bindAll({range.from.isEmpty() ? u"0"_s : range.from, range.to.isEmpty() ? u"99999999"_s : range.to});
+    while (select.step())
+        read(select.text(0), select.bytes(1));
+}
+
+std::size_t HistoryStore::summarizedRaces(const DateRange& range) const
+{
+    return std::size_t(m_db->snapshot(u"SELECT total(races) FROM H_summary WHERE ymd >= ? AND ymd <= ?"_s,
+                                      {range.from.isEmpty() ? u"0"_s : range.from,
+                                       range.to.isEmpty() ? u"99999999"_s : range.to})
+                           .field(0)
+                           .toLongLong());
+}
+
+void HistoryStore::trimPayoutChanges()
+{
+    const auto state = summaryState();
+    if (state && LogHas({state->seq, state->mark}))
+        gDb->execute(u"DELETE FROM K_seiseki_changes WHERE seq < ?"_s, {state->seq});
 }
 
 int HistoryStore::recordDay()
@@ -246,6 +386,10 @@ int HistoryStore::recordDay()
             dates << race.ymd;
     }
 
+    // The other days' payouts that changed since the last reading; when they cannot be told,
+    // the next reading works out every day, which the import leaves to it.
+    updateSummaries(false);
+
     db::Transaction tx(*m_db);
     for (const QString& ymd : dates) {
         for (const char16_t* table : {u"H_days", u"H_races", u"H_runners"})
@@ -273,6 +417,9 @@ int HistoryStore::recordDay()
                                h.popularity, h.odds});
         }
     }
+    // The day worked out with the payout rows it has now (usually none yet).
+    for (const QString& ymd : dates)
+        writeSummaries({ymd, ymd});
     tx.commit();
     return int(races.size());
 }
@@ -374,7 +521,13 @@ QStringList HistoryStore::days() const
 bool RecordImportedDay()
 {
     try {
-        HistoryStore::open()->recordDay();
+        const auto store = HistoryStore::open();
+        store->recordDay();
+        try {
+            store->trimPayoutChanges();
+        } catch (const db::Error&) {
+            // Only room: the log is trimmed at the next import.
+        }
         return true;
     } catch (const db::Error& e) {
         ShowMessage(u"成績・収支の記録に失敗しました。取り込んだ日のデータはそのまま使えます。\n"_s + e.message(),

@@ -11,7 +11,10 @@
 
 #include <QString>
 
+#include <QByteArrayView>
+
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -26,6 +29,34 @@ inline constexpr int kBetTypes = 4;
 using HorseSet = quint32;
 // Per bet type its lines (unused lines 0); a bet type whose first line is empty has no formation.
 using BetLines = std::array<std::array<HorseSet, 3>, kBetTypes>;
+
+// The formations grid's rows 1 to 16, shared between copies. The races read for the figures
+// carry none (every row empty), which costs them a pointer instead of sixteen texts.
+class FormationRows
+{
+public:
+    using Rows = std::array<QString, 16>;
+    FormationRows() = default;
+    FormationRows(const Rows& rows)
+        : m_rows(std::make_shared<const Rows>(rows))
+    {
+    }
+    const Rows& rows() const { return m_rows ? *m_rows : none(); }
+    operator const Rows&() const { return rows(); }
+    const QString& operator[](std::size_t row) const { return rows()[row]; }
+    Rows::const_iterator begin() const { return rows().begin(); }
+    Rows::const_iterator end() const { return rows().end(); }
+    friend bool operator==(const FormationRows& a, const FormationRows& b) { return a.rows() == b.rows(); }
+    friend bool operator==(const FormationRows& a, const Rows& b) { return a.rows() == b; }
+
+private:
+    static const Rows& none()
+    {
+        static const Rows empty;
+        return empty;
+    }
+    std::shared_ptr<const Rows> m_rows;
+};
 
 // A runner as the ranking left it on the day.
 struct HistoryRunner
@@ -55,7 +86,7 @@ struct HistoryRace
     int venueRaces = 0; // races of the venue that day
     RankedRunners ranked{};
     // The formations grid's rows 1 to 16 as the main window showed them (titles empty).
-    std::array<QString, 16> kaime;
+    FormationRows kaime;
     // The same formations as sets of horse numbers, which the scoring reads.
     BetLines lines{};
 };
@@ -97,11 +128,33 @@ public:
     // The recorded days, oldest first.
     QStringList days() const;
 
+    // Each recorded day is also kept worked out (history/summary.h) against the working
+    // database's payout rows. This brings those summaries up to date with gDb's payout rows:
+    // the days whose payout rows changed since (the working database logs every change), or
+    // every day when that cannot be told (a file just upgraded, another working database put
+    // in place). With `everyDay` false (the import), that last case is left to the next reading.
+    void updateSummaries(bool everyDay = true);
+    // The summaries of the range's days, oldest first; the blob is valid during the call only.
+    void readSummaries(const DateRange& range,
+                       const std::function<void(const QString& ymd, QByteArrayView blob)>& read) const;
+    // The races those summaries hold.
+    std::size_t summarizedRaces(const DateRange& range) const;
+    // Drops the working database's logged payout changes that the summaries reflect already.
+    void trimPayoutChanges();
+
     db::Database& database() { return *m_db; }
 
 private:
+    struct SummaryState
+    {
+        qint64 seq = 0;
+        qint64 mark = 0;
+    };
     explicit HistoryStore(std::unique_ptr<db::Database> db);
     void fillLines();
+    std::optional<SummaryState> summaryState() const;
+    // Works out the range's recorded days again from their races and payout rows.
+    void writeSummaries(const DateRange& range);
     std::unique_ptr<db::Database> m_db;
 };
 

@@ -295,38 +295,116 @@ TEST_F(HistoryTest, TheHistoryOutlivesCompactionAndARestart)
     EXPECT_THROW(rfpro::HistoryStore::open(), rfpro::db::Error);
 }
 
-// A history file of the first layout, which kept the formations as text only: opening it keeps
-// a copy, adds the formations as sets of horse numbers from the text, and scores the same. A
-// file of a later layout is refused untouched.
+// Every figure of the data as text: the table of each grouping and the ranking's record.
+QStringList figuresText(const rfpro::HistoryData& data)
+{
+    QStringList lines;
+    const auto outcomes = rfpro::ScoreRaces(data);
+    for (rfpro::Grouping grouping : rfpro::kGroupings) {
+        for (const rfpro::FigureRow& row : rfpro::Summarize(data, outcomes, grouping))
+            lines << (QStringList{row.name} + rfpro::FigureCells(row.figures)).join(u'\t');
+    }
+    for (const rfpro::RankRecord& record : rfpro::RankingRecord(data))
+        lines << rfpro::RankCells(record).join(u'\t');
+    return lines;
+}
+
+// History files of the earlier layouts: the first kept the formations as text only, the second
+// had no worked-out days. Opening one keeps a copy, adds what it lacks (the formations as sets
+// of horse numbers from the text, the days worked out at the first reading), and gives the same
+// figures. A file of a later layout is refused untouched.
 TEST_F(HistoryTest, AnOlderHistoryFileIsUpgradedAndANewerOneRefused)
 {
     threeDays();
-    const auto before = rfpro::Summarize(rfpro::LoadHistory(history(), {}), rfpro::ScoreRaces(rfpro::LoadHistory(history(), {})),
-                                         rfpro::Grouping::Type);
-    m_history.reset();
+    const QStringList before = figuresText(rfpro::LoadHistory(history(), {}));
+    ASSERT_EQ(before.size(), 24); // every grouping's rows and the record's four
     const QString path = rfpro::gAppPath + QString::fromUtf16(rfpro::kHistoryFile);
-    {
-        auto file = rfpro::db::Database::open(path, rfpro::DatabasePassword());
-        // The races table as the first layout had it: the columns up to the formations' text.
-        file->execScript(u"CREATE TABLE old AS SELECT ymd, basyo, rno, RACECD, TOKU15, JYOKEN1, TOSU, パターン, HASOU, "
-                         "venueRaces, ranked, kaime FROM H_races; DROP TABLE H_races; "
-                         "ALTER TABLE old RENAME TO H_races; "
-                         "CREATE UNIQUE INDEX H_races_PKEY ON H_races (ymd, basyo, rno); PRAGMA user_version = 1"_s);
+    const auto summarizedDays = [&] {
+        return rfpro::db::Database::open(path, rfpro::DatabasePassword())
+            ->snapshot(u"SELECT count(*) FROM H_summary"_s)
+            .field(0)
+            .toInt();
+    };
+    for (int layout : {2, 1}) {
+        SCOPED_TRACE(layout);
+        m_history.reset();
+        {
+            auto file = rfpro::db::Database::open(path, rfpro::DatabasePassword());
+            file->execScript(u"DROP TABLE H_summary; DROP TABLE H_summaryState; PRAGMA user_version = 2"_s);
+            // The races table as the first layout had it: the columns up to the formations' text.
+            if (layout == 1) {
+                file->execScript(u"CREATE TABLE old AS SELECT ymd, basyo, rno, RACECD, TOKU15, JYOKEN1, TOSU, パターン, "
+                                 "HASOU, venueRaces, ranked, kaime FROM H_races; DROP TABLE H_races; "
+                                 "ALTER TABLE old RENAME TO H_races; "
+                                 "CREATE UNIQUE INDEX H_races_PKEY ON H_races (ymd, basyo, rno); PRAGMA user_version = 1"_s);
+            }
+        }
+        const auto data = rfpro::LoadHistory(history(), {});
+        EXPECT_TRUE(QFile::exists(path + u".bak-"_s + QString::number(layout)));
+        EXPECT_EQ(figuresText(data), before);
+        EXPECT_EQ(summarizedDays(), 3);
+        EXPECT_EQ(data.races[0].lines, rfpro::LinesFromKaime(history().races({})[0].kaime));
     }
-    const auto data = rfpro::LoadHistory(history(), {});
-    EXPECT_TRUE(QFile::exists(path + u".bak-1"_s));
-    const auto after = rfpro::Summarize(data, rfpro::ScoreRaces(data), rfpro::Grouping::Type);
-    ASSERT_EQ(after.size(), before.size());
-    for (std::size_t i = 0; i < after.size(); ++i) {
-        EXPECT_EQ(after[i].figures.tickets, before[i].figures.tickets) << after[i].name.toStdString();
-        EXPECT_EQ(after[i].figures.payback, before[i].figures.payback) << after[i].name.toStdString();
-    }
-    EXPECT_EQ(data.races[0].lines, rfpro::LinesFromKaime(history().races({})[0].kaime));
 
     m_history.reset();
-    rfpro::db::Database::open(path, rfpro::DatabasePassword())->execScript(u"PRAGMA user_version = 3"_s);
+    rfpro::db::Database::open(path, rfpro::DatabasePassword())->execScript(u"PRAGMA user_version = 4"_s);
     EXPECT_THROW(rfpro::HistoryStore::open(), rfpro::db::Error);
-    EXPECT_EQ(rfpro::db::Database::open(path, rfpro::DatabasePassword())->snapshot(u"PRAGMA user_version"_s).field(0).toInt(), 3);
+    EXPECT_EQ(rfpro::db::Database::open(path, rfpro::DatabasePassword())->snapshot(u"PRAGMA user_version"_s).field(0).toInt(), 4);
+}
+
+// The days kept worked out follow every change of the payout rows, whatever makes it: a row
+// edited, added or deleted after a reading, the log trimmed by the import, an older copy of the
+// working database put back (with or without changes of its own since). Each time the figures
+// are those of the races and payout rows read in full.
+TEST_F(HistoryTest, TheWorkedOutDaysFollowEveryChangeOfThePayoutRows)
+{
+    threeDays();
+    const auto expectCurrent = [&](const char* after) {
+        SCOPED_TRACE(after);
+        const QStringList read = figuresText(rfpro::ReadHistory(history(), {}));
+        EXPECT_EQ(figuresText(rfpro::LoadHistory(history(), {})), read);
+        return read;
+    };
+    const QStringList first = expectCurrent("the first reading");
+
+    rfpro::gDb->execute(u"UPDATE K_seiseki SET umahaito1 = 2000 WHERE ymd = '20020105' AND rno = 1"_s);
+    const QStringList edited = expectCurrent("a payout edited");
+    EXPECT_NE(edited, first);
+    EXPECT_TRUE(edited.filter(u"馬連\t3\t54\t5400\t3250\t"_s).size() == 1) << edited.join(u'\n').toStdString();
+
+    payout(u"20020112"_s, u"京都"_s, 1,
+           {{u"tanno1"_s, 1}, {u"tanhaito1"_s, 200}, {u"fukno1"_s, 1}, {u"fukno2"_s, 2}, {u"fukno3"_s, 3},
+            {u"umano1"_s, u"0102"_s}, {u"umahaito1"_s, 310}});
+    expectCurrent("a race settled");
+    rfpro::gDb->execute(u"DELETE FROM K_seiseki WHERE ymd = '20020112' AND rno = 2"_s);
+    expectCurrent("a race's payouts deleted");
+
+    // The import keeps only the log's rows from the one the summaries reflect.
+    history().trimPayoutChanges();
+    EXPECT_EQ(rfpro::gDb->snapshot(u"SELECT count(*) FROM K_seiseki_changes"_s).field(0).toInt(), 1);
+    rfpro::gDb->execute(u"UPDATE K_seiseki SET ut1 = '0502' WHERE ymd = '20020105' AND rno = 1"_s);
+    const QStringList beforeRestore = expectCurrent("a change after the trim");
+
+    // An older copy of the working database put back, then the same copy with a change of its own.
+    const QString database = rfpro::gAppPath + QString::fromUtf16(rfpro::kDatabaseFile);
+    const QString copy = database + u".copy"_s;
+    const auto putBack = [&] {
+        rfpro::gDb.reset();
+        QFile::remove(database);
+        ASSERT_TRUE(QFile::copy(copy, database));
+        rfpro::OpenDb();
+    };
+    rfpro::gDb.reset();
+    ASSERT_TRUE(QFile::copy(database, copy));
+    rfpro::OpenDb();
+    rfpro::gDb->execute(u"UPDATE K_seiseki SET t3haito1 = 99000 WHERE ymd = '20020112' AND rno = 2"_s);
+    rfpro::gDb->execute(u"DELETE FROM K_seiseki WHERE ymd = '20020105' AND rno = 2"_s);
+    expectCurrent("changes after the copy");
+    putBack();
+    EXPECT_EQ(expectCurrent("the copy put back"), beforeRestore);
+    putBack();
+    rfpro::gDb->execute(u"UPDATE K_seiseki SET umahaito1 = 1230 WHERE ymd = '20020105' AND rno = 1"_s);
+    expectCurrent("the copy put back and changed");
 }
 
 QStringList runCommand(const rfpro::HistoryCommandOptions& options, int expectedCode, QString* errors = nullptr)

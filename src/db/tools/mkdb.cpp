@@ -1,7 +1,8 @@
 // Builds the supplied working database from the schema and reference scripts kept
 // as text in the repository. Usage: rfpro-mkdb OUTPUT SCRIPT...
-// The database is encrypted with the default password and stamped with the layout version of
-// db/mainschema.cpp; the program upgrades older databases from there but never creates one.
+// The database is encrypted with the default password, given the layout steps of
+// db/mainschema.cpp that come after the scripts, and stamped with the resulting version; the
+// program upgrades older databases from there but never creates one.
 
 #include "core/settings.h"
 #include "db/database.h"
@@ -33,8 +34,11 @@ int main(int argc, char** argv)
                     throw rfpro::db::Error(QStringLiteral("cannot read ") + args[i]);
                 db->execScript(QString::fromUtf8(script.readAll()));
             }
-            db->execScript(QStringLiteral("PRAGMA user_version = ")
-                           + QString::number(rfpro::MainDatabaseSchema().current()));
+            // Layouts after the scripts' own come from the same steps that upgrade a user's file.
+            const auto& history = rfpro::MainDatabaseSchema();
+            for (int version = rfpro::MainDatabaseScriptsVersion(); version < history.current(); ++version)
+                db->execScript(history.steps[std::size_t(version)]);
+            db->execScript(QStringLiteral("PRAGMA user_version = ") + QString::number(history.current()));
             tx.commit();
         }
         QFile::remove(output);

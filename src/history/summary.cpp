@@ -1,0 +1,247 @@
+#include "history/summary.h"
+
+#include "db/database.h"
+
+
+
+using namespace Qt::StringLiterals;
+
+namespace rfpro {
+
+namespace {
+
+// Numbers as variable-length integers (seven bits a byte, low bits first; signed ones zigzagged,
+// so that small negative numbers stay short), and texts as their length in UTF-16 units
+// followed by the units, two bytes each, low byte first.
+class Writer
+{
+public:
+    explicit Writer(QByteArray& out)
+        : m_out(out)
+    {
+    }
+    void number(quint64 value)
+    {
+        while (value >= 0x80) {
+            m_out.append(char(value | 0x80));
+            value >>= 7;
+        }
+        m_out.append(char(value));
+    }
+    void signedNumber(qint64 value) { number((quint64(value) << 1) ^ quint64(value >> 63)); }
+    void text(const QString& value)
+    {
+        number(quint64(value.size()));
+        for (QChar c : value) {
+            m_out.append(char(c.unicode() & 0xff));
+            m_out.append(char(c.unicode() >> 8));
+        }
+    }
+
+private:
+    QByteArray& m_out;
+};
+
+class Reader
+{
+public:
+    explicit Reader(QByteArrayView in)
+        : m_at(reinterpret_cast<const quint8*>(in.data()))
+        , m_end(m_at + in.size())
+    {
+    }
+    quint64 number()
+    {
+        quint64 value = 0;
+        for (int shift = 0; shift < 64; shift += 7) {
+            need(1);
+            const quint8 byte = *m_at++;
+            value |= quint64(byte & 0x7f) << shift;
+            if (byte < 0x80)
+                return value;
+        }
+        throw db::Error(u"成績の集計が壊れています（数）。"_s);
+    }
+    qint64 signedNumber()
+    {
+        const quint64 value = number();
+        return qint64(value >> 1) ^ -qint64(value & 1);
+    }
+    int integer() { return int(signedNumber()); }
+    // The view stays valid until the next text.
+    QStringView text()
+    {
+        const quint64 units = number();
+        need(units * 2);
+        m_textBuffer.resize(units);
+        for (char16_t& unit : m_textBuffer) {
+            unit = char16_t(m_at[0] | m_at[1] << 8);
+            m_at += 2;
+        }
+        return QStringView(m_textBuffer.data(), qsizetype(units));
+    }
+    bool atEnd() const { return m_at == m_end; }
+
+private:
+    void need(quint64 bytes) const
+    {
+        if (quint64(m_end - m_at) < bytes)
+            throw db::Error(u"成績の集計が壊れています（途中で終わっています）。"_s);
+    }
+    const quint8* m_at;
+    const quint8* m_end;
+    std::vector<char16_t> m_textBuffer;
+};
+
+} // namespace
+
+QString SummaryStrings::get(QStringView text)
+{
+    for (std::size_t i = 0; i < m_known.size(); ++i) {
+        if (m_known[i] == text) {
+            // The ones met most often move to the front.
+            if (i > 0)
+                std::swap(m_known[i], m_known[i - 1]);
+            return m_known[i > 0 ? i - 1 : 0];
+        }
+    }
+    // A new spelling; a few dozen at most are shared (venues, classes, post times).
+    if (m_known.size() < 128)
+        return m_known.emplace_back(text.toString());
+    return text.toString();
+}
+
+QByteArray EncodeDay(const HistoryRace* races, const RaceResult* results, const RaceOutcome* outcomes,
+                     std::size_t count, const QStringList& notes)
+{
+    QByteArray out;
+    out.reserve(qsizetype(count) * 160);
+    Writer w(out);
+    w.number(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const HistoryRace& race = races[i];
+        w.text(race.basyo);
+        w.signedNumber(race.rno);
+        w.text(race.raceCode);
+        w.text(race.name);
+        w.text(race.raceClass);
+        w.signedNumber(race.runners);
+        w.signedNumber(race.pattern);
+        w.text(race.start);
+        w.signedNumber(race.venueRaces);
+        std::size_t ranked = 0;
+        while (ranked < race.ranked.size() && race.ranked[ranked] != 0)
+            ++ranked;
+        w.number(ranked);
+        for (std::size_t k = 0; k < ranked; ++k)
+            w.signedNumber(race.ranked[k]);
+        for (const auto& lines : race.lines) {
+            for (HorseSet set : lines)
+                w.number(set);
+        }
+
+        const RaceResult& result = results[i];
+        w.number(result.settled ? 1 : 0);
+        for (int horse : result.winners)
+            w.signedNumber(horse);
+        for (int horse : result.firstThree)
+            w.signedNumber(horse);
+        for (const BetResult& bet : result.bets) {
+            w.number((bet.sold ? 1 : 0) | (bet.malformed ? 2 : 0));
+            w.number(bet.winning.size());
+            for (const Combination& c : bet.winning) {
+                for (int horse : c.horses)
+                    w.signedNumber(horse);
+                w.signedNumber(c.payout);
+            }
+        }
+
+        for (const BetOutcome& o : outcomes[i]) {
+            // 0: not bought (nothing follows), 1: counted, 2: not counted but with figures.
+            const bool nothing =
+                !o.counted && o.tickets == 0 && o.stake == 0 && o.payback == 0 && o.winningTickets == 0 && o.best == 0;
+            w.number(nothing ? 0 : o.counted ? 1 : 2);
+            if (nothing)
+                continue;
+            w.signedNumber(o.tickets);
+            w.signedNumber(o.stake);
+            w.signedNumber(o.payback);
+            w.signedNumber(o.winningTickets);
+            w.signedNumber(o.best);
+        }
+    }
+    w.number(quint64(notes.size()));
+    for (const QString& note : notes)
+        w.text(note);
+    return out;
+}
+
+void DecodeDay(QByteArrayView blob, const QString& ymd, SharedStrings& strings, std::vector<HistoryRace>& races,
+               std::vector<RaceResult>& results, std::vector<RaceOutcome>& outcomes, QStringList& notes)
+{
+    Reader r(blob);
+    const quint64 count = r.number();
+    for (quint64 i = 0; i < count; ++i) {
+        HistoryRace& race = races.emplace_back();
+        race.ymd = ymd;
+        race.basyo = strings.venues.get(r.text());
+        race.rno = r.integer();
+        race.raceCode = r.text().toString();
+        race.name = r.text().toString();
+        race.raceClass = strings.classes.get(r.text());
+        race.runners = r.integer();
+        race.pattern = r.integer();
+        race.start = strings.starts.get(r.text());
+        race.venueRaces = r.integer();
+        const quint64 ranked = r.number();
+        if (ranked > race.ranked.size())
+            throw db::Error(u"成績の集計が壊れています（順位の数）。"_s);
+        for (quint64 k = 0; k < ranked; ++k)
+            race.ranked[k] = r.integer();
+        for (auto& lines : race.lines) {
+            for (HorseSet& set : lines)
+                set = HorseSet(r.number());
+        }
+
+        RaceResult& result = results.emplace_back();
+        result.settled = r.number() != 0;
+        for (int& horse : result.winners)
+            horse = r.integer();
+        for (int& horse : result.firstThree)
+            horse = r.integer();
+        for (BetResult& bet : result.bets) {
+            const quint64 flags = r.number();
+            bet.sold = (flags & 1) != 0;
+            bet.malformed = (flags & 2) != 0;
+            const quint64 winning = r.number();
+            if (winning > 64)
+                throw db::Error(u"成績の集計が壊れています（組番の数）。"_s);
+            bet.winning.resize(winning);
+            for (Combination& c : bet.winning) {
+                for (int& horse : c.horses)
+                    horse = r.integer();
+                c.payout = r.signedNumber();
+            }
+        }
+
+        RaceOutcome& outcome = outcomes.emplace_back();
+        for (BetOutcome& o : outcome) {
+            const quint64 counted = r.number();
+            o.counted = counted == 1;
+            if (counted == 0)
+                continue;
+            o.tickets = r.integer();
+            o.stake = r.signedNumber();
+            o.payback = r.signedNumber();
+            o.winningTickets = r.integer();
+            o.best = r.signedNumber();
+        }
+    }
+    const quint64 noteCount = r.number();
+    for (quint64 i = 0; i < noteCount; ++i)
+        notes << r.text().toString();
+    if (!r.atEnd())
+        throw db::Error(u"成績の集計が壊れています（余分なデータ）。"_s);
+}
+
+} // namespace rfpro
