@@ -214,7 +214,8 @@ struct ViewColumns
         found = true;
     }
     bool found = false;
-    int racecd = -1, ymd = -1, rno = -1, umaban = -1, umacd = -1, rating = -1, odds = -1, basyo = -1, jockey = -1, trainer = -1, sire = -1;
+    int racecd = -1, ymd = -1, rno = -1, umaban = -1, umacd = -1;
+    int rating = -1, odds = -1, basyo = -1, jockey = -1, trainer = -1, sire = -1;
     std::array<int, WrittenCount> inView{}; // -1 for a written column the view does not show
 };
 
