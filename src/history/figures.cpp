@@ -61,9 +61,9 @@ HistoryData LoadHistory(HistoryStore& store, const DateRange& range)
     store.updateSummaries();
     HistoryData data;
     data.range = range;
-    std::vector<HistoryRace> races;
-    std::vector<RaceResult> results;
-    std::vector<RaceOutcome> outcomes;
+    LargeVector<HistoryRace> races;
+    LargeVector<RaceResult> results;
+    LargeVector<RaceOutcome> outcomes;
     const std::size_t count = store.summarizedRaces(range);
     races.reserve(count);
     results.reserve(count);
@@ -120,10 +120,10 @@ HistoryData SliceHistory(const HistoryData& data, const DateRange& range)
     return slice;
 }
 
-std::vector<RaceOutcome> ScoreRaces(const HistoryData& data, const std::optional<Shape>& shape)
+SharedRun<RaceOutcome> ScoreRaces(const HistoryData& data, const std::optional<Shape>& shape)
 {
     if (!shape && !data.races.empty() && data.standard.size() == data.races.size())
-        return {data.standard.begin(), data.standard.end()};
+        return data.standard;
     Scorer scorer;
     std::vector<RaceOutcome> outcomes;
     outcomes.reserve(data.races.size());
@@ -155,8 +155,7 @@ QString GroupingLabel(Grouping grouping)
     return QString::fromUtf16(labels[int(grouping)]);
 }
 
-std::vector<FigureRow> Summarize(const HistoryData& data, const std::vector<RaceOutcome>& outcomes,
-                                 Grouping grouping)
+std::vector<FigureRow> Summarize(const HistoryData& data, std::span<const RaceOutcome> outcomes, Grouping grouping)
 {
     // Groups by a key that sorts them in their natural order.
     std::map<QString, Tally> groups;
@@ -221,7 +220,7 @@ std::vector<FigureRow> Summarize(const HistoryData& data, const std::vector<Race
     return rows;
 }
 
-std::vector<BalancePoint> CumulativeBalance(const HistoryData& data, const std::vector<RaceOutcome>& outcomes)
+std::vector<BalancePoint> CumulativeBalance(const HistoryData& data, std::span<const RaceOutcome> outcomes)
 {
     std::vector<BalancePoint> points;
     std::array<qint64, kBetTypes + 1> running{};
