@@ -166,11 +166,14 @@ QString DecodeCp932(QByteArrayView bytes)
 
 void AppendCp932AsUtf8(QByteArrayView bytes, std::string& out)
 {
-    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        out.append(bytes.data(), std::size_t(bytes.size()));
-        return;
-    }
-    Tables().appendUtf8(bytes, out);
+    // ASCII bytes are characters of their own in CP932, never part of a pair: the ASCII start
+    // of a field is copied as it is and the tables decode from the first other byte on.
+    qsizetype ascii = 0;
+    while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80)
+        ++ascii;
+    out.append(bytes.data(), std::size_t(ascii));
+    if (ascii < bytes.size())
+        Tables().appendUtf8(bytes.sliced(ascii), out);
 }
 
 QByteArray EncodeCp932(const QString& text)

@@ -5,6 +5,7 @@
 #include "import/importcommon.h"
 
 #include <QDate>
+#include <QHash>
 
 #include <algorithm>
 #include <array>
@@ -182,6 +183,7 @@ ImportOutcome LoadUmaFile(ImportProgress& progress)
     }
     const int expected = file.expectedCount();
     const QDateTime fileTime = file.lastModified();
+    QHash<QString, int> weeksByDate;
 
     // The keys of the two tables' unique indexes, looked up before a row is made.
     db::Statement horseStored(db, u"SELECT 1 FROM W_UMA WHERE UMACD = ? LIMIT 1"_s);
@@ -204,7 +206,14 @@ ImportOutcome LoadUmaFile(ImportProgress& progress)
             if (!record.isBlank(s, 12))
                 RequireRaceCode(record.text(s, 12), QString::number(i) + u" 走前の RACECD"_s);
         }
-        const int rote = record.isBlank(1077, 8) ? 0 : weeksSinceLastRace(record.text(1077, 8), fileTime);
+        int rote = 0;
+        if (!record.isBlank(1077, 8)) {
+            // The horses of a day ran their last races on a few dates: each is worked out once.
+            const QString lastRace = record.text(1077, 8);
+            auto known = weeksByDate.constFind(lastRace);
+            rote = known != weeksByDate.cend() ? *known
+                                                : *weeksByDate.insert(lastRace, weeksSinceLastRace(lastRace, fileTime));
+        }
         const QByteArray horseUtf8 = horse.toUtf8();
         horseStored.reset();
         horseStored.bindText(1, viewOf(horseUtf8));

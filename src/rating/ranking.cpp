@@ -28,28 +28,14 @@ struct Statements
         , kisyuPoint(db, u"SELECT 万馬券３連複 FROM [S1_騎手sub] WHERE 無視 = 0 AND 区分 = 2 AND 場所 = ? AND BKISYCD = ?"_s)
         , races(db, u"SELECT RACECD, ymd, basyo, rno, count(*) AS Rcnt FROM K_odds WHERE kaisu = 0 "
                     "GROUP BY RACECD, ymd, basyo, rno ORDER BY ymd, basyo, rno"_s)
-        , byRating(db, u"SELECT * FROM Q_DEN2 WHERE RACECD = ? ORDER BY RATING DESC, odds DESC"_s)
-        , byJockey(db, u"SELECT * FROM Q_DEN2 WHERE RACECD = ? ORDER BY 騎手万指数 DESC, odds DESC"_s)
-        , byOdds(db, u"SELECT * FROM Q_DEN2 WHERE ymd = ? AND basyo = ? AND rno = ? ORDER BY odds, RATING DESC"_s)
-        , writeRating(db, u"UPDATE W_DEN2 SET RT順位 = ?, RT率 = ?, 騎手万指数 = ?, 加算１ = ?, 加算２ = ?, 加算３ = ?, "
-                          "加算４ = ? WHERE RACECD = ? AND umaban = ?"_s)
-        , writeJockeyRank(db, u"UPDATE W_DEN2 SET 騎手万指数no = ? WHERE RACECD = ? AND umaban = ?"_s)
         , writeOddsRank(db, u"UPDATE K_odds SET jyuni = ? WHERE ymd = ? AND basyo = ? AND rno = ? AND umaban = ?"_s)
-        , writePopularity(db, u"UPDATE W_DEN2 SET 人気順位 = ?, oddsptn = ?, 人気率 = ? WHERE RACECD = ? AND umaban = ?"_s)
         , writePattern(db, u"UPDATE W_DEN1 SET パターン = ? WHERE RACECD = ?"_s)
-        , writeIndex(db, u"UPDATE W_DEN2 SET 基準指数 = ?, 総合率 = ? WHERE RACECD = ? AND umaban = ?"_s)
         , allRaces(db, u"SELECT RACECD, count(*) AS Rcnt FROM W_DEN2 GROUP BY RACECD ORDER BY RACECD"_s)
-        , byPick(db, u"SELECT * FROM Q_DEN2 WHERE RACECD = ? ORDER BY WP, RT順位"_s)
-        , writePick(db, u"UPDATE W_DEN2 SET WP = ? WHERE RACECD = ? AND umaban = ?"_s)
-        , byPickDesc(db, u"SELECT * FROM W_DEN2 WHERE RACECD = ? ORDER BY WP DESC, RT順位"_s)
-        , writePickRank(db, u"UPDATE W_DEN2 SET WP順位 = ? WHERE RACECD = ? AND umaban = ?"_s)
     {
     }
 
     db::Statement myPoint, indexRate, kisyuPoint;
-    db::Statement races, byRating, byJockey, byOdds;
-    db::Statement writeRating, writeJockeyRank, writeOddsRank, writePopularity, writePattern, writeIndex;
-    db::Statement allRaces, byPick, writePick, byPickDesc, writePickRank;
+    db::Statement races, writeOddsRank, writePattern, allRaces;
     // What the lookups found, kept for the run: the ranking never writes the tables they read.
     std::map<std::pair<int, QString>, int> myPoints;
     std::map<std::tuple<QString, int, int>, double> indexRates;
@@ -153,10 +139,19 @@ int compareValues(const QVariant& a, const QVariant& b)
         return x < y ? -1 : x > y ? 1 : 0;
     }
     case 2: {
-        const QByteArray x = a.toString().toUtf8();
-        const QByteArray y = b.toString().toUtf8();
-        const int c = std::memcmp(x.constData(), y.constData(), std::size_t(std::min(x.size(), y.size())));
-        return c != 0 ? (c < 0 ? -1 : 1) : x.size() < y.size() ? -1 : x.size() > y.size() ? 1 : 0;
+        // UTF-8's byte order is the order of the code points: UTF-16 units compare the same way
+        // except that surrogates (the code points above U+FFFF) come after U+E000 to U+FFFF.
+        const QString x = a.toString();
+        const QString y = b.toString();
+        const auto rankOf = [](char16_t u) { return u < 0xD800 ? u : u >= 0xE000 ? u - 0x800 : u + 0x2000; };
+        const qsizetype n = std::min(x.size(), y.size());
+        const char16_t* p = reinterpret_cast<const char16_t*>(x.constData());
+        const char16_t* q = reinterpret_cast<const char16_t*>(y.constData());
+        for (qsizetype i = 0; i < n; ++i) {
+            if (p[i] != q[i])
+                return rankOf(p[i]) < rankOf(q[i]) ? -1 : 1;
+        }
+        return x.size() < y.size() ? -1 : x.size() > y.size() ? 1 : 0;
     }
     case 3: {
         const QByteArray x = a.toByteArray();
@@ -200,6 +195,9 @@ struct ViewColumns
                 throw db::Error(u"Q_DEN2 に列「"_s + QString::fromUtf16(name) + u"」がありません"_s);
             return i;
         };
+        racecd = at(u"RACECD");
+        ymd = at(u"ymd");
+        rno = at(u"rno");
         umaban = at(u"umaban");
         umacd = at(u"UMACD");
         rating = at(u"RATING");
@@ -215,7 +213,7 @@ struct ViewColumns
         found = true;
     }
     bool found = false;
-    int umaban = -1, umacd = -1, rating = -1, odds = -1, basyo = -1, jockey = -1, trainer = -1, sire = -1;
+    int racecd = -1, ymd = -1, rno = -1, umaban = -1, umacd = -1, rating = -1, odds = -1, basyo = -1, jockey = -1, trainer = -1, sire = -1;
     std::array<int, WrittenCount> inView{}; // -1 for a written column the view does not show
 };
 
@@ -230,11 +228,26 @@ struct Race
 class RankingRun
 {
 public:
+    // Every runner of the view is read once, in the order the store scans it (W_DEN2's rows in
+    // their order, each with the odds rows it joins in the odds index's order): the selections
+    // by race and by date, venue and race number are taken from these rows in memory.
     explicit RankingRun(db::Database& db)
-        : m_runners(db, u"SELECT * FROM Q_DEN2 WHERE RACECD = ?"_s)
     {
+        db::Snapshot rows = db::Statement(db, u"SELECT * FROM Q_DEN2"_s).fetch();
+        m_columns.find(rows);
+        m_columnsList = rows.columns();
+        m_all.reserve(rows.recordCount());
+        for (; !rows.eof(); rows.moveNext()) {
+            std::vector<QVariant> row;
+            row.reserve(std::size_t(rows.columns().size()));
+            for (int i = 0; i < rows.columns().size(); ++i)
+                row.push_back(rows.field(i));
+            m_all.push_back(std::move(row));
+        }
     }
 
+    // "WHERE RACECD = ?": the store finds them through W_DEN2's unique index on RACECD and UMACD,
+    // so they come by horse code (a runner joining several odds rows keeps their order).
     Race& race(const QVariant& raceCode)
     {
         const QString key = raceCode.toString();
@@ -243,17 +256,37 @@ public:
             return it->second;
         Race& race = m_races[key];
         m_order.push_back(key);
-        db::Snapshot rows = m_runners.fetch({raceCode});
-        m_columns.find(rows);
-        m_columnsList = rows.columns();
-        for (; !rows.eof(); rows.moveNext()) {
-            Runner runner;
-            runner.row.reserve(std::size_t(rows.columns().size()));
-            for (int i = 0; i < rows.columns().size(); ++i)
-                runner.row.push_back(rows.field(i));
-            race.runners.push_back(std::move(runner));
+        if (raceCode.isNull())
+            return race; // "= Null" selects nothing
+        for (const std::vector<QVariant>& row : m_all) {
+            if (compareValues(row[std::size_t(m_columns.racecd)], raceCode) == 0)
+                race.runners.push_back(Runner{row, {}});
         }
+        std::stable_sort(race.runners.begin(), race.runners.end(), [&](const Runner& a, const Runner& b) {
+            return compareValues(a.row[std::size_t(m_columns.umacd)], b.row[std::size_t(m_columns.umacd)]) < 0;
+        });
         return race;
+    }
+
+    // "WHERE ymd = ? AND basyo = ? AND rno = ? ORDER BY odds, RATING DESC", over the scan order.
+    std::vector<const std::vector<QVariant>*> popularity(const QVariant& ymd, const QVariant& venue,
+                                                         const QVariant& rno) const
+    {
+        std::vector<const std::vector<QVariant>*> rows;
+        if (ymd.isNull() || venue.isNull() || rno.isNull())
+            return rows;
+        const ViewColumns& c = m_columns;
+        for (const std::vector<QVariant>& row : m_all) {
+            if (compareValues(row[std::size_t(c.ymd)], ymd) == 0 && compareValues(row[std::size_t(c.basyo)], venue) == 0
+                && compareValues(row[std::size_t(c.rno)], rno) == 0)
+                rows.push_back(&row);
+        }
+        std::stable_sort(rows.begin(), rows.end(), [&](const auto* a, const auto* b) {
+            if (const int r = compareValues((*a)[std::size_t(c.odds)], (*b)[std::size_t(c.odds)]))
+                return r < 0;
+            return compareValues((*a)[std::size_t(c.rating)], (*b)[std::size_t(c.rating)]) > 0;
+        });
+        return rows;
     }
 
     const ViewColumns& columns() const { return m_columns; }
@@ -315,7 +348,7 @@ public:
     }
 
 private:
-    db::Statement m_runners;
+    std::vector<std::vector<QVariant>> m_all; // Q_DEN2 in scan order
     ViewColumns m_columns;
     QStringList m_columnsList;
     std::map<QString, Race> m_races;
@@ -376,9 +409,9 @@ void BuildRanking(ImportProgress& progress)
 
         Race& race = run.race(raceCode);
         // The popularity order selects by date, venue and race number, as it always has.
-        db::Snapshot popular = s.byOdds.fetch({ymd, venue, rno});
-        const int pattern = popular.eof() ? 0 : OddsPattern(FigureValue(popular.field(u"odds"_s)));
         const ViewColumns& c = run.columns();
+        const auto popular = run.popularity(ymd, venue, rno);
+        const int pattern = popular.empty() ? 0 : OddsPattern(FigureValue((*popular.front())[std::size_t(c.odds)]));
 
         // Rating pass: rank by rating; the jockey figure and the user's points.
         int counter = 0;
@@ -424,11 +457,13 @@ void BuildRanking(ImportProgress& progress)
         }
 
         // Popularity pass: rank by odds, equal odds by the higher rating.
-        for (int rank = 1; !popular.eof(); popular.moveNext(), ++rank) {
-            const QVariant umaban = popular.field(u"umaban"_s);
-            s.writeOddsRank.exec({rank, popular.field(u"ymd"_s), popular.field(u"basyo"_s), popular.field(u"rno"_s),
-                                  umaban});
-            const double rate = GetIndexRate(u"N"_s, pattern, rank, FigureValue(popular.field(u"odds"_s)));
+        int rank = 0;
+        for (const std::vector<QVariant>* row : popular) {
+            ++rank;
+            const auto field = [&](int column) { return (*row)[std::size_t(column)]; };
+            const QVariant umaban = field(c.umaban);
+            s.writeOddsRank.exec({rank, field(c.ymd), field(c.basyo), field(c.rno), umaban});
+            const double rate = GetIndexRate(u"N"_s, pattern, rank, FigureValue(field(c.odds)));
             run.write(race, umaban, [&](Runner& w) {
                 w.written[Popularity] = rank;
                 w.written[Pattern] = pattern;
