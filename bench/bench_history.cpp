@@ -244,7 +244,7 @@ int main(int argc, char** argv)
         time("a3 read the payout rows", [&] { results = rfpro::ReadResults({}, &data.notes); });
         time("a4 read races and payout rows (a2 + a3 + matching)", [&] { data = rfpro::ReadHistory(*store, {}); });
         time("a4b load the days' summaries", [&] { data = rfpro::LoadHistory(*store, {}); });
-        std::vector<rfpro::RaceOutcome> outcomes;
+        rfpro::SharedRun<rfpro::RaceOutcome> outcomes;
         time("a5 score the stored formations", [&] { outcomes = rfpro::ScoreRaces(data); });
         time("a6 score a shape from the rankings", [&] {
             rfpro::ScoreRaces(data, rfpro::Shape::Parse(u"quinella=2x5,trifecta=1x3x6:all"_s, nullptr));

@@ -61,9 +61,9 @@ HistoryData LoadHistory(HistoryStore& store, const DateRange& range)
     store.updateSummaries();
     HistoryData data;
     data.range = range;
-    std::vector<HistoryRace> races;
-    std::vector<RaceResult> results;
-    std::vector<RaceOutcome> outcomes;
+    LargeVector<HistoryRace> races;
+    LargeVector<RaceResult> results;
+    LargeVector<RaceOutcome> outcomes;
     const std::size_t count = store.summarizedRaces(range);
     races.reserve(count);
     results.reserve(count);
@@ -120,10 +120,10 @@ HistoryData SliceHistory(const HistoryData& data, const DateRange& range)
     return slice;
 }
 
-std::vector<RaceOutcome> ScoreRaces(const HistoryData& data, const std::optional<Shape>& shape)
+SharedRun<RaceOutcome> ScoreRaces(const HistoryData& data, const std::optional<Shape>& shape)
 {
     if (!shape && !data.races.empty() && data.standard.size() == data.races.size())
-        return {data.standard.begin(), data.standard.end()};
+        return data.standard;
     Scorer scorer;
     std::vector<RaceOutcome> outcomes;
     outcomes.reserve(data.races.size());
@@ -155,60 +155,76 @@ QString GroupingLabel(Grouping grouping)
     return QString::fromUtf16(labels[int(grouping)]);
 }
 
-std::vector<FigureRow> Summarize(const HistoryData& data, const std::vector<RaceOutcome>& outcomes,
-                                 Grouping grouping)
+std::vector<FigureRow> Summarize(const HistoryData& data, std::span<const RaceOutcome> outcomes, Grouping grouping)
 {
-    // Groups by a key that sorts them in their natural order.
+    // A group's key sorts the groups in their natural order.
+    const auto keyOf = [grouping](const HistoryRace& race) -> QString {
+        switch (grouping) {
+        case Grouping::Day:
+            return race.ymd;
+        case Grouping::Month:
+            return race.ymd.left(6);
+        case Grouping::Venue:
+            // The data's venue code leads the race code and orders the venues as the data does.
+            return race.raceCode.left(2) + u'\t' + race.basyo;
+        case Grouping::Pattern:
+            return race.pattern == 0 ? u"9"_s : QString::number(race.pattern);
+        case Grouping::Class:
+            return race.raceClass;
+        case Grouping::Type:
+            break;
+        }
+        return QString();
+    };
+    const auto nameOf = [grouping](const HistoryRace& race) -> QString {
+        switch (grouping) {
+        case Grouping::Day:
+            return race.ymd.left(4) + u'-' + race.ymd.mid(4, 2) + u'-' + race.ymd.mid(6, 2);
+        case Grouping::Month:
+            return race.ymd.left(4) + u'-' + race.ymd.mid(4, 2);
+        case Grouping::Venue:
+            return race.basyo;
+        case Grouping::Pattern:
+            return race.pattern == 0 ? u"パターンなし"_s : u"パターン"_s + QString::number(race.pattern);
+        case Grouping::Class:
+            return className(race.raceClass);
+        case Grouping::Type:
+            break;
+        }
+        return QString();
+    };
+
     std::map<QString, Tally> groups;
+    std::array<Tally, kBetTypes> types; // by bet type, each type is its own group
     Tally total;
     total.name = u"合計"_s;
+    // Races of one day, venue or class mostly follow each other: the group of the race before
+    // is tried first.
+    Tally* previous = nullptr;
+    QString previousKey;
     for (std::size_t i = 0; i < data.races.size() && i < outcomes.size(); ++i) {
         const HistoryRace& race = data.races[i];
-        // The race's group, found once for its bet types (by bet type, each type is its own).
+        // The race's group, found once for its bet types.
         Tally* raceGroup = nullptr;
         for (int type = 0; type < kBetTypes; ++type) {
             const BetOutcome& bet = outcomes[i][std::size_t(type)];
             if (!bet.counted)
                 continue;
-            if (raceGroup && grouping != Grouping::Type) {
-                raceGroup->add(std::ptrdiff_t(i), bet);
-                total.add(std::ptrdiff_t(i), bet);
-                continue;
+            if (grouping == Grouping::Type) {
+                raceGroup = &types[std::size_t(type)];
+            } else if (!raceGroup) {
+                QString key = keyOf(race);
+                if (!previous || key != previousKey) {
+                    auto [group, added] = groups.try_emplace(key);
+                    if (added)
+                        group->second.name = nameOf(race);
+                    previous = &group->second;
+                    previousKey = std::move(key);
+                }
+                raceGroup = previous;
             }
-            QString key;
-            QString name;
-            switch (grouping) {
-            case Grouping::Day:
-                key = race.ymd;
-                name = race.ymd.left(4) + u'-' + race.ymd.mid(4, 2) + u'-' + race.ymd.mid(6, 2);
-                break;
-            case Grouping::Month:
-                key = race.ymd.left(6);
-                name = race.ymd.left(4) + u'-' + race.ymd.mid(4, 2);
-                break;
-            case Grouping::Venue:
-                // The data's venue code leads the race code and orders the venues as the data does.
-                key = race.raceCode.left(2) + u'\t' + race.basyo;
-                name = race.basyo;
-                break;
-            case Grouping::Pattern:
-                key = race.pattern == 0 ? u"9"_s : QString::number(race.pattern);
-                name = race.pattern == 0 ? u"パターンなし"_s : u"パターン"_s + QString::number(race.pattern);
-                break;
-            case Grouping::Class:
-                key = race.raceClass;
-                name = className(race.raceClass);
-                break;
-            case Grouping::Type:
-                key = QString::number(type);
-                name = BetTypeName(type);
-                break;
-            }
-            Tally& group = groups[key];
-            group.name = name;
-            group.add(std::ptrdiff_t(i), bet);
+            raceGroup->add(std::ptrdiff_t(i), bet);
             total.add(std::ptrdiff_t(i), bet);
-            raceGroup = &group;
         }
     }
     std::vector<FigureRow> rows;
@@ -216,12 +232,19 @@ std::vector<FigureRow> Summarize(const HistoryData& data, const std::vector<Race
         group.closeRace();
         rows.push_back({group.name, group.figures});
     }
+    for (int type = 0; type < kBetTypes; ++type) {
+        Tally& group = types[std::size_t(type)];
+        if (group.race < 0)
+            continue;
+        group.closeRace();
+        rows.push_back({BetTypeName(type), group.figures});
+    }
     total.closeRace();
     rows.push_back({total.name, total.figures});
     return rows;
 }
 
-std::vector<BalancePoint> CumulativeBalance(const HistoryData& data, const std::vector<RaceOutcome>& outcomes)
+std::vector<BalancePoint> CumulativeBalance(const HistoryData& data, std::span<const RaceOutcome> outcomes)
 {
     std::vector<BalancePoint> points;
     std::array<qint64, kBetTypes + 1> running{};

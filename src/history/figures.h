@@ -5,6 +5,7 @@
 // day; and the ranking's own record.
 
 #include "history/historystore.h"
+#include "history/largememory.h"
 #include "history/scoring.h"
 
 #include <QString>
@@ -14,6 +15,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace rfpro {
@@ -25,11 +27,8 @@ class SharedRun
 {
 public:
     SharedRun() = default;
-    SharedRun(std::vector<T> items)
-        : m_items(std::make_shared<const std::vector<T>>(std::move(items)))
-        , m_size(m_items->size())
-    {
-    }
+    SharedRun(std::vector<T> items) { own(std::move(items)); }
+    SharedRun(LargeVector<T> items) { own(std::move(items)); }
     // `count` elements from `first` of this run.
     SharedRun run(std::size_t first, std::size_t count) const
     {
@@ -40,14 +39,24 @@ public:
     }
     std::size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
-    const T* begin() const { return m_items ? m_items->data() + m_first : nullptr; }
+    const T* begin() const { return m_data + m_first; }
     const T* end() const { return begin() + m_size; }
     const T& operator[](std::size_t i) const { return begin()[i]; }
     const T& front() const { return begin()[0]; }
     const T& back() const { return begin()[m_size - 1]; }
+    operator std::span<const T>() const { return {begin(), m_size}; }
 
 private:
-    std::shared_ptr<const std::vector<T>> m_items;
+    template <typename Vector>
+    void own(Vector items)
+    {
+        auto owner = std::make_shared<const Vector>(std::move(items));
+        m_data = owner->data();
+        m_size = owner->size();
+        m_items = std::move(owner);
+    }
+    std::shared_ptr<const void> m_items;
+    const T* m_data = nullptr;
     std::size_t m_first = 0;
     std::size_t m_size = 0;
 };
@@ -71,8 +80,9 @@ HistoryData ReadHistory(const HistoryStore& store, const DateRange& range);
 // notes of its days. The window reads every day once and takes its ranges from them.
 HistoryData SliceHistory(const HistoryData& data, const DateRange& range);
 
-// Scores every race: with the formations stored on the day, or with a shape over the stored rankings.
-std::vector<RaceOutcome> ScoreRaces(const HistoryData& data, const std::optional<Shape>& shape = std::nullopt);
+// Scores every race: with the formations stored on the day (as read with the races, when they
+// were), or with a shape over the stored rankings.
+SharedRun<RaceOutcome> ScoreRaces(const HistoryData& data, const std::optional<Shape>& shape = std::nullopt);
 
 struct Figures
 {
@@ -106,8 +116,7 @@ struct FigureRow
 
 // One row per group in the groups' natural order (dates, venues by their code, patterns,
 // classes by code, bet types as the formations), then the row "合計".
-std::vector<FigureRow> Summarize(const HistoryData& data, const std::vector<RaceOutcome>& outcomes,
-                                 Grouping grouping);
+std::vector<FigureRow> Summarize(const HistoryData& data, std::span<const RaceOutcome> outcomes, Grouping grouping);
 
 // The balance after each day, per bet type and in total (index 4).
 struct BalancePoint
@@ -115,7 +124,7 @@ struct BalancePoint
     QString ymd;
     std::array<qint64, kBetTypes + 1> cumulative{};
 };
-std::vector<BalancePoint> CumulativeBalance(const HistoryData& data, const std::vector<RaceOutcome>& outcomes);
+std::vector<BalancePoint> CumulativeBalance(const HistoryData& data, std::span<const RaceOutcome> outcomes);
 
 // How the runners ranked 1, 2 and 3 by total finished: of the settled races, how often they won,
 // finished in the first two and in the first three. One row for all races, then one per pattern.

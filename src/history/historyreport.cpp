@@ -1,10 +1,14 @@
 #include "history/historyreport.h"
 
+#include "core/appstate.h"
 #include "db/store.h"
 
 #include <QDate>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTextStream>
+
+#include <future>
 
 using namespace Qt::StringLiterals;
 
@@ -159,14 +163,20 @@ int RunHistoryCommand(const HistoryCommandOptions& options, QTextStream& out, QT
     }
 
     try {
+        // Each file's key derivation takes tens of milliseconds of one processor: an existing
+        // history opens on a second thread while the working database opens on this one (a
+        // missing one is made only once the working database has opened).
+        std::future<std::unique_ptr<HistoryStore>> opening;
+        if (QFileInfo::exists(gAppPath + QString::fromUtf16(kHistoryFile)))
+            opening = std::async(std::launch::async, [] { return HistoryStore::open(); });
         OpenDb();
-        const auto store = HistoryStore::open();
+        const auto store = opening.valid() ? opening.get() : HistoryStore::open();
         const DateRange range = options.races.isEmpty() ? DateRange{options.from, options.to}
                                                         : DateRange{options.races, options.races};
         const HistoryData data = LoadHistory(*store, range);
         for (const QString& note : data.notes)
             err << "注意: " << note << '\n';
-        const std::vector<RaceOutcome> outcomes = ScoreRaces(data, shape);
+        const SharedRun<RaceOutcome> outcomes = ScoreRaces(data, shape);
 
         if (!options.races.isEmpty()) {
             if (data.races.empty()) {

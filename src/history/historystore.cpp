@@ -213,6 +213,10 @@ std::unique_ptr<HistoryStore> HistoryStore::open(const QString& path)
         db->execScript(u"PRAGMA user_version = "_s + QString::number(HistorySchema().current()));
         tx.commit();
     }
+    // Readings go through the file once (the days' blobs, or every race when they are worked
+    // out again) and a recorded day writes a few hundred rows: a small page cache serves both,
+    // where the working database's 32 MiB would only be fresh memory to fill.
+    db->execScript(u"PRAGMA cache_size = -2048"_s);
     std::unique_ptr<HistoryStore> store(new HistoryStore(std::move(db)));
     store->fillLines();
     return store;
@@ -276,7 +280,7 @@ void HistoryStore::updateSummaries(bool everyDay)
 void HistoryStore::writeSummaries(const DateRange& range)
 {
     const HistoryData data = ReadHistory(*this, range);
-    const std::vector<RaceOutcome> outcomes = ScoreRaces(data);
+    const SharedRun<RaceOutcome> outcomes = ScoreRaces(data);
     // A note starts with its day as yyyy-mm-dd.
     QHash<QString, QStringList> notes;
     for (const QString& note : data.notes)

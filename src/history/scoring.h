@@ -65,11 +65,55 @@ struct Combination
     qint64 payout = 0;
 };
 
+// The winning combinations of a bet type, in the order of the payout row. Nearly every race has
+// one, kept in place; only dead heats take memory of their own, so that ten years of races
+// read for the figures do not make a hundred thousand small allocations.
+class Combinations
+{
+public:
+    std::size_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
+    const Combination* begin() const { return m_count <= 1 ? &m_one : m_more.data(); }
+    const Combination* end() const { return begin() + m_count; }
+    Combination* begin() { return m_count <= 1 ? &m_one : m_more.data(); }
+    Combination* end() { return begin() + m_count; }
+    const Combination& front() const { return *begin(); }
+    void push_back(const Combination& c)
+    {
+        if (m_count == 0) {
+            m_one = c;
+        } else {
+            if (m_count == 1)
+                m_more.assign(1, m_one);
+            m_more.push_back(c);
+        }
+        ++m_count;
+    }
+    void resize(std::size_t count)
+    {
+        if (count > 1) {
+            if (m_count == 1)
+                m_more.assign(1, m_one);
+            m_more.resize(count);
+        } else {
+            if (count == 1 && m_count > 1)
+                m_one = m_more.front();
+            m_more.clear();
+        }
+        m_count = count;
+    }
+
+private:
+    Combination m_one;
+    std::vector<Combination> m_more; // all of them, when more than one
+    std::size_t m_count = 0;
+};
+
 struct BetResult
 {
     bool sold = false;      // at least one winning combination with a payout
     bool malformed = false; // a combination that cannot be read: the bet type is not settled
-    std::vector<Combination> winning;
+    Combinations winning;
 };
 
 struct RaceResult

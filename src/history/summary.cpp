@@ -68,21 +68,33 @@ public:
         return qint64(value >> 1) ^ -qint64(value & 1);
     }
     int integer() { return int(signedNumber()); }
-    // The view stays valid until the next text.
-    QStringView text()
+    // A text as a string of its own.
+    QString text()
     {
-        const quint64 units = number();
-        need(units * 2);
-        m_textBuffer.resize(units);
-        for (char16_t& unit : m_textBuffer) {
-            unit = char16_t(m_at[0] | m_at[1] << 8);
-            m_at += 2;
-        }
-        return QStringView(m_textBuffer.data(), qsizetype(units));
+        const auto [units, at] = textBytes();
+        QString out(qsizetype(units), Qt::Uninitialized);
+        char16_t* to = reinterpret_cast<char16_t*>(out.data());
+        for (quint64 i = 0; i < units; ++i)
+            to[i] = char16_t(at[2 * i] | at[2 * i + 1] << 8);
+        return out;
+    }
+    // A text that many races share: the one kept in `known` when it is there.
+    QString text(SummaryStrings& known)
+    {
+        const auto [units, at] = textBytes();
+        return known.get(at, qsizetype(units));
     }
     bool atEnd() const { return m_at == m_end; }
 
 private:
+    std::pair<quint64, const quint8*> textBytes()
+    {
+        const quint64 units = number();
+        need(units * 2);
+        const quint8* at = m_at;
+        m_at += units * 2;
+        return {units, at};
+    }
     void need(quint64 bytes) const
     {
         if (quint64(m_end - m_at) < bytes)
@@ -90,25 +102,39 @@ private:
     }
     const quint8* m_at;
     const quint8* m_end;
-    std::vector<char16_t> m_textBuffer;
 };
 
 } // namespace
 
-QString SummaryStrings::get(QStringView text)
+QString SummaryStrings::get(const quint8* bytes, qsizetype units)
 {
+    // Units low byte first, as the x86 and ARM processors this runs on hold them.
+    const auto same = [&](const QString& known) {
+        if (known.size() != units)
+            return false;
+        const char16_t* k = reinterpret_cast<const char16_t*>(known.utf16());
+        for (qsizetype i = 0; i < units; ++i) {
+            if (k[i] != char16_t(bytes[2 * i] | bytes[2 * i + 1] << 8))
+                return false;
+        }
+        return true;
+    };
     for (std::size_t i = 0; i < m_known.size(); ++i) {
-        if (m_known[i] == text) {
+        if (same(m_known[i])) {
             // The ones met most often move to the front.
             if (i > 0)
                 std::swap(m_known[i], m_known[i - 1]);
             return m_known[i > 0 ? i - 1 : 0];
         }
     }
+    QString text(units, Qt::Uninitialized);
+    char16_t* to = reinterpret_cast<char16_t*>(text.data());
+    for (qsizetype i = 0; i < units; ++i)
+        to[i] = char16_t(bytes[2 * i] | bytes[2 * i + 1] << 8);
     // A new spelling; a few dozen at most are shared (venues, classes, post times).
     if (m_known.size() < 128)
-        return m_known.emplace_back(text.toString());
-    return text.toString();
+        m_known.push_back(text);
+    return text;
 }
 
 QByteArray EncodeDay(const HistoryRace* races, const RaceResult* results, const RaceOutcome* outcomes,
@@ -176,22 +202,22 @@ QByteArray EncodeDay(const HistoryRace* races, const RaceResult* results, const 
     return out;
 }
 
-void DecodeDay(QByteArrayView blob, const QString& ymd, SharedStrings& strings, std::vector<HistoryRace>& races,
-               std::vector<RaceResult>& results, std::vector<RaceOutcome>& outcomes, QStringList& notes)
+void DecodeDay(QByteArrayView blob, const QString& ymd, SharedStrings& strings, LargeVector<HistoryRace>& races,
+               LargeVector<RaceResult>& results, LargeVector<RaceOutcome>& outcomes, QStringList& notes)
 {
     Reader r(blob);
     const quint64 count = r.number();
     for (quint64 i = 0; i < count; ++i) {
         HistoryRace& race = races.emplace_back();
         race.ymd = ymd;
-        race.basyo = strings.venues.get(r.text());
+        race.basyo = r.text(strings.venues);
         race.rno = r.integer();
-        race.raceCode = r.text().toString();
-        race.name = r.text().toString();
-        race.raceClass = strings.classes.get(r.text());
+        race.raceCode = r.text();
+        race.name = r.text();
+        race.raceClass = r.text(strings.classes);
         race.runners = r.integer();
         race.pattern = r.integer();
-        race.start = strings.starts.get(r.text());
+        race.start = r.text(strings.starts);
         race.venueRaces = r.integer();
         const quint64 ranked = r.number();
         if (ranked > race.ranked.size())
@@ -239,7 +265,7 @@ void DecodeDay(QByteArrayView blob, const QString& ymd, SharedStrings& strings, 
     }
     const quint64 noteCount = r.number();
     for (quint64 i = 0; i < noteCount; ++i)
-        notes << r.text().toString();
+        notes << r.text();
     if (!r.atEnd())
         throw db::Error(u"成績の集計が壊れています（余分なデータ）。"_s);
 }

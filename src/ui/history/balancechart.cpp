@@ -50,6 +50,11 @@ void BalanceChart::setPoints(const std::vector<BalancePoint>& points)
     c->addAxis(days, Qt::AlignBottom);
     c->addAxis(yen, Qt::AlignLeft);
 
+    // The days' times once for the five lines (ten years are a thousand days).
+    std::vector<double> times;
+    times.reserve(points.size());
+    for (const BalancePoint& point : points)
+        times.push_back(double(QDateTime(QDate::fromString(point.ymd, u"yyyyMMdd"_s), QTime(0, 0)).toMSecsSinceEpoch()));
     double low = 0;
     double high = 0;
     for (int series = 0; series <= kBetTypes; ++series) {
@@ -58,18 +63,20 @@ void BalanceChart::setPoints(const std::vector<BalancePoint>& points)
         QPen pen(seriesColour(series));
         pen.setWidthF(series < kBetTypes ? 1.5 : 2.5);
         line->setPen(pen);
+        QList<QPointF> values;
+        values.reserve(qsizetype(points.size()) + 1);
         // Every line starts at 0 the day before the first, so one day still draws a line.
         if (!points.empty()) {
             const QDateTime first = QDateTime(QDate::fromString(points.front().ymd, u"yyyyMMdd"_s), QTime(0, 0));
-            line->append(double(first.addDays(-1).toMSecsSinceEpoch()), 0);
+            values.append(QPointF(double(first.addDays(-1).toMSecsSinceEpoch()), 0));
         }
-        for (const BalancePoint& point : points) {
-            const QDateTime day(QDate::fromString(point.ymd, u"yyyyMMdd"_s), QTime(0, 0));
-            const double value = double(point.cumulative[std::size_t(series)]);
-            line->append(double(day.toMSecsSinceEpoch()), value);
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const double value = double(points[i].cumulative[std::size_t(series)]);
+            values.append(QPointF(times[i], value));
             low = std::min(low, value);
             high = std::max(high, value);
         }
+        line->replace(values);
         c->addSeries(line);
         line->attachAxis(days);
         line->attachAxis(yen);

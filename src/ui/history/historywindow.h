@@ -78,7 +78,7 @@ private:
     HistoryData m_all;  // every recorded day, read when the window opens
     HistoryData m_data; // the range shown
     QString m_loadError;
-    std::vector<RaceOutcome> m_outcomes;
+    SharedRun<RaceOutcome> m_outcomes;
     TextTableModel* m_figures = nullptr;
     TextTableModel* m_ranks = nullptr;
     TextTableModel* m_compare = nullptr;
