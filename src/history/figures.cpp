@@ -64,7 +64,8 @@ HistoryData LoadHistory(HistoryStore& store, const DateRange& range)
     LargeVector<HistoryRace> races;
     LargeVector<RaceResult> results;
     LargeVector<RaceOutcome> outcomes;
-    const std::size_t count = store.summarizedRaces(range);
+    // Room for three venues of twelve races a day and some: untouched room costs nothing.
+    const std::size_t count = store.summarizedDays(range) * 40;
     races.reserve(count);
     results.reserve(count);
     outcomes.reserve(count);

@@ -309,9 +309,11 @@ void HistoryStore::readSummaries(const DateRange& range,
         read(select.text(0), select.bytes(1));
 }
 
-std::size_t HistoryStore::summarizedRaces(const DateRange& range) const
+std::size_t HistoryStore::summarizedDays(const DateRange& range) const
 {
-    return std::size_t(m_db->snapshot(u"SELECT total(races) FROM H_summary WHERE ymd >= ? AND ymd <= ?"_s,
+    // Counted in the index of the dates: a sum over the rows would read the first page of
+    // every day's blob.
+    return std::size_t(m_db->snapshot(u"SELECT count(*) FROM H_summary WHERE ymd >= ? AND ymd <= ?"_s,
                                       {range.from.isEmpty() ? u"0"_s : range.from,
                                        range.to.isEmpty() ? u"99999999"_s : range.to})
                            .field(0)

@@ -137,8 +137,8 @@ public:
     // The summaries of the range's days, oldest first; the blob is valid during the call only.
     void readSummaries(const DateRange& range,
                        const std::function<void(const QString& ymd, QByteArrayView blob)>& read) const;
-    // The races those summaries hold.
-    std::size_t summarizedRaces(const DateRange& range) const;
+    // The days those summaries are of.
+    std::size_t summarizedDays(const DateRange& range) const;
     // Drops the working database's logged payout changes that the summaries reflect already.
     void trimPayoutChanges();
 
