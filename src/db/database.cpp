@@ -555,9 +555,11 @@ void InsertRow::clear()
     m_text.clear();
 }
 
-Inserter::Inserter(Database& db, const QString& table, const std::vector<QString>& columns)
+Inserter::Inserter(Database& db, const QString& table, const std::vector<QString>& columns,
+                   OnDuplicateKey onDuplicate)
     : m_db(&db)
     , m_table(table)
+    , m_onDuplicate(onDuplicate)
 {
     QHash<QString, QString> byNormalized;
     QStringList tableColumns;
@@ -598,9 +600,13 @@ Statement& Inserter::statementFor(const InsertRow& row)
             names += (names.isEmpty() ? u""_s : u","_s) + quoteIdentifier(m_columns[i]);
             marks += (marks.isEmpty() ? u"?"_s : u",?"_s);
         }
+        // OR IGNORE also skips a row that breaks NOT NULL or CHECK: callers that keep the stored
+        // row give values that cannot.
+        const QString insert = m_onDuplicate == OnDuplicateKey::KeepStored ? u"INSERT OR IGNORE INTO "_s
+                                                                             : u"INSERT INTO "_s;
         const QString sql = names.isEmpty()
-            ? QString(u"INSERT INTO "_s + quoteIdentifier(m_table) + u" DEFAULT VALUES"_s)
-            : QString(u"INSERT INTO "_s + quoteIdentifier(m_table) + u'(' + names + u") VALUES("_s + marks + u')');
+            ? QString(insert + quoteIdentifier(m_table) + u" DEFAULT VALUES"_s)
+            : QString(insert + quoteIdentifier(m_table) + u'(' + names + u") VALUES("_s + marks + u')');
         prepared = std::make_unique<Statement>(*m_db, sql);
     }
     m_last = prepared.get();

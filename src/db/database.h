@@ -249,7 +249,11 @@ private:
 class Inserter
 {
 public:
-    Inserter(Database& db, const QString& table, const std::vector<QString>& columns);
+    // What a row whose key a unique index already holds does: fail (an Error), or leave the
+    // stored row as it is and go unwritten, where the first row with a key wins.
+    enum class OnDuplicateKey { Fail, KeepStored };
+    Inserter(Database& db, const QString& table, const std::vector<QString>& columns,
+             OnDuplicateKey onDuplicate = OnDuplicateKey::Fail);
     ~Inserter();
     Inserter(const Inserter&) = delete;
     Inserter& operator=(const Inserter&) = delete;
@@ -263,6 +267,7 @@ private:
     Database* m_db = nullptr;
     QString m_table;
     std::vector<QString> m_columns; // the table's own names, by place
+    OnDuplicateKey m_onDuplicate;
     std::map<std::string, std::unique_ptr<Statement>> m_inserts; // by the places given ('1')
     std::string m_key;
     std::string m_lastKey;

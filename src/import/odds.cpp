@@ -76,29 +76,17 @@ ImportOutcome LoadOddsFile(ImportProgress& progress)
     } else {
         const int expected = file.expectedCount();
         // Both tables' columns: the race's keys first, then the horse or the pair, kaisu and odds.
+        // A key already stored keeps its row (the first record with a key wins); every value
+        // given is a checked key or a number, never Null, so nothing else is skipped.
+        constexpr auto keepFirst = db::Inserter::OnDuplicateKey::KeepStored;
         db::Inserter win(db, u"K_odds"_s,
-                         {u"RACECD"_s, u"ymd"_s, u"basyo"_s, u"rno"_s, u"umaban"_s, u"kaisu"_s, u"odds"_s});
+                         {u"RACECD"_s, u"ymd"_s, u"basyo"_s, u"rno"_s, u"umaban"_s, u"kaisu"_s, u"odds"_s}, keepFirst);
         db::Inserter pairs(
             db, u"K_oddsUmaYoso"_s,
-            {u"RACECD"_s, u"ymd"_s, u"basyo"_s, u"rno"_s, u"umaban1"_s, u"umaban2"_s, u"kaisu"_s, u"odds"_s});
-        db::Statement winStored(
-            db, u"SELECT 1 FROM K_odds WHERE ymd = ? AND basyo = ? AND rno = ? AND umaban = ? AND kaisu = ? LIMIT 1"_s);
-        db::Statement pairStored(db, u"SELECT 1 FROM K_oddsUmaYoso WHERE ymd = ? AND basyo = ? AND rno = ?"
-                                     u" AND umaban1 = ? AND umaban2 = ? AND kaisu = ? LIMIT 1"_s);
+            {u"RACECD"_s, u"ymd"_s, u"basyo"_s, u"rno"_s, u"umaban1"_s, u"umaban2"_s, u"kaisu"_s, u"odds"_s},
+            keepFirst);
         db::InsertRow winRow;
         db::InsertRow pairRow;
-        // Whether the key is stored: the race's three keys, then the rest bound by `bind`.
-        std::string_view ymdKey, venueKey, rnoKey;
-        auto isStored = [&](db::Statement& lookup, auto&& bind) {
-            lookup.reset();
-            lookup.bindText(1, ymdKey);
-            lookup.bindText(2, venueKey);
-            lookup.bindText(3, rnoKey);
-            bind(lookup);
-            const bool found = lookup.step();
-            lookup.reset();
-            return found;
-        };
         std::vector<PairOdds> pairOdds;
         outcome = forEachRecord(db, file, [&](const Record& record, int index) {
             progress.setValue(progressPercent(index + 1, expected));
@@ -133,9 +121,6 @@ ImportOutcome LoadOddsFile(ImportProgress& progress)
             const QByteArray ymdUtf8 = ymd.toUtf8();
             const QByteArray venueUtf8 = venue.toUtf8();
             const QByteArray rnoUtf8 = rno.toUtf8();
-            ymdKey = viewOf(ymdUtf8);
-            venueKey = viewOf(venueUtf8);
-            rnoKey = viewOf(rnoUtf8);
             auto startRow = [&](db::InsertRow& row) {
                 row.clear();
                 row.setText(0, viewOf(raceUtf8));
@@ -145,10 +130,7 @@ ImportOutcome LoadOddsFile(ImportProgress& progress)
             };
             for (int h = 1; h <= 18; ++h) {
                 const auto& odds = winOdds[std::size_t(h - 1)];
-                if (!odds || isStored(winStored, [&](db::Statement& s) {
-                        s.bindInteger(4, h);
-                        s.bindInteger(5, 0);
-                    }))
+                if (!odds)
                     continue;
                 startRow(winRow);
                 winRow.setInteger(4, h);
@@ -159,12 +141,6 @@ ImportOutcome LoadOddsFile(ImportProgress& progress)
             for (const PairOdds& pair : pairOdds) {
                 const char first[2] = {char('0' + pair.first / 10), char('0' + pair.first % 10)};
                 const char second[2] = {char('0' + pair.second / 10), char('0' + pair.second % 10)};
-                if (isStored(pairStored, [&](db::Statement& s) {
-                        s.bindText(4, {first, 2});
-                        s.bindText(5, {second, 2});
-                        s.bindInteger(6, 9);
-                    }))
-                    continue;
                 startRow(pairRow);
                 pairRow.setText(4, {first, 2});
                 pairRow.setText(5, {second, 2});

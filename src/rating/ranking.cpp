@@ -28,7 +28,8 @@ struct Statements
         , kisyuPoint(db, u"SELECT 万馬券３連複 FROM [S1_騎手sub] WHERE 無視 = 0 AND 区分 = 2 AND 場所 = ? AND BKISYCD = ?"_s)
         , races(db, u"SELECT RACECD, ymd, basyo, rno, count(*) AS Rcnt FROM K_odds WHERE kaisu = 0 "
                     "GROUP BY RACECD, ymd, basyo, rno ORDER BY ymd, basyo, rno"_s)
-        , writeOddsRank(db, u"UPDATE K_odds SET jyuni = ? WHERE ymd = ? AND basyo = ? AND rno = ? AND umaban = ?"_s)
+        , writeOddsRank(db, u"UPDATE OR FAIL K_odds SET jyuni = ? WHERE ymd = ? AND basyo = ? AND rno = ? "
+                            "AND umaban = ?"_s)
         , writePattern(db, u"UPDATE W_DEN1 SET パターン = ? WHERE RACECD = ?"_s)
         , allRaces(db, u"SELECT RACECD, count(*) AS Rcnt FROM W_DEN2 GROUP BY RACECD ORDER BY RACECD"_s)
     {
@@ -213,7 +214,8 @@ struct ViewColumns
         found = true;
     }
     bool found = false;
-    int racecd = -1, ymd = -1, rno = -1, umaban = -1, umacd = -1, rating = -1, odds = -1, basyo = -1, jockey = -1, trainer = -1, sire = -1;
+    int racecd = -1, ymd = -1, rno = -1, umaban = -1, umacd = -1;
+    int rating = -1, odds = -1, basyo = -1, jockey = -1, trainer = -1, sire = -1;
     std::array<int, WrittenCount> inView{}; // -1 for a written column the view does not show
 };
 
@@ -329,7 +331,7 @@ public:
             const QString c = u'"' + QString::fromUtf16(kWrittenColumns[w]) + u'"';
             sets += (w ? u", "_s : u""_s) + c + u" = IFNULL(?, "_s + c + u')';
         }
-        db::Statement update(db, u"UPDATE W_DEN2 SET "_s + sets + u" WHERE RACECD = ? AND UMACD = ?"_s);
+        db::Statement update(db, u"UPDATE OR FAIL W_DEN2 SET "_s + sets + u" WHERE RACECD = ? AND UMACD = ?"_s);
         std::vector<QVariant> values(WrittenCount + 2);
         for (const QString& key : m_order) {
             for (const Runner& r : m_races[key].runners) {

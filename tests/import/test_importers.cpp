@@ -412,6 +412,29 @@ TEST_F(ImportTest, OddsOfALargeFieldUseTheQuinellaFieldsInPairOrder)
     EXPECT_DOUBLE_EQ(pair(u"01", u"01"), -1);
 }
 
+TEST_F(ImportTest, OddsOfARaceGivenTwiceKeepTheFirstValueOfEachKey)
+{
+    RecordBuilder first = oddsRecord(u"052002010111"_s, 10);
+    first.put(162, 5, u"00123"_s).put(177, 5, u"  -  "_s).put(432, 7, u"0004567"_s).put(432 + 7, 7, u"  -"_s);
+    RecordBuilder second = oddsRecord(u"052002010111"_s, 10);
+    second.put(162, 5, u"00500"_s).put(177, 5, u"00077"_s).put(432, 7, u"0000100"_s).put(432 + 7, 7, u"0000200"_s);
+    rfpro::test::WriteRecords(dat(u"QDR_ODS.rx2"_s), {first, second});
+    ASSERT_EQ(rfpro::LoadOddsFile(), ImportOutcome::Imported);
+
+    const auto win = [&](int umaban) {
+        return rows(u"SELECT odds FROM K_odds WHERE umaban = ? AND kaisu = 0"_s, {umaban}).field(0).toDouble();
+    };
+    const auto pair = [&](const QString& a, const QString& b) {
+        return rows(u"SELECT odds FROM K_oddsUmaYoso WHERE umaban1 = ? AND umaban2 = ?"_s, {a, b}).field(0).toDouble();
+    };
+    EXPECT_EQ(rows(u"SELECT count(*) FROM K_odds"_s).field(0).toInt(), 18);
+    EXPECT_DOUBLE_EQ(win(1), 12.3);            // the first record's
+    EXPECT_DOUBLE_EQ(win(4), 7.7);             // "-" stored nothing, so the second record's
+    EXPECT_DOUBLE_EQ(pair(u"01"_s, u"02"_s), 456.7);
+    EXPECT_DOUBLE_EQ(pair(u"01"_s, u"03"_s), 20);
+    EXPECT_EQ(rows(u"SELECT count(*) FROM K_oddsUmaYoso"_s).field(0).toInt(), 153);
+}
+
 TEST_F(ImportTest, OddsOfASmallFieldPairEveryNumberWithItselfToo)
 {
     RecordBuilder r = oddsRecord(u"002002010101"_s, 8);
