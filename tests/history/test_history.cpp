@@ -430,6 +430,39 @@ TEST_F(HistoryTest, TheWorkedOutDaysFollowEveryChangeOfThePayoutRows)
     expectCurrent("the copy put back and changed");
 }
 
+// The import records its day worked out with the payout rows it has, takes up the other days'
+// logged changes (so the log can be trimmed), and never works out every day: after an upgrade
+// that is left to the next reading.
+TEST_F(HistoryTest, TheImportTakesUpLoggedChangesButLeavesAFullReworkToTheReading)
+{
+    threeDays();
+    rfpro::LoadHistory(history(), {});
+    const auto state = [&] {
+        return history().database().snapshot(u"SELECT seq FROM H_summaryState"_s).field(0).toLongLong();
+    };
+    const auto newest = [] {
+        return rfpro::gDb->snapshot(u"SELECT max(seq) FROM K_seiseki_changes"_s).field(0).toLongLong();
+    };
+    rfpro::gDb->execute(u"UPDATE K_seiseki SET umahaito1 = 2000 WHERE ymd = '20020105' AND rno = 1"_s);
+    recordDay({{u"20020119"_s, u"中山"_s, u"06"_s, 1, u"00003"_s, 1, u"10:00"_s}});
+    EXPECT_EQ(state(), newest());
+    history().trimPayoutChanges();
+    EXPECT_EQ(rfpro::gDb->snapshot(u"SELECT count(*) FROM K_seiseki_changes"_s).field(0).toInt(), 1);
+    // The day before was worked out again by the import: its blob has the new payout.
+    const auto day = [&](const QString& ymd) {
+        return figuresText(rfpro::SliceHistory(rfpro::LoadHistory(history(), {}), {ymd, ymd}));
+    };
+    EXPECT_EQ(day(u"20020105"_s), figuresText(rfpro::ReadHistory(history(), {u"20020105"_s, u"20020105"_s})));
+
+    // Without a state to go on, the import records its day only.
+    history().database().execute(u"DELETE FROM H_summaryState"_s);
+    rfpro::gDb->execute(u"UPDATE K_seiseki SET umahaito1 = 1500 WHERE ymd = '20020105' AND rno = 1"_s);
+    recordDay({{u"20020120"_s, u"中山"_s, u"06"_s, 1, u"00003"_s, 1, u"10:00"_s}});
+    EXPECT_TRUE(history().database().snapshot(u"SELECT seq FROM H_summaryState"_s).eof());
+    EXPECT_EQ(figuresText(rfpro::LoadHistory(history(), {})), figuresText(rfpro::ReadHistory(history(), {})));
+    EXPECT_EQ(state(), newest());
+}
+
 QStringList runCommand(const rfpro::HistoryCommandOptions& options, int expectedCode, QString* errors = nullptr)
 {
     QString out;
