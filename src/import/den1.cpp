@@ -66,7 +66,14 @@ ImportOutcome LoadDen1File(ImportProgress& progress)
 
     db::Table venues(db, u"T_kaisaiti"_s, u"PrimaryKey"_s);
     db::Table date(db, u"T_kaisaibiM"_s, u"PrimaryKey"_s);
-    db::Table races(db, u"W_DEN1"_s, u"PKEY"_s);
+    // W_DEN1's columns: the layout's, then the venue's name.
+    std::vector<QString> columns;
+    appendColumns(columns, kRaceFields);
+    const int venueColumn = int(columns.size());
+    columns.push_back(u"basyo"_s);
+    db::Inserter races(db, u"W_DEN1"_s, columns);
+    db::Statement raceStored(db, u"SELECT 1 FROM W_DEN1 WHERE RACECD = ? LIMIT 1"_s);
+    db::InsertRow row;
     int venueCount = 0;
 
     return forEachRecord(db, file, [&](const Record& record, int) {
@@ -80,9 +87,9 @@ ImportOutcome LoadDen1File(ImportProgress& progress)
         const int day = ByteValue(record.text(9, 2), u"開催日目"_s);
         const QString venue = GetCodeName(u"BASYO"_s, raceCode.left(2));
 
-        Row row;
-        addFields(row, record, kRaceFields);
-        row.emplace_back(u"basyo"_s, venue);
+        row.clear();
+        setFields(row, 0, record, kRaceFields);
+        row.setText(venueColumn, venue);
 
         if (!venues.seek({venue})) {
             ++venueCount;
@@ -100,12 +107,13 @@ ImportOutcome LoadDen1File(ImportProgress& progress)
             date.set(u"kaisaibi"_s, meetingDate);
             date.update();
         }
-        if (!races.seek({raceCode})) {
-            races.addNew();
-            for (auto& [column, value] : row)
-                races.set(column, value);
-            races.update();
-        }
+        // The race code is 12 digits once checked: its bytes are its UTF-8.
+        raceStored.reset();
+        raceStored.bindText(1, viewOf(record.bytes(1, 12)));
+        const bool stored = raceStored.step();
+        raceStored.reset();
+        if (!stored)
+            races.insert(row);
     });
 }
 

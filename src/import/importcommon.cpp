@@ -10,20 +10,6 @@ using namespace Qt::StringLiterals;
 
 namespace rfpro::import_detail {
 
-void addFields(Row& row, const Record& record, std::span<const Field> fields, int base)
-{
-    for (const Field& f : fields) {
-        // The layout tables live as long as the program: the name is used where it stands.
-        const QString column = QString::fromRawData(reinterpret_cast<const QChar*>(f.column),
-                                                    qsizetype(std::char_traits<char16_t>::length(f.column)));
-        const QString text = record.text(base - 1 + f.pos, f.len);
-        if (f.conv == Conv::Number)
-            row.emplace_back(column, LongOrZero(text, column));
-        else
-            row.emplace_back(column, text);
-    }
-}
-
 void emptyTables(db::Database& db, std::initializer_list<const char16_t*> tables)
 {
     db::Transaction tx(db);

@@ -30,10 +30,6 @@ struct Field
     Conv conv = Conv::Text;
 };
 
-using Row = std::vector<std::pair<QString, QVariant>>;
-
-// Appends the fields' columns and converted values to the row; pos is offset by base - 1.
-void addFields(Row& row, const Record& record, std::span<const Field> fields, int base = 1);
 
 // Empties the tables in one transaction (one commit rather than one each): all of them, or on a
 // failure none.
