@@ -191,7 +191,10 @@ Updates readUpdates(sqlite3* db, const std::string& table, const std::vector<std
         match += (match.empty() ? "" : " AND ") + quoted(k) + " = ?";
         list += "," + quoted(k);
     }
-    out.sql = "UPDATE " + quoted(table) + " SET " + sets + " WHERE " + match;
+    // OR FAIL, as the ranking writes them: a plain UPDATE inside a transaction keeps a statement
+    // journal, which with a key encrypts the row's page once more per update; the values here are
+    // never Null, so no update can fail half-way and the journal buys nothing.
+    out.sql = "UPDATE OR FAIL " + quoted(table) + " SET " + sets + " WHERE " + match;
     sqlite3_stmt* select = prepare(db, "SELECT " + list + " FROM " + quoted(table) + where + " ORDER BY rowid");
     while (sqlite3_step(select) == SQLITE_ROW) {
         std::vector<Value> row;

@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "db/store.h"
 #include "history/historystore.h"
+#include "import/importcommon.h"
 #include "import/importers.h"
 #include "import/lzh.h"
 #include "import/recordfile.h"
@@ -122,8 +123,7 @@ DayImportResult ImportDay(const QString& raceArchive, ImportProgress& progress, 
 
     QString step = u"オッズの消去"_s;
     try {
-        for (const char16_t* table : {u"K_odds", u"K_odds3Uma", u"K_oddsUma", u"K_oddsUmaYoso", u"K_oddsUmaTan"})
-            gDb->execute(u"DELETE FROM "_s + QString::fromUtf16(table));
+        import_detail::emptyTables(*gDb, {u"K_odds", u"K_odds3Uma", u"K_oddsUma", u"K_oddsUmaYoso", u"K_oddsUmaTan"});
         step = u"データベースの最適化"_s;
         CompactDb();
 

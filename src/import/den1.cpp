@@ -52,9 +52,7 @@ QString twoDigitYear(const QString& text)
 ImportOutcome LoadDen1File(ImportProgress& progress)
 {
     db::Database& db = *gDb;
-    db.execute(u"DELETE FROM T_kaisaiti"_s);
-    db.execute(u"DELETE FROM T_kaisaibiM"_s);
-    db.execute(u"DELETE FROM W_DEN1"_s);
+    emptyTables(db, {u"T_kaisaiti", u"T_kaisaibiM", u"W_DEN1"});
 
     const RecordFile file(WorkFilePath(u"qdr_den1.rx2"_s), kDen1RecordSize);
     if (!file.exists()) {

@@ -45,7 +45,7 @@ constexpr TrainingField kTrainingFields[] = {
 ImportOutcome LoadDen2File(ImportProgress& progress)
 {
     db::Database& db = *gDb;
-    db.execute(u"DELETE FROM W_DEN2"_s);
+    emptyTables(db, {u"W_DEN2"});
     progress.setRange(0, 100);
 
     const RecordFile file(WorkFilePath(u"qdr_den2.rx2"_s), kDen2RecordSize);

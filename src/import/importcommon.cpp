@@ -24,6 +24,14 @@ void addFields(Row& row, const Record& record, std::span<const Field> fields, in
     }
 }
 
+void emptyTables(db::Database& db, std::initializer_list<const char16_t*> tables)
+{
+    db::Transaction tx(db);
+    for (const char16_t* table : tables)
+        db.execute(u"DELETE FROM "_s + QString::fromUtf16(table));
+    tx.commit();
+}
+
 void appendColumns(std::vector<QString>& columns, std::span<const Field> fields)
 {
     for (const Field& f : fields)

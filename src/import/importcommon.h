@@ -11,6 +11,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <initializer_list>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -33,6 +34,10 @@ using Row = std::vector<std::pair<QString, QVariant>>;
 
 // Appends the fields' columns and converted values to the row; pos is offset by base - 1.
 void addFields(Row& row, const Record& record, std::span<const Field> fields, int base = 1);
+
+// Empties the tables in one transaction (one commit rather than one each): all of them, or on a
+// failure none.
+void emptyTables(db::Database& db, std::initializer_list<const char16_t*> tables);
 
 // The fields' columns, appended in order to an Inserter's list of columns.
 void appendColumns(std::vector<QString>& columns, std::span<const Field> fields);

@@ -65,8 +65,7 @@ struct PairOdds
 ImportOutcome LoadOddsFile(ImportProgress& progress)
 {
     db::Database& db = *gDb;
-    db.execute(u"DELETE FROM K_odds"_s);
-    db.execute(u"DELETE FROM K_oddsUmaYoso"_s);
+    emptyTables(db, {u"K_odds", u"K_oddsUmaYoso"});
     progress.setRange(0, 100);
 
     const RecordFile file(WorkFilePath(u"QDR_ODS.rx2"_s), kOddsRecordSize);

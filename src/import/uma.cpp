@@ -173,8 +173,7 @@ ImportOutcome LoadUmaFile(ImportProgress& progress)
 {
     db::Database& db = *gDb;
     progress.setRange(0, 100);
-    db.execute(u"DELETE FROM W_UMA"_s);
-    db.execute(u"DELETE FROM W_SEI2"_s);
+    emptyTables(db, {u"W_UMA", u"W_SEI2"});
 
     const RecordFile file(WorkFilePath(u"qdr_uma.rx2"_s), kUmaRecordSize);
     if (!file.exists()) {
