@@ -26,23 +26,37 @@ namespace {
 
 constexpr qint64 kChunkSize = 64 * 1024;
 
-// CRC-16 that LZH keeps per member: polynomial 0x8005 bit-reversed, initial value 0; a byte at a
-// time through a table, as the members run to megabytes.
-constexpr std::array<quint16, 256> kCrcTable = [] {
-    std::array<quint16, 256> table{};
+// CRC-16 that LZH keeps per member: polynomial 0x8005 bit-reversed, initial value 0. The members
+// run to megabytes, so four bytes go through four tables at once: table k gives what a byte
+// contributes when k more bytes follow it (table 0 is the usual byte-at-a-time table).
+constexpr std::array<std::array<quint16, 256>, 4> kCrcTables = [] {
+    std::array<std::array<quint16, 256>, 4> tables{};
     for (int i = 0; i < 256; ++i) {
         quint16 crc = quint16(i);
         for (int bit = 0; bit < 8; ++bit)
             crc = (crc & 1) ? quint16((crc >> 1) ^ 0xA001) : quint16(crc >> 1);
-        table[std::size_t(i)] = crc;
+        tables[0][std::size_t(i)] = crc;
     }
-    return table;
+    for (std::size_t k = 1; k < 4; ++k) {
+        for (std::size_t i = 0; i < 256; ++i) {
+            const quint16 before = tables[k - 1][i];
+            tables[k][i] = quint16((before >> 8) ^ tables[0][before & 0xFF]);
+        }
+    }
+    return tables;
 }();
 
 quint16 UpdateCrc16(quint16 crc, const char* data, qint64 size)
 {
-    for (qint64 i = 0; i < size; ++i)
-        crc = quint16((crc >> 8) ^ kCrcTable[(crc ^ quint8(data[i])) & 0xFF]);
+    const auto* p = reinterpret_cast<const quint8*>(data);
+    const auto& t = kCrcTables;
+    qint64 i = 0;
+    for (; i + 4 <= size; i += 4) {
+        const quint16 x = quint16(crc ^ (p[i] | (p[i + 1] << 8)));
+        crc = quint16(t[3][x & 0xFF] ^ t[2][x >> 8] ^ t[1][p[i + 2]] ^ t[0][p[i + 3]]);
+    }
+    for (; i < size; ++i)
+        crc = quint16((crc >> 8) ^ t[0][(crc ^ p[i]) & 0xFF]);
     return crc;
 }
 
