@@ -253,9 +253,17 @@ void HistoryStore::updateSummaries(bool everyDay)
     const LogPosition newest = NewestPayoutChange();
     const auto state = summaryState();
     const bool known = state && LogHas({state->seq, state->mark});
-    if (known && state->seq == newest.seq)
-        return;
+    // Days recorded without their summary, or summaries of days no longer recorded: written
+    // into the file by something else than recordDay (a database tool, an older copy's rows).
     QStringList days;
+    for (db::Snapshot odd = m_db->snapshot(
+             u"SELECT ymd FROM H_days AS d WHERE NOT EXISTS (SELECT 1 FROM H_summary AS s WHERE s.ymd = d.ymd) "
+             "AND EXISTS (SELECT 1 FROM H_races AS r WHERE r.ymd = d.ymd) "
+             "UNION SELECT ymd FROM H_summary AS s WHERE NOT EXISTS (SELECT 1 FROM H_days AS d WHERE d.ymd = s.ymd)"_s);
+         !odd.eof(); odd.moveNext())
+        days << odd.field(0).toString();
+    if (known && state->seq == newest.seq && days.isEmpty())
+        return;
     if (known) {
         db::Snapshot changed = gDb->snapshot(
             u"SELECT DISTINCT ymd FROM K_seiseki_changes WHERE seq > ? AND ymd <> '' ORDER BY ymd"_s, {state->seq});
@@ -264,6 +272,7 @@ void HistoryStore::updateSummaries(bool everyDay)
     } else if (!everyDay && !m_db->snapshot(u"SELECT 1 FROM H_days LIMIT 1"_s).eof()) {
         return;
     }
+    days.removeDuplicates();
     db::Transaction tx(*m_db);
     if (known) {
         for (const QString& ymd : days)

@@ -461,6 +461,17 @@ TEST_F(HistoryTest, TheImportTakesUpLoggedChangesButLeavesAFullReworkToTheReadin
     EXPECT_TRUE(history().database().snapshot(u"SELECT seq FROM H_summaryState"_s).eof());
     EXPECT_EQ(figuresText(rfpro::LoadHistory(history(), {})), figuresText(rfpro::ReadHistory(history(), {})));
     EXPECT_EQ(state(), newest());
+
+    // A day written into the file by other means, and one taken out of it, are seen too.
+    history().database().execScript(
+        uR"(INSERT INTO H_days (ymd, recorded) VALUES ('20020126', '');
+            INSERT INTO H_races SELECT '20020126', basyo, rno, RACECD, TOKU15, JYOKEN1, TOSU, パターン, HASOU,
+                venueRaces, ranked, kaime, quinella, trio, exacta, trifecta FROM H_races WHERE ymd = '20020105';
+            DELETE FROM H_days WHERE ymd = '20020106'; DELETE FROM H_races WHERE ymd = '20020106';)"_s);
+    const rfpro::HistoryData data = rfpro::LoadHistory(history(), {});
+    EXPECT_EQ(figuresText(data), figuresText(rfpro::ReadHistory(history(), {})));
+    EXPECT_EQ(data.races.back().ymd, u"20020126"_s);
+    EXPECT_TRUE(rfpro::SliceHistory(data, {u"20020106"_s, u"20020106"_s}).races.empty());
 }
 
 QStringList runCommand(const rfpro::HistoryCommandOptions& options, int expectedCode, QString* errors = nullptr)
