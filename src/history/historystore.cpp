@@ -533,10 +533,15 @@ QStringList HistoryStore::days() const
     return days;
 }
 
-bool RecordImportedDay()
+std::future<std::unique_ptr<HistoryStore>> StartOpeningHistory()
+{
+    return std::async(std::launch::async, [] { return HistoryStore::open(); });
+}
+
+bool RecordImportedDay(std::future<std::unique_ptr<HistoryStore>> opening)
 {
     try {
-        const auto store = HistoryStore::open();
+        const auto store = opening.valid() ? opening.get() : HistoryStore::open();
         store->recordDay();
         try {
             store->trimPayoutChanges();

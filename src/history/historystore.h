@@ -15,6 +15,7 @@
 
 #include <array>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -159,7 +160,13 @@ private:
 };
 
 // Writes the imported day into the history; what failed is reported through ShowMessage and
-// leaves the history as it was. The import's last step. Returns false on failure.
-bool RecordImportedDay();
+// leaves the history as it was. The import's last step. Returns false on failure. OPENING, when
+// valid, is the history already being opened (StartOpeningHistory); otherwise it is opened here.
+bool RecordImportedDay(std::future<std::unique_ptr<HistoryStore>> opening = {});
+
+// Opens the history on a thread of its own: its key derivation takes tens of milliseconds of one
+// processor, which the import spends extracting its archives on the other. Opening touches only
+// the history file, never the working database, so it may run beside anything the import does.
+std::future<std::unique_ptr<HistoryStore>> StartOpeningHistory();
 
 } // namespace rfpro

@@ -104,6 +104,9 @@ bool AcceptRaceArchive(const QString& raceArchive)
 DayImportResult ImportDay(const QString& raceArchive, ImportProgress& progress, QStringList* incompleteFiles)
 {
     progress.processEvents();
+    // Ready for the last step by the time the day is read; if the import fails, leaving this
+    // function waits for it and closes the file again.
+    auto history = StartOpeningHistory();
     QString why;
     if (CallUnlha(extractionCommand(archiveFile(raceArchive)), &why) != kUnlhaOk) {
         ShowMessage(withReason(u"ファイルの解凍に失敗しました。"_s, why), u"確認"_s, MsgIcon::Information);
@@ -156,7 +159,7 @@ DayImportResult ImportDay(const QString& raceArchive, ImportProgress& progress, 
         return DayImportResult::Failed;
     }
     // The day's suggestions go into the history; a failure there is reported but does not undo the import.
-    RecordImportedDay();
+    RecordImportedDay(std::move(history));
     gNeedReload = true;
     progress.processEvents();
     if (incompleteFiles)
