@@ -34,17 +34,16 @@ namespace {
 // Every fresh 4 KiB page the program touches costs a page fault, and a day's import touches
 // some 4,000 of them as SQLite's page cache and the records' buffers grow: tens of
 // milliseconds on a virtual machine, a tenth of the import. The heap is therefore grown once,
-// up front, by a block that its first users share (one arena for every thread, large buffers
-// from the heap rather than mappings of their own), and that block is offered to the kernel
-// for 2 MiB pages where it allows them (transparent huge pages in "madvise" mode); untouched,
-// it costs address space only. Trimming is held above the block so that it is not given back
-// at the first free.
+// up front, by a block that its first users share (large buffers come from the heap rather than
+// mappings of their own), and that block is offered to the kernel for 2 MiB pages where it
+// allows them (transparent huge pages in "madvise" mode); untouched, it costs address space
+// only. Trimming is held above the block so that it is not given back at the first free.
+// Threads keep arenas of their own: two key derivations at once allocate on every round.
 void growHeapOnLargePages()
 {
 #if defined(__GLIBC__)
     constexpr std::uintptr_t kLargePage = 2u << 20;
     constexpr std::size_t kBlock = 24u << 20;
-    mallopt(M_ARENA_MAX, 1);
     mallopt(M_MMAP_THRESHOLD, int(32u << 20)); // glibc's largest
     mallopt(M_TRIM_THRESHOLD, int(2 * kBlock));
     void* block = std::malloc(kBlock);
