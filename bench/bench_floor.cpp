@@ -212,6 +212,19 @@ struct Times
     double cpu = 0; // user and system time of the process: what other work on the cores does not inflate
 };
 
+// Every row through the prepared statement, one step each; the statement is finalized after.
+void writeRows(sqlite3* db, sqlite3_stmt* statement, const std::vector<std::vector<Value>>& rows, const char* what)
+{
+    for (const auto& row : rows) {
+        for (int i = 0; i < int(row.size()); ++i)
+            bind(statement, i + 1, row[std::size_t(i)]);
+        if (sqlite3_step(statement) != SQLITE_DONE)
+            die(db, what);
+        sqlite3_reset(statement);
+    }
+    sqlite3_finalize(statement);
+}
+
 // One timed run: open (with the key derivation when keyed), every row and update in one
 // transaction, commit, close.
 Times writeAll(const QString& path, const QByteArray* key, const std::vector<TableRows>& tables,
@@ -229,27 +242,11 @@ Times writeAll(const QString& path, const QByteArray* key, const std::vector<Tab
                 names += (names.empty() ? "" : ",") + quoted(c);
                 marks += marks.empty() ? "?" : ",?";
             }
-            sqlite3_stmt* insert = prepare(db, "INSERT INTO " + quoted(t.name) + "(" + names + ") VALUES(" + marks + ")");
-            for (const auto& row : t.rows) {
-                for (int i = 0; i < int(row.size()); ++i)
-                    bind(insert, i + 1, row[std::size_t(i)]);
-                if (sqlite3_step(insert) != SQLITE_DONE)
-                    die(db, "insert");
-                sqlite3_reset(insert);
-            }
-            sqlite3_finalize(insert);
+            writeRows(db, prepare(db, "INSERT INTO " + quoted(t.name) + "(" + names + ") VALUES(" + marks + ")"), t.rows,
+                      "insert");
         }
-        for (const Updates& u : updates) {
-            sqlite3_stmt* update = prepare(db, u.sql);
-            for (const auto& row : u.rows) {
-                for (int i = 0; i < int(row.size()); ++i)
-                    bind(update, i + 1, row[std::size_t(i)]);
-                if (sqlite3_step(update) != SQLITE_DONE)
-                    die(db, "update");
-                sqlite3_reset(update);
-            }
-            sqlite3_finalize(update);
-        }
+        for (const Updates& u : updates)
+            writeRows(db, prepare(db, u.sql), u.rows, "update");
         exec(db, "COMMIT");
         sqlite3_close_v2(db);
     });

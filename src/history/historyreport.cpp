@@ -168,7 +168,7 @@ int RunHistoryCommand(const HistoryCommandOptions& options, QTextStream& out, QT
         // missing one is made only once the working database has opened).
         std::future<std::unique_ptr<HistoryStore>> opening;
         if (QFileInfo::exists(gAppPath + QString::fromUtf16(kHistoryFile)))
-            opening = std::async(std::launch::async, [] { return HistoryStore::open(); });
+            opening = StartOpeningHistory();
         OpenDb();
         const auto store = opening.valid() ? opening.get() : HistoryStore::open();
         const DateRange range = options.races.isEmpty() ? DateRange{options.from, options.to}
