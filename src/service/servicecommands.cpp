@@ -62,6 +62,10 @@ bool Prepare(ServiceHttp& http)
         ShowMessage(problem, u"設定エラー"_s, MsgIcon::Critical);
         return false;
     }
+    // A setting that could not be used as written is said once per command, which then goes on
+    // with the default.
+    for (const QString& warning : endpoint.warnings)
+        ShowMessage(warning, u"設定の警告"_s, MsgIcon::Warning);
     http.setEndpoint(endpoint);
     return true;
 }

@@ -162,8 +162,10 @@ void WriteSeisekiRace(const QStringList& lines, qsizetype h, int r, const QStrin
     if (h + 9 >= lines.size())
         throw PageLayoutError(where + u"の行が足りません"_s);
     for (qsizetype k = h + 1; k <= h + 9; ++k) {
-        if (IsRaceHeader(lines[k], r + 1))
-            throw PageLayoutError(where + u"の行が足りません"_s);
+        for (int later = r + 1; later <= 12; ++later) {
+            if (IsRaceHeader(lines[k], later))
+                throw PageLayoutError(where + u"の行が足りません"_s);
+        }
     }
     const Pieces win(lines[h + 1], where + u"（単勝）"_s);
     const Pieces place(lines[h + 2], where + u"（複勝）"_s);
@@ -423,17 +425,19 @@ QString NoHaifun(const QString& pStr)
 int odds_SeisekiNew(const QString& pData, const QString& pymd, const QString& pBasyo)
 {
     const QStringList lines = pData.split(u'\n');
-    int r = 1;
-    // Lines 0 to 3 are the page's head, never a race.
-    for (qsizetype i = 4; i < lines.size() && r <= 12;) {
-        const bool header = IsRaceHeader(lines[i], r);
-        ++i;
-        if (!header)
-            continue;
-        WriteSeisekiRace(lines, i - 1, r, pymd, pBasyo);
-        ++r;
+    int written = 0;
+    // Each race's block is found by its own number, so a race missing from the page (cancelled)
+    // costs only itself. Lines 0 to 3 are the page's head, never a race.
+    for (int r = 1; r <= 12; ++r) {
+        for (qsizetype i = 4; i < lines.size(); ++i) {
+            if (IsRaceHeader(lines[i], r)) {
+                WriteSeisekiRace(lines, i, r, pymd, pBasyo);
+                ++written;
+                break;
+            }
+        }
     }
-    return r - 1;
+    return written;
 }
 
 QString CleanPayoutPage(const QString& reply)

@@ -44,8 +44,9 @@ int odds_tan0517(const QString& pData, const QString& pymd, const QString& pBasy
 QString NoHaifun(const QString& pStr);
 
 // Stores one venue's payout page (after the clean-up and instrFunc) as K_seiseki rows, and the
-// first three places as W_DEN2.着順. Races are matched in ascending order; a race missing from
-// the page stops the matching of all later races. Each race is written whole or not at all.
+// first three places as W_DEN2.着順. Each race's block is the first line of the page that is its
+// header ("1R" never takes the line of "11R"); a race missing from the page is skipped alone.
+// Each race is written whole or not at all.
 // Returns the number of races written; a failure keeps the races written before it.
 int odds_SeisekiNew(const QString& pData, const QString& pymd, const QString& pBasyo);
 

@@ -12,6 +12,8 @@
 #include <QTcpServer>
 #include <QTextStream>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 using namespace rfpro;
 using namespace rfpro::test;
@@ -353,6 +355,9 @@ TEST_F(DownloadTest, AServiceThatCannotBeReachedStopsTheDownloadWithOneMessage)
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
     const quint16 deadPort = closed.serverPort();
     closed.close();
+    // Connections are taken by the system and then left alone: the request is never sent.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
     const struct
     {
         const char* what;
@@ -364,12 +369,10 @@ TEST_F(DownloadTest, AServiceThatCannotBeReachedStopsTheDownloadWithOneMessage)
         {"connection refused",
          [&] { WriteSetting(u"Service"_s, u"Host"_s, u"127.0.0.1:"_s + QString::number(deadPort)); },
          QNetworkReply::ConnectionRefusedError, u"接続できません: ", u"Host"},
-        {"a silent server",
+        {"a server that takes the connection and never answers the handshake",
          [&] {
              WriteSetting(u"Service"_s, u"Timeout"_s, u"1"_s);
-             service().setResponse(u"Ota01"_s, kai(u"中山"_s) + u"10"_s, {200, "", "text/html", -1});
-             service().setResponse(u"Har01"_s, kai(u"中山"_s) + u"20"_s, {200, "", "text/html", -1});
-             service().setResponse(u"Mnu02"_s, QString(), {200, "", "text/html", -1});
+             WriteSetting(u"Service"_s, u"Host"_s, u"127.0.0.1:"_s + QString::number(silent.serverPort()));
          },
          QNetworkReply::TimeoutError, u"時間切れ: ", u"Timeout"},
     };
@@ -402,6 +405,87 @@ TEST_F(DownloadTest, AServiceThatCannotBeReachedStopsTheDownloadWithOneMessage)
                 EXPECT_FALSE(text.contains(service().wValue) || text.contains(service().inetId));
         }
     }
+}
+
+// A service that took the request and then fell silent was reached: that page failed, and the
+// user is asked, as for any failed page, whether to go on.
+TEST_F(DownloadTest, APageThatStallsAfterTheRequestIsAFailedPage)
+{
+    WriteSetting(u"Service"_s, u"Timeout"_s, u"1"_s);
+    service().configureClient();
+    service().setResponse(u"Ota01"_s, kai(u"中山"_s) + u"10"_s, {200, "", "text/html", -1});
+    service().setResponse(u"Har01"_s, kai(u"中山"_s) + u"20"_s, {200, "", "text/html", -1});
+    const QString errorLine = u"ｴﾗｰ, 番号: "_s + QString::number(QNetworkReply::TimeoutError) + u" 解説: 時間切れ: "_s;
+    {
+        RecordingSink sink(MsgAnswer::Yes);
+        EXPECT_EQ(odds().outcome, ServiceOutcome::Done);
+        ASSERT_EQ(sink.texts.size(), 2) << sink.texts.join(u'\n').toStdString();
+        EXPECT_EQ(sink.texts[0], u"中山 1Ｒの取得に失敗しました。次のレースの取得を続けます。よろしいですか？"_s);
+        EXPECT_EQ(sink.titles[0], u"取得続行確認"_s);
+        EXPECT_TRUE(std::any_of(m_view.shown.begin(), m_view.shown.end(),
+                                [&](const QString& s) { return s.startsWith(errorLine); }));
+        EXPECT_EQ(stored(u"中山"_s, 2), expected(u"中山"_s, 2));
+        EXPECT_EQ(stored(u"小倉"_s, 11), expected(u"小倉"_s, 11));
+        EXPECT_TRUE(stored(u"中山"_s, 1).isEmpty());
+    }
+    {
+        RecordingSink sink(MsgAnswer::Yes);
+        EXPECT_EQ(payouts().outcome, ServiceOutcome::Done);
+        ASSERT_EQ(sink.texts.size(), 2) << sink.texts.join(u'\n').toStdString();
+        EXPECT_EQ(sink.texts[0], u"中山開催取得に失敗しました。次のレースの取得を続けます。よろしいですか？"_s);
+        EXPECT_EQ(count(u"SELECT count(*) FROM K_seiseki WHERE basyo = '中山'"_s), 0);
+        EXPECT_EQ(count(u"SELECT count(*) FROM K_seiseki WHERE basyo = '京都'"_s), 12);
+    }
+    {
+        // No: the download ends after the question, with the error line in view.
+        RecordingSink sink(MsgAnswer::No);
+        service().clearRequests();
+        EXPECT_EQ(payouts().outcome, ServiceOutcome::Failed);
+        EXPECT_EQ(sink.texts.size(), 1);
+        EXPECT_EQ(service().requests().size(), 1);
+    }
+    // A login that stalls shows its error line, as any other failing login.
+    service().setResponse(u"Mnu02"_s, QString(), {200, "", "text/html", -1});
+    RecordingSink sink;
+    EXPECT_EQ(login(service().inetId).outcome, ServiceOutcome::Failed);
+    EXPECT_TRUE(sink.texts.isEmpty()) << sink.texts.join(u'\n').toStdString();
+    EXPECT_TRUE(m_view.status.startsWith(errorLine)) << m_view.status.toStdString();
+}
+
+TEST(ServiceTimeout, AnythingButAWholeNumberOfSecondsFromOneToAnHourIsTheDefaultWithAWarning)
+{
+    const struct
+    {
+        const char16_t* text;
+        int seconds;
+        bool warned;
+    } cases[] = {
+        {u"", 30, false},      {u"20", 20, false},     {u" 5 ", 5, false},    {u"1", 1, false},
+        {u"3600", 3600, false}, {u"0", 30, true},       {u"-1", 30, true},     {u"3601", 30, true},
+        {u"2147484", 30, true}, {u"4294968", 30, true}, {u"1e12", 30, true},   {u"abc", 30, true},
+        {u"+5", 30, true},     {u"12.5", 30, true},    {u"９", 30, true},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        QStringList warnings;
+        EXPECT_EQ(ReadTimeoutSeconds(text, &warnings), c.seconds) << text.toStdString();
+        ASSERT_EQ(warnings.size(), c.warned ? 1 : 0) << text.toStdString();
+        if (c.warned) {
+            EXPECT_TRUE(warnings[0].contains(u"[Service] Timeout の値「"_s + text.trimmed() + u"」"_s))
+                << warnings[0].toStdString();
+        }
+    }
+}
+
+TEST_F(DownloadTest, ATimeoutSettingThatCannotBeUsedIsSaidAndTheDownloadGoesOn)
+{
+    WriteSetting(u"Service"_s, u"Timeout"_s, u"2147484"_s);
+    RecordingSink sink;
+    EXPECT_EQ(payouts().outcome, ServiceOutcome::Done);
+    ASSERT_EQ(sink.texts.size(), 2) << sink.texts.join(u'\n').toStdString();
+    EXPECT_EQ(sink.titles[0], u"設定の警告"_s);
+    EXPECT_TRUE(sink.texts[0].contains(u"[Service] Timeout の値「2147484」"_s)) << sink.texts[0].toStdString();
+    EXPECT_EQ(count(u"SELECT count(*) FROM K_seiseki"_s), 35);
 }
 
 TEST(TransportFailure, NamesTheCauseAndTheSettingToCheck)
@@ -471,7 +555,8 @@ TEST_F(DownloadTest, PayoutsOfTheWholeDay)
     EXPECT_EQ(service().requests()[0].body, "g=Har01&s=" + nakayama.kai.toLatin1() + "20&w="
                                                 + service().wValue.toLatin1() + "&j=" + nakayama.kai.toLatin1() + "Owi01");
 
-    EXPECT_EQ(count(u"SELECT count(*) FROM K_seiseki WHERE basyo = '中山'"_s), 4);
+    EXPECT_EQ(count(u"SELECT count(*) FROM K_seiseki WHERE basyo = '中山'"_s), 11);
+    EXPECT_EQ(count(u"SELECT count(*) FROM K_seiseki WHERE basyo = '中山' AND rno = 5"_s), 0);
     EXPECT_EQ(count(u"SELECT count(*) FROM K_seiseki WHERE basyo = '京都'"_s), 12);
     EXPECT_EQ(count(u"SELECT count(*) FROM K_seiseki WHERE basyo = '小倉'"_s), 11);
     EXPECT_EQ(count(u"SELECT count(*) FROM K_seiseki WHERE basyo = '中山' AND rno = 1 AND tanno2 = 14 "
@@ -491,7 +576,7 @@ TEST_F(DownloadTest, PayoutsOfTheWholeDay)
 
     // Running it again updates the same rows.
     EXPECT_EQ(payouts().outcome, ServiceOutcome::Done);
-    EXPECT_EQ(count(u"SELECT count(*) FROM K_seiseki"_s), 27);
+    EXPECT_EQ(count(u"SELECT count(*) FROM K_seiseki"_s), 34);
 }
 
 TEST_F(DownloadTest, AFailedVenueAsksWhetherToGoOn)
