@@ -2,6 +2,7 @@
 // their failures and cancellation, TLS and configuration, and the command line.
 
 #include "core/settings.h"
+#include "history/historystore.h"
 #include "service/servicecommand.h"
 #include "service/servicehttp.h"
 #include "service/servicepages.h"
@@ -577,6 +578,69 @@ TEST_F(DownloadTest, PayoutsOfTheWholeDay)
     // Running it again updates the same rows.
     EXPECT_EQ(payouts().outcome, ServiceOutcome::Done);
     EXPECT_EQ(count(u"SELECT count(*) FROM K_seiseki"_s), 34);
+}
+
+// The history gets every race's whole result in the same run: all the combinations of a dead
+// heat (the payout row keeps three), a type not sold, a cancelled race, and the runners that
+// did not start as the real win odds said.
+TEST_F(DownloadTest, TheHistoryGetsEveryResultThePageLists)
+{
+    FakeRace& heat = race(u"中山"_s, 3);
+    // 2, 5 and 9 dead-heat for first: three win entries, six exactas and trifectas.
+    heat.win = {{u"2"_s, 310}, {u"5"_s, 450}, {u"9"_s, 880}};
+    heat.place = {{u"2"_s, 110}, {u"5"_s, 150}, {u"9"_s, 230}};
+    heat.quinella = {{u"2－5"_s, 700}, {u"2－9"_s, 1200}, {u"5－9"_s, 1500}};
+    heat.exacta.clear();
+    heat.trifecta.clear();
+    const QList<int> three{2, 5, 9};
+    for (int a : three) {
+        for (int b : three) {
+            if (b == a)
+                continue;
+            heat.exacta << FakeEntry{QString::number(a) + u"→"_s + QString::number(b), 1000 + 10 * a + b};
+            const int c = 2 + 5 + 9 - a - b;
+            heat.trifecta << FakeEntry{QString::number(a) + u"→"_s + QString::number(b) + u"→"_s + QString::number(c),
+                                       5000 + 100 * a + 10 * b + c};
+        }
+    }
+    heat.trio = {{u"2－5－9"_s, 3300}};
+    venue(u"中山"_s).race(5).listed = false;
+    race(u"京都"_s, 2).place.clear();
+    // 京都 4R: its last runner scratched, as the win odds page says.
+    race(u"京都"_s, 4).runners.last().odds = u"取消"_s;
+    const int scratched = race(u"京都"_s, 4).runners.last().umaban;
+    RecordingSink sink;
+    ASSERT_EQ(odds().outcome, ServiceOutcome::Done);
+    ASSERT_EQ(payouts().outcome, ServiceOutcome::Done);
+    EXPECT_EQ(sink.texts.size(), 2) << sink.texts.join(u'\n').toStdString();
+
+    const auto history = HistoryStore::open();
+    const auto result = history->result(kDay, u"中山"_s, 3);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->state, RaceState::Settled);
+    EXPECT_EQ(result->winners, (std::vector<int>{2, 5, 9}));
+    EXPECT_TRUE(result->deadHeat());
+    EXPECT_EQ(result->finish, (std::vector<int>{2, 5, 9}));
+    ASSERT_EQ(result->paid(PayoutType::Trifecta).paid.size(), 6u);
+    EXPECT_EQ(result->paid(PayoutType::Trifecta).paid[5], (PaidCombination{u"090502"_s, 5952}));
+    EXPECT_EQ(result->paid(PayoutType::Exacta).paid.size(), 6u);
+    EXPECT_EQ(result->paid(PayoutType::Win).paid[2], (PaidCombination{u"09"_s, 880}));
+    // The payout row keeps its three as before.
+    EXPECT_EQ(count(u"SELECT count(*) FROM K_seiseki WHERE basyo = '中山' AND rno = 3 AND t33 = '050209'"_s), 1);
+
+    const auto cancelled = history->result(kDay, u"中山"_s, 5);
+    ASSERT_TRUE(cancelled);
+    EXPECT_EQ(cancelled->state, RaceState::Cancelled);
+    EXPECT_TRUE(cancelled->paid(PayoutType::Win).paid.empty());
+
+    const auto noPlace = history->result(kDay, u"京都"_s, 2);
+    ASSERT_TRUE(noPlace);
+    EXPECT_TRUE(noPlace->paid(PayoutType::Place).notSold);
+    EXPECT_FALSE(noPlace->paid(PayoutType::Trifecta).paid.empty());
+    EXPECT_EQ(noPlace->scratched, std::vector<int>{});
+
+    EXPECT_EQ(history->result(kDay, u"京都"_s, 4)->scratched, std::vector<int>{scratched});
+    EXPECT_EQ(history->results({kDay, kDay}).size(), 35u);
 }
 
 TEST_F(DownloadTest, AFailedVenueAsksWhetherToGoOn)
