@@ -226,6 +226,9 @@ void ArchiveSeeds(Seeds& seeds, const sample::SampleFiles& day, const QString& s
         {"hostile-link", {{.name = "evil.txt|" + bait, .level = 2, .method = "-lhd-", .unixMode = 0120777}}},
         {"damaged-crc", {{.name = "QDR_DEN1.RX2", .data = race, .crc = 0x1234}}},
         {"no-end-marker", {{.name = "QDR_DEN1.RX2", .data = race}}, false},
+        // An MS-DOS date of 2044 or later has its top bit set: liblhasa shifts it as a negative int.
+        {"finding-5-dos-date-of-2050-level-0", {{.name = "QDR_DEN1.RX2", .data = race, .mtime = 2524651200, .level = 0}}},
+        {"finding-5-dos-date-of-2050-level-1", {{.name = "QDR_DEN1.RX2", .data = race, .mtime = 2524651200, .level = 1}}},
     };
     for (const auto& a : archives)
         seeds.write(u"lzh"_s, QString::fromLatin1(a.name), LzhArchive(a.members, a.endMarker));
