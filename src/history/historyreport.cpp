@@ -227,6 +227,9 @@ int RunHistoryCommand(const HistoryCommandOptions& options, QTextStream& out, QT
                 printRow(out, RankCells(record), options.csv);
             return 0;
         }
+        // What was tested, in full: bet types the option left out keep their standard shape.
+        if (shape)
+            printRow(out, {u"形"_s, shape->toText()}, options.csv);
         printRow(out, QStringList{GroupColumnName(*grouping)} + FigureHeaders(), options.csv);
         for (const FigureRow& row : Summarize(data, outcomes, *grouping))
             printRow(out, QStringList{row.name} + FigureCells(row.figures), options.csv);

@@ -6,7 +6,6 @@
 #include "history/figures.h"
 #include "history/historyreport.h"
 #include "history/historystore.h"
-#include "history/largememory.h"
 #include "history/scoring.h"
 #include "historyfixture.h"
 #include "rating/kaime.h"
@@ -144,23 +143,20 @@ TEST(Shapes, ReadFromTextAndWrittenBack)
         EXPECT_FALSE(rfpro::Shape::Parse(QString::fromUtf16(bad), &why)) << QString::fromUtf16(bad).toStdString();
         EXPECT_FALSE(why.isEmpty());
     }
+    // An empty part is named by its place; a comma at the end is harmless.
+    for (const auto& [text, place] : {std::pair{u" , quinella=2x5", 1}, std::pair{u"quinella=2x5,,trio=none", 2}}) {
+        EXPECT_FALSE(rfpro::Shape::Parse(QString::fromUtf16(text), &why));
+        EXPECT_TRUE(why.contains(QString::number(place) + u" 番目の項目が空です"_s)) << why.toStdString();
+    }
+    EXPECT_TRUE(rfpro::Shape::Parse(u"quinella=2x5,"_s, nullptr));
 }
 
-// The arrays of ten years of races live in blocks mapped on their own (1 MiB and more): they
-// hold what is written, grow by moving into a new block, and go back when freed.
-TEST(LargeMemory, BlocksOfAMegabyteAndMoreHoldTheirElements)
+// A run shares its array: a part of it sees the elements where they are.
+TEST(SharedRun, APartSeesItsElements)
 {
-    rfpro::LargeVector<qint64> values;
-    for (qint64 i = 0; i < 600'000; ++i) // grows through blocks under and over 1 MiB
+    std::vector<qint64> values;
+    for (qint64 i = 0; i < 600'000; ++i)
         values.push_back(i * 7);
-    ASSERT_EQ(values.size(), 600'000u);
-#ifdef __linux__
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(values.data()) % (2u << 20), 0u); // on a 2 MiB boundary
-#endif
-    qint64 sum = 0;
-    for (qint64 v : values)
-        sum += v;
-    EXPECT_EQ(sum, 7 * (599'999LL * 600'000 / 2));
     rfpro::SharedRun<qint64> shared(std::move(values));
     const auto part = shared.run(599'990, 100);
     ASSERT_EQ(part.size(), 10u);
@@ -501,8 +497,9 @@ TEST_F(HistoryTest, TheCommandPrintsTheThreeDaysLineByLine)
     options = {};
     options.shape = u"quinella=2x5,trio=none,exacta=none,trifecta=none"_s;
     const QStringList shaped = runCommand(options, 0);
-    ASSERT_EQ(shaped.size(), 3);
-    EXPECT_EQ(shaped[1], u"馬連\t3\t21\t2100\t1230\t-870\t1\t33.3\t58.6\t2\t1230\t1\t0\t0"_s);
+    ASSERT_EQ(shaped.size(), 4);
+    EXPECT_EQ(shaped[0], u"形\tquinella=2x5,trio=none,exacta=none,trifecta=none,debut=no"_s);
+    EXPECT_EQ(shaped[2], u"馬連\t3\t21\t2100\t1230\t-870\t1\t33.3\t58.6\t2\t1230\t1\t0\t0"_s);
 }
 
 TEST_F(HistoryTest, TheCommandRefusesWhatItCannotRead)
