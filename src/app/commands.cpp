@@ -11,6 +11,7 @@
 #include "import/dayimport.h"
 #include "rating/ranking.h"
 #include "service/servicecommand.h"
+#include "theory/theorycommand.h"
 // The printers of the race card and the horse detail sit beside the grid models they print.
 #include "ui/detail/horsecommand.h"
 #include "ui/main/showcommand.h"
@@ -199,6 +200,40 @@ int RunHistory(const QStringList& arguments, const QCommandLineParser& options)
     return RunHistoryCommand(history, out, err);
 }
 
+int RunTheory(const QStringList& arguments, const QCommandLineParser& options)
+{
+    StderrSink sink;
+    if (arguments.isEmpty() || arguments.size() > 2) {
+        PrintUsage(*FindCommand(u"theory"_s));
+        return 2;
+    }
+    UseFolders(AppDirOf(options));
+    theory::TheoryCommandOptions theory;
+    theory.action = arguments[0];
+    theory.name = arguments.value(1);
+    theory.from = options.value(u"from"_s);
+    theory.to = options.value(u"to"_s);
+    theory.by = options.value(u"by"_s);
+    theory.shape = options.value(u"shape"_s);
+    theory.ranks = options.isSet(u"ranks"_s);
+    theory.csv = options.isSet(u"csv"_s);
+    theory.train = options.value(u"train"_s);
+    theory.test = options.value(u"test"_s);
+    theory.save = options.value(u"save"_s);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return theory::RunTheoryCommand(theory, out, err);
+}
+
+int RunNumbers(const QStringList& arguments, const QCommandLineParser& options)
+{
+    StderrSink sink;
+    UseFolders(AppDirOf(options));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return theory::RunNumbersCommand(arguments, out, err);
+}
+
 const QCommandLineOption kStopOnError{u"stop-on-error"_s, u"answer \"stop\" when a race or venue fails"_s};
 
 } // namespace
@@ -245,6 +280,25 @@ const QList<Command>& Commands()
           {u"day"_s, u"every race of the imported day, venue by venue"_s},
           {u"paper"_s, u"A4, B4 or A3, landscape (default: the setting [Print] Paper, else A4)"_s, u"SIZE"_s}},
          RunPrint, true},
+        {u"theory"_s,
+         u"list | show NAME | test NAME [--from YYYYMMDD] [--to YYYYMMDD] [--shape SHAPE] [--by KIND] [--ranks] [--csv] "
+         "| fit NAME --train FROM:TO --test FROM:TO [--save NAME] | adopt NAME [--shape SHAPE]"_s,
+         u"your own theories (マイ理論): list them, print one, back-test it over the history, fit its weights to the "
+         "recorded results (walk-forward: figures on the later range only), or adopt it for the race card"_s,
+         {{u"from"_s, u"test: first day (default: the first recorded)"_s, u"YYYYMMDD"_s},
+          {u"to"_s, u"test: last day (default: the last recorded)"_s, u"YYYYMMDD"_s},
+          {u"shape"_s, u"the formations' shape (default: the standard one)"_s, u"SHAPE"_s},
+          {u"by"_s, u"test: grouping: day, month, venue, pattern, class or type (default)"_s, u"KIND"_s},
+          {u"ranks"_s, u"test: the theory's record of its first three and its first pick as a win bet"_s},
+          {u"csv"_s, u"comma-separated values instead of tabs"_s},
+          {u"train"_s, u"fit: the days the weights are fitted on"_s, u"FROM:TO"_s},
+          {u"test"_s, u"fit: the later days the fit is judged on"_s, u"FROM:TO"_s},
+          {u"save"_s, u"fit: save the fitted weights as this theory"_s, u"NAME"_s}},
+         RunTheory},
+        {u"numbers"_s, u"import FILE"_s,
+         u"imports a CSV of your own numbers per runner (日付,場,レース or レースコード, 馬番, then named number "
+         "columns); a file with a bad row is refused whole, naming its line and column"_s,
+         {}, RunNumbers},
     };
     return commands;
 }

@@ -15,47 +15,13 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Every fresh 4 KiB page the program touches costs a page fault, and a day's import touches
-// some 4,000 of them as SQLite's page cache and the records' buffers grow: tens of
-// milliseconds on a virtual machine, a tenth of the import. The heap is therefore grown once,
-// up front, by a block that its first users share (large buffers come from the heap rather than
-// mappings of their own), and that block is offered to the kernel for 2 MiB pages where it
-// allows them (transparent huge pages in "madvise" mode); untouched, it costs address space
-// only. Trimming is held above the block so that it is not given back at the first free.
-// Threads keep arenas of their own: two key derivations at once allocate on every round.
-void growHeapOnLargePages()
-{
-#if defined(__GLIBC__)
-    constexpr std::uintptr_t kLargePage = 2u << 20;
-    constexpr std::size_t kBlock = 24u << 20;
-    mallopt(M_MMAP_THRESHOLD, int(32u << 20)); // glibc's largest
-    mallopt(M_TRIM_THRESHOLD, int(2 * kBlock));
-    void* block = std::malloc(kBlock);
-    if (!block)
-        return;
-    const auto from = (reinterpret_cast<std::uintptr_t>(block) + kLargePage - 1) & ~(kLargePage - 1);
-    const auto top = reinterpret_cast<std::uintptr_t>(sbrk(0));
-    std::free(block);
-    if (top > from)
-        madvise(reinterpret_cast<void*>(from), top - from, MADV_HUGEPAGE);
-#endif
-}
 
 int runProgram(QApplication& app, const QString& appDir)
 {
@@ -87,7 +53,6 @@ int runProgram(QApplication& app, const QString& appDir)
 
 int main(int argc, char** argv)
 {
-    growHeapOnLargePages();
     // Commands without a window never touch the display; those that paint pages get the GUI
     // library on its display-less platform.
     if (argc > 1 && argv[1][0] != '-') {

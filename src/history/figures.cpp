@@ -61,9 +61,9 @@ HistoryData LoadHistory(HistoryStore& store, const DateRange& range)
     store.updateSummaries();
     HistoryData data;
     data.range = range;
-    LargeVector<HistoryRace> races;
-    LargeVector<RaceResult> results;
-    LargeVector<RaceOutcome> outcomes;
+    std::vector<HistoryRace> races;
+    std::vector<RaceResult> results;
+    std::vector<RaceOutcome> outcomes;
     // Room for three venues of twelve races a day and some: untouched room costs nothing.
     const std::size_t count = store.summarizedDays(range) * 40;
     races.reserve(count);

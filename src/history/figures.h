@@ -5,7 +5,6 @@
 // day; and the ranking's own record.
 
 #include "history/historystore.h"
-#include "history/largememory.h"
 #include "history/scoring.h"
 
 #include <QString>
@@ -27,8 +26,13 @@ class SharedRun
 {
 public:
     SharedRun() = default;
-    SharedRun(std::vector<T> items) { own(std::move(items)); }
-    SharedRun(LargeVector<T> items) { own(std::move(items)); }
+    SharedRun(std::vector<T> items)
+    {
+        auto owner = std::make_shared<const std::vector<T>>(std::move(items));
+        m_data = owner->data();
+        m_size = owner->size();
+        m_items = std::move(owner);
+    }
     // `count` elements from `first` of this run.
     SharedRun run(std::size_t first, std::size_t count) const
     {
@@ -47,14 +51,6 @@ public:
     operator std::span<const T>() const { return {begin(), m_size}; }
 
 private:
-    template <typename Vector>
-    void own(Vector items)
-    {
-        auto owner = std::make_shared<const Vector>(std::move(items));
-        m_data = owner->data();
-        m_size = owner->size();
-        m_items = std::move(owner);
-    }
     std::shared_ptr<const void> m_items;
     const T* m_data = nullptr;
     std::size_t m_first = 0;

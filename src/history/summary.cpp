@@ -202,8 +202,8 @@ QByteArray EncodeDay(const HistoryRace* races, const RaceResult* results, const 
     return out;
 }
 
-void DecodeDay(QByteArrayView blob, const QString& ymd, SharedStrings& strings, LargeVector<HistoryRace>& races,
-               LargeVector<RaceResult>& results, LargeVector<RaceOutcome>& outcomes, QStringList& notes)
+void DecodeDay(QByteArrayView blob, const QString& ymd, SharedStrings& strings, std::vector<HistoryRace>& races,
+               std::vector<RaceResult>& results, std::vector<RaceOutcome>& outcomes, QStringList& notes)
 {
     Reader r(blob);
     const quint64 count = r.number();

@@ -6,7 +6,6 @@
 // (about a thousand blobs) replaces reading every race's row and every payout row.
 
 #include "history/historystore.h"
-#include "history/largememory.h"
 #include "history/scoring.h"
 
 #include <QByteArray>
@@ -45,7 +44,7 @@ struct SharedStrings
 
 // Appends the day's races, results, outcomes and notes; `ymd` is the day the blob belongs to.
 // Throws db::Error for a blob it cannot read.
-void DecodeDay(QByteArrayView blob, const QString& ymd, SharedStrings& strings, LargeVector<HistoryRace>& races,
-               LargeVector<RaceResult>& results, LargeVector<RaceOutcome>& outcomes, QStringList& notes);
+void DecodeDay(QByteArrayView blob, const QString& ymd, SharedStrings& strings, std::vector<HistoryRace>& races,
+               std::vector<RaceResult>& results, std::vector<RaceOutcome>& outcomes, QStringList& notes);
 
 } // namespace rfpro

@@ -172,7 +172,7 @@ TEST_F(AppTest, OneCopyPerApplicationFolderAndACrashedCopyDoesNotBlock)
 TEST(CommandTable, DispatchesByNameWithItsOwnUsage)
 {
     const QStringList names{u"import"_s, u"show"_s,    u"horse"_s,   u"login"_s,
-                            u"odds"_s,   u"payouts"_s, u"history"_s, u"print"_s};
+                            u"odds"_s,   u"payouts"_s, u"history"_s, u"print"_s, u"theory"_s, u"numbers"_s};
     for (const QString& name : names) {
         const rfpro::Command* command = rfpro::FindCommand(name);
         ASSERT_NE(command, nullptr) << name.toStdString();

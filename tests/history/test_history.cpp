@@ -6,7 +6,6 @@
 #include "history/figures.h"
 #include "history/historyreport.h"
 #include "history/historystore.h"
-#include "history/largememory.h"
 #include "history/scoring.h"
 #include "historyfixture.h"
 #include "rating/kaime.h"
@@ -146,21 +145,12 @@ TEST(Shapes, ReadFromTextAndWrittenBack)
     }
 }
 
-// The arrays of ten years of races live in blocks mapped on their own (1 MiB and more): they
-// hold what is written, grow by moving into a new block, and go back when freed.
-TEST(LargeMemory, BlocksOfAMegabyteAndMoreHoldTheirElements)
+// A run shares its array: a part of it sees the elements where they are.
+TEST(SharedRun, APartSeesItsElements)
 {
-    rfpro::LargeVector<qint64> values;
-    for (qint64 i = 0; i < 600'000; ++i) // grows through blocks under and over 1 MiB
+    std::vector<qint64> values;
+    for (qint64 i = 0; i < 600'000; ++i)
         values.push_back(i * 7);
-    ASSERT_EQ(values.size(), 600'000u);
-#ifdef __linux__
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(values.data()) % (2u << 20), 0u); // on a 2 MiB boundary
-#endif
-    qint64 sum = 0;
-    for (qint64 v : values)
-        sum += v;
-    EXPECT_EQ(sum, 7 * (599'999LL * 600'000 / 2));
     rfpro::SharedRun<qint64> shared(std::move(values));
     const auto part = shared.run(599'990, 100);
     ASSERT_EQ(part.size(), 10u);
