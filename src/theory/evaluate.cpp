@@ -172,7 +172,7 @@ BackTest RunBackTest(const Theory& theory, const Dataset& data, const DateRange&
     test.missingTerms = eval.missingTerms;
 
     const HistoryData& all = data.history();
-    LargeVector<HistoryRace> races;
+    std::vector<HistoryRace> races;
     races.reserve(count);
     for (std::size_t k = 0; k < count; ++k) {
         HistoryRace& race = races.emplace_back(all.races[first + k]);
