@@ -105,7 +105,8 @@ public:
     HorseSet horseSet()
     {
         const quint64 value = number();
-        if (value >= (1u << 19))
+        // Bits 1 to 18, one a horse number.
+        if (value >= (1u << 19) || (value & 1u) != 0)
             throw db::Error(u"成績の集計が壊れています（馬番）。"_s);
         return HorseSet(value);
     }
