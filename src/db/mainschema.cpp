@@ -53,12 +53,14 @@ PRAGMA application_id = 1919304770; -- "rfDB"
 const db::SchemaHistory& MainDatabaseSchema()
 {
     static const db::SchemaHistory history{{
-        // 0 to 1: databases made before the version was stored already have every table of
-        // version 1; they only get the version.
-        QString(),
-        QString::fromUtf16(kPayoutChanges),
-        QString::fromUtf16(kNoPayoutLog),
-    }};
+                                               // 0 to 1: databases made before the version was stored already have every
+                                               // table of version 1; they only get the version.
+                                               QString(),
+                                               QString::fromUtf16(kPayoutChanges),
+                                               QString::fromUtf16(kNoPayoutLog),
+                                           },
+                                           db::kDatabaseApplicationId,
+                                           u"作業用データベース"_s};
     return history;
 }
 

@@ -11,6 +11,7 @@
 #include "history/summary.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -124,13 +125,15 @@ CREATE TABLE "H_payouts" (
 CREATE UNIQUE INDEX "H_payouts_PKEY" ON "H_payouts" ("ymd", "basyo", "rno", "type", "n");
 CREATE TABLE "H_untaken" ("none" INTEGER);
 DELETE FROM "H_summaryState";
-PRAGMA application_id = 1919305808; -- "rfHP"
+PRAGMA application_id = 1919305808; -- "rfHP", db::kHistoryApplicationId
 )sql";
 
 const db::SchemaHistory& HistorySchema()
 {
     static const db::SchemaHistory history{{QString::fromUtf16(kVersion1), QString::fromUtf16(kVersion2),
-                                            QString::fromUtf16(kVersion3), QString::fromUtf16(kVersion4)}};
+                                            QString::fromUtf16(kVersion3), QString::fromUtf16(kVersion4)},
+                                           db::kHistoryApplicationId,
+                                           u"成績・収支のファイル"_s};
     return history;
 }
 
@@ -239,6 +242,13 @@ std::unique_ptr<HistoryStore> HistoryStore::open()
 
 std::unique_ptr<HistoryStore> HistoryStore::open(const QString& path)
 {
+    // The history under another name for the working database (a symbolic or hard link) would
+    // have the history's tables written into it.
+    const QString database = gAppPath + QString::fromUtf16(kDatabaseFile);
+    if (db::SameFile(path, database)) {
+        throw db::Error(u"成績・収支のファイル「"_s + path + u"」はデータベース「"_s + database
+                        + u"」と同じファイルです（リンク）。開かずに、何も書き込んでいません。別のファイルにしてください。"_s);
+    }
     std::unique_ptr<db::Database> db;
     if (QFileInfo::exists(path)) {
         db = db::OpenUpToDate(path, DatabasePassword(), HistorySchema());
@@ -753,15 +763,62 @@ std::future<std::unique_ptr<HistoryStore>> StartOpeningHistory()
     return std::async(std::launch::async, [] { return HistoryStore::open(); });
 }
 
+namespace {
+
+// Left beside the history while a day waits to be recorded: the recording failed or was cut off.
+QString PendingMark()
+{
+    return gAppPath + QString::fromUtf16(kHistoryFile) + u".pending"_s;
+}
+
+} // namespace
+
+bool RecordMissingDay(HistoryStore& store)
+{
+    QStringList dates;
+    for (db::Snapshot rows = gDb->snapshot(u"SELECT DISTINCT ne, ga, hi FROM W_DEN1"_s); !rows.eof(); rows.moveNext()) {
+        dates << QString::number(rows.field(0).toInt()).rightJustified(4, u'0') + twoDigits(rows.field(1).toInt())
+                     + twoDigits(rows.field(2).toInt());
+    }
+    const QStringList recorded = store.days();
+    const bool missing = std::any_of(dates.begin(), dates.end(), [&](const QString& ymd) { return !recorded.contains(ymd); });
+    if (missing)
+        store.recordDay();
+    return missing;
+}
+
 bool RecordImportedDay(std::future<std::unique_ptr<HistoryStore>> opening)
 {
+    // Set before anything is written and taken away only once the day is in: a failure or a
+    // kill on the way leaves it, and the next start records the day.
+    QFile mark(PendingMark());
+    if (mark.open(QIODevice::WriteOnly))
+        mark.close();
     try {
         const auto store = opening.valid() ? opening.get() : HistoryStore::open();
         store->recordDay();
+        QFile::remove(PendingMark());
         return true;
     } catch (const db::Error& e) {
-        ShowMessage(u"成績・収支の記録に失敗しました。取り込んだ日のデータはそのまま使えます。\n"_s + e.message(),
+        ShowMessage(u"成績・収支に取り込んだ日を記録できませんでした。取り込んだ日のデータはそのまま使えます。"_s
+                        + u"次に起動したとき、または次の読込みのときに記録し直します。\n"_s + e.message(),
                     u"注意"_s, MsgIcon::Warning);
+        return false;
+    }
+}
+
+bool RecordPendingDay()
+{
+    if (!QFileInfo::exists(PendingMark()))
+        return false;
+    try {
+        const auto store = HistoryStore::open();
+        RecordMissingDay(*store);
+        QFile::remove(PendingMark());
+        return true;
+    } catch (const db::Error& e) {
+        ShowMessage(u"成績・収支に前回取り込んだ日を記録できませんでした。\n"_s + e.message(), u"注意"_s,
+                    MsgIcon::Warning);
         return false;
     }
 }

@@ -185,7 +185,13 @@ std::optional<std::vector<int>> ReadScratched(const QString& ymd, const QString&
 // Writes the imported day into the history; what failed is reported through ShowMessage and
 // leaves the history as it was. The import's last step. Returns false on failure. OPENING, when
 // valid, is the history already being opened (StartOpeningHistory); otherwise it is opened here.
+// Until the day is in, a mark beside the history says that it waits (RecordPendingDay).
 bool RecordImportedDay(std::future<std::unique_ptr<HistoryStore>> opening = {});
+// Records the working database's day if the history lacks it; true when it did.
+bool RecordMissingDay(HistoryStore& store);
+// At start: a day whose recording failed or was cut off is recorded now, if it is still the
+// working database's day (said through ShowMessage when that fails too). True when it recorded.
+bool RecordPendingDay();
 
 // Opens the history on a thread of its own: its key derivation takes tens of milliseconds of one
 // processor, which the import spends extracting its archives on the other. Opening touches only

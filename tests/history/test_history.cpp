@@ -12,8 +12,12 @@
 #include "support/recordingsink.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QTextStream>
+
+#include <future>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +25,8 @@ using namespace Qt::StringLiterals;
 using rfpro::test::HistoryTest;
 
 namespace {
+
+QStringList figuresText(const rfpro::HistoryData& data);
 
 rfpro::HorseSet set(std::initializer_list<int> horses)
 {
@@ -270,6 +276,163 @@ TEST_F(HistoryTest, AnUnreadableCombinationLeavesOnlyItsBetTypeUnsettled)
     EXPECT_FALSE(outcome[rfpro::Trio].counted);
     EXPECT_EQ(outcome[rfpro::Exacta].payback, 500);
     EXPECT_EQ(outcome[rfpro::Trifecta].payback, 1800);
+}
+
+// Whatever a database tool leaves in the stored amounts is checked before it is added up: an
+// amount that is no plain number of yen from 0 to 10^12 leaves that bet type of that race
+// unsettled, with a note naming the stored text; nothing wraps, nothing is dropped unsaid.
+TEST_F(HistoryTest, AStoredAmountOutsideWhatCanBePaidLeavesItsTypeUnsettled)
+{
+    const struct
+    {
+        const char* what;
+        QVariant stored;
+        bool counted;
+    } cases[] = {
+        {"an amount as digits", u"1230"_s, true},
+        {"the largest amount", qint64(1'000'000'000'000), true},
+        {"beyond 10^12", qint64(1'000'000'000'001), false},
+        {"what 64 bits hold at most", std::numeric_limits<qint64>::max(), false},
+        {"below zero", qint64(-5), false},
+        {"with a separator", u"1,060"_s, false},
+        {"not a number", u"abc"_s, false},
+        {"digits beyond any amount", u"99999999999999999999"_s, false},
+        {"a real", 1230.5, false},
+    };
+    threeDays();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Written as a tool would, typed as given (the column's affinity keeps text that is no number).
+        history().database().execute(
+            u"UPDATE H_payouts SET payout = ? WHERE ymd = '20020105' AND rno = 1 AND type = ?"_s,
+            {c.stored, int(rfpro::PayoutType::Quinella)});
+        history().database().execute(u"DELETE FROM H_summary"_s);
+        const auto data = rfpro::LoadHistory(history(), {u"20020105"_s, u"20020105"_s});
+        const auto outcome = rfpro::ScoreRaces(data)[0];
+        EXPECT_EQ(outcome[rfpro::Quinella].counted, c.counted);
+        if (c.counted) {
+            EXPECT_EQ(outcome[rfpro::Quinella].payback, c.stored.toLongLong());
+            EXPECT_TRUE(data.notes.isEmpty());
+        } else {
+            EXPECT_EQ(outcome[rfpro::Quinella].pending, 18);
+            ASSERT_EQ(data.notes.size(), 1);
+            EXPECT_TRUE(data.notes[0].startsWith(u"2002-01-05 中山 1R 馬連: 払戻金「"_s)) << data.notes[0].toStdString();
+            // Text is named as it is stored (digits beyond any integer are kept by the file as a real).
+            if (c.stored.typeId() == QMetaType::QString && c.stored.toString().size() < 20)
+                EXPECT_TRUE(data.notes[0].contains(u"「"_s + c.stored.toString() + u"」"_s)) << data.notes[0].toStdString();
+        }
+        // The other types of the race are as they were.
+        EXPECT_EQ(outcome[rfpro::Exacta].payback, 2500);
+    }
+}
+
+// A worked-out day that does not read as this program writes it (a number out of its field's
+// range, a blob cut short) is worked out again from the results, never trusted.
+TEST_F(HistoryTest, CraftedWorkedOutDaysAreRebuiltFromTheResults)
+{
+    threeDays();
+    const QStringList expected = figuresText(rfpro::ReadHistory(history(), {}));
+    QByteArray huge;
+    huge.append(char(0x01)); // one race, then a venue name of some 2^62 units
+    for (int i = 0; i < 9; ++i)
+        huge.append(char(0xff));
+    huge.append(char(0x7f));
+    for (const QByteArray& blob : {huge, QByteArray("\x01", 1), QByteArray()}) {
+        history().database().execute(u"UPDATE H_summary SET data = ? WHERE ymd = '20020112'"_s, {blob});
+        EXPECT_EQ(figuresText(rfpro::LoadHistory(history(), {})), expected);
+    }
+    // A figure out of its range inside an otherwise whole blob: a ticket count no formation has.
+    const QByteArray good = history().database().snapshot(u"SELECT data FROM H_summary WHERE ymd = '20020105'"_s).field(0).toByteArray();
+    QByteArray bad = good;
+    const qsizetype at = bad.size() - 8;
+    bad[at] = char(0xff);
+    bad.insert(at + 1, QByteArray(6, char(0xff)));
+    history().database().execute(u"UPDATE H_summary SET data = ? WHERE ymd = '20020105'"_s, {bad});
+    EXPECT_EQ(figuresText(rfpro::LoadHistory(history(), {})), expected);
+}
+
+// Each file knows what it is: the history under the working database's name or the working
+// database under the history's (a copy, a symbolic link, a hard link) is refused with both
+// named, and neither file is written.
+TEST_F(HistoryTest, TheHistoryAndTheWorkingDatabaseAreNeverTakenForEachOther)
+{
+    threeDays();
+    m_history.reset();
+    const QString historyPath = rfpro::gAppPath + QString::fromUtf16(rfpro::kHistoryFile);
+    const QString database = rfpro::gAppPath + QString::fromUtf16(rfpro::kDatabaseFile);
+    const QString aside = historyPath + u".aside"_s;
+    ASSERT_TRUE(QFile::rename(historyPath, aside));
+    const auto digest = [](const QString& path) {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+    };
+    rfpro::gDb.reset();
+    const QByteArray databaseBefore = digest(database);
+
+    const struct
+    {
+        const char* what;
+        std::function<bool()> make;
+        const char16_t* says;
+    } cases[] = {
+        {"a symbolic link", [&] { return QFile::link(database, historyPath); }, u"と同じファイルです"},
+        {"a hard link", [&] { return ::link(QFile::encodeName(database).constData(), QFile::encodeName(historyPath).constData()) == 0; },
+         u"と同じファイルです"},
+        {"a copy", [&] { return QFile::copy(database, historyPath); }, u"ではなく、作業用データベース"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.make());
+        try {
+            rfpro::HistoryStore::open();
+            ADD_FAILURE() << "opened";
+        } catch (const rfpro::db::Error& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf16(c.says))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(historyPath)) << e.message().toStdString();
+        }
+        EXPECT_EQ(digest(database), databaseBefore);
+        QFile::remove(historyPath);
+    }
+
+    // The other way round: the history put where the working database belongs.
+    QFile::remove(database);
+    ASSERT_TRUE(QFile::copy(aside, database));
+    const QByteArray historyBefore = digest(database);
+    try {
+        rfpro::OpenDb();
+        ADD_FAILURE() << "opened";
+    } catch (const rfpro::db::Error& e) {
+        EXPECT_TRUE(e.message().contains(u"ではなく、成績・収支のファイル"_s)) << e.message().toStdString();
+    }
+    EXPECT_EQ(digest(database), historyBefore);
+    QFile::remove(database);
+    ASSERT_TRUE(QFile::link(aside, historyPath));
+    ASSERT_TRUE(QFile::link(aside, database));
+    EXPECT_THROW(rfpro::OpenDb(), rfpro::db::Error);
+    EXPECT_EQ(digest(aside), historyBefore);
+    QFile::remove(database);
+    QFile::remove(historyPath);
+    ASSERT_TRUE(QFile::rename(aside, historyPath));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RFPRO_SUPPLIED_DB), database));
+    QFile(database).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    rfpro::OpenDb();
+}
+
+// Two readings at once that both find the worked-out days out of date: each takes the write
+// lock at its start, so one waits for the other and both succeed with the same figures.
+TEST_F(HistoryTest, TwoReadersAtOnceBothSucceed)
+{
+    threeDays();
+    const QStringList expected = figuresText(rfpro::ReadHistory(history(), {}));
+    for (int round = 0; round < 5; ++round) {
+        history().database().execute(u"DELETE FROM H_summaryState"_s);
+        auto first = std::async(std::launch::async, [] { return rfpro::LoadHistory(*rfpro::HistoryStore::open(), {}).races.size(); });
+        auto second = std::async(std::launch::async, [] { return rfpro::LoadHistory(*rfpro::HistoryStore::open(), {}).races.size(); });
+        EXPECT_EQ(first.get(), 5u);
+        EXPECT_EQ(second.get(), 5u);
+    }
+    EXPECT_EQ(figuresText(rfpro::LoadHistory(history(), {})), expected);
 }
 
 TEST_F(HistoryTest, ImportingADayAgainReplacesThatDayOnly)

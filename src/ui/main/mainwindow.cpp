@@ -13,6 +13,7 @@
 #include "ui/detail/detailwindow.h"
 #include "ui/grid/gridhelpers.h"
 #include "ui/grid/gridview.h"
+#include "history/historystore.h"
 #include "ui/history/historywindow.h"
 #include "ui/main/maingrids.h"
 #include "ui/main/navigation.h"
@@ -345,6 +346,8 @@ bool MAIN_FRM::Form_Load()
         ShowMessage(e.message(), u"エラー"_s, MsgIcon::Critical);
         return false;
     }
+    // An import whose recording in the history failed or was cut off: its day goes in now.
+    RecordPendingDay();
     placeControls();
     SetSpreadLayout(u"MAIN_FRM"_s, *Spread3V2, true);
     LockRaceCardGrid(*Spread1V2);
