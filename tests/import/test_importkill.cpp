@@ -370,14 +370,16 @@ private:
         return killedIn;
     }
 
-    // What a kill may leave: the databases (with their journals), and in "dat" whole record
-    // files of either day or temporary members that the next extraction removes. Never a
-    // record file cut short.
+    // What a kill may leave: the databases (with their journals), the mark of a day still to be
+    // recorded in the history (the next start records it), and in "dat" whole record files of
+    // either day or temporary members that the next extraction removes. Never a record file cut
+    // short.
     void expectStateAfterKill(const char* when)
     {
         SCOPED_TRACE(when);
-        const QStringList allowed = {u"dat"_s, u"rfioHistory.mdb"_s, u"rfioHistory.mdb-journal"_s, u"rfioPro.mdb"_s,
-                                     u"rfioPro.mdb-journal"_s, u"翠馬路データ"_s};
+        const QStringList allowed = {u"dat"_s, u"rfioHistory.mdb"_s, u"rfioHistory.mdb-journal"_s,
+                                     u"rfioHistory.mdb.pending"_s, u"rfioPro.mdb"_s, u"rfioPro.mdb-journal"_s,
+                                     u"翠馬路データ"_s};
         const QStringList entries = Entries(m_app);
         for (const QString& entry : entries)
             EXPECT_TRUE(allowed.contains(entry)) << entry.toStdString();
