@@ -470,7 +470,11 @@ QStringList runCommand(const rfpro::HistoryCommandOptions& options, int expected
     QString err;
     QTextStream outStream(&out);
     QTextStream errStream(&err);
-    EXPECT_EQ(rfpro::RunHistoryCommand(options, outStream, errStream), expectedCode) << err.toStdString();
+    // What the command table's runner does: the options checked, then both stores opened.
+    int code = rfpro::CheckHistoryOptions(options, errStream);
+    if (code == 0)
+        code = rfpro::PrintHistory(options, *rfpro::OpenDbAndHistory(), outStream, errStream);
+    EXPECT_EQ(code, expectedCode) << err.toStdString();
     outStream.flush();
     errStream.flush();
     if (errors)

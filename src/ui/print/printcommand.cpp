@@ -12,66 +12,45 @@ using namespace Qt::StringLiterals;
 
 namespace rfpro {
 
-namespace {
-
-const char kUsage[] = "usage: rfpro print VENUE RACE --pdf FILE [--paper A4|B4|A3]   (RACE 1 to 12)\n"
-                      "       rfpro print --day --pdf FILE [--paper A4|B4|A3]\n";
-
-} // namespace
-
-int RunPrintCommand(const PrintRequest& request, QTextStream& err)
+int CheckPrintRequest(const PrintRequest& request, QTextStream& err)
 {
-    bool numeric = false;
-    const int number = request.arguments.size() == 2 ? request.arguments[1].toInt(&numeric) : 0;
-    const bool oneRace = !request.day && request.arguments.size() == 2 && numeric && number >= 1 && number <= 12;
-    const bool wholeDay = request.day && request.arguments.isEmpty();
-    if ((!oneRace && !wholeDay) || request.pdf.isEmpty()) {
-        err << kUsage;
+    if (!request.paper.isEmpty() && !PaperFromName(request.paper)) {
+        err << u"rfpro print: 用紙「"_s << request.paper << u"」は選べません（A4、B4、A3 のどれか）。\n"_s;
         return 2;
     }
-    PaperSize paper = ReadPaperSize();
-    if (!request.paper.isEmpty()) {
-        const auto chosen = PaperFromName(request.paper);
-        if (!chosen) {
-            err << u"rfpro print: 用紙「"_s << request.paper << u"」は選べません（A4、B4、A3 のどれか）。\n"_s;
-            return 2;
-        }
-        paper = *chosen;
-    }
+    return 0;
+}
 
-    try {
-        OpenDb();
-        std::vector<DayRace> races;
-        if (wholeDay) {
-            races = DayRaces();
-            if (races.empty()) {
-                err << u"rfpro print: 取り込まれた開催日のレースがありません。\n"_s;
-                return 1;
-            }
-        } else {
-            QString why;
-            if (!SelectRace(request.arguments[0], number, &why)) {
-                err << "rfpro print: " << why << '\n';
-                return 1;
-            }
-            races.push_back({request.arguments[0], number});
-        }
-        const QString title = wholeDay ? KaisaibiCaption(gKaisaibi)
-                                       : request.arguments[0] + u' ' + QString::number(number) + u'R';
-        QString error;
-        // The cards are read in one transaction: the store then locks its file once, not for
-        // every query of every card.
-        db::Transaction reading(*gDb);
-        const bool written = WriteCardPdf(
-            request.pdf, int(races.size()), [&races](int k) { return ReadCardRace(races[std::size_t(k)]); }, paper,
-            title, &error);
-        reading.commit();
-        if (!written) {
-            err << "rfpro print: " << error << '\n';
+int WriteCardPdfFile(const PrintRequest& request, QTextStream& err)
+{
+    const PaperSize paper = request.paper.isEmpty() ? ReadPaperSize() : PaperFromName(request.paper).value_or(PaperSize::A4);
+    std::vector<DayRace> races;
+    if (request.day) {
+        races = DayRaces();
+        if (races.empty()) {
+            err << u"rfpro print: 取り込まれた開催日のレースがありません。\n"_s;
             return 1;
         }
-    } catch (const db::Error& e) {
-        err << "rfpro print: " << e.message() << '\n';
+    } else {
+        QString why;
+        if (!SelectRace(request.venue, request.race, &why)) {
+            err << "rfpro print: " << why << '\n';
+            return 1;
+        }
+        races.push_back({request.venue, request.race});
+    }
+    const QString title = request.day ? KaisaibiCaption(gKaisaibi)
+                                      : request.venue + u' ' + QString::number(request.race) + u'R';
+    QString error;
+    // The cards are read in one transaction: the store then locks its file once, not for
+    // every query of every card.
+    db::Transaction reading(*gDb);
+    const bool written = WriteCardPdf(
+        request.pdf, int(races.size()), [&races](int k) { return ReadCardRace(races[std::size_t(k)]); }, paper, title,
+        &error);
+    reading.commit();
+    if (!written) {
+        err << "rfpro print: " << error << '\n';
         return 1;
     }
     return 0;
