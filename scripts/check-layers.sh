@@ -13,15 +13,16 @@ levels=(
     "rating 2"
     "history 3"
     "import 4" "service 4" "analysis 4" "print 4"
-    "ui/grid 5" "ui/forms 5"
-    "ui/catalog 6" "ui/custom 6" "ui/service 6" "ui/history 6" "ui/value 6"
-    "ui/main 7" "ui/detail 7"
-    "ui/print 8"
-    "app 9"
+    "theory 5"
+    "ui/grid 6" "ui/forms 6"
+    "ui/catalog 7" "ui/custom 7" "ui/service 7" "ui/history 7" "ui/value 7"
+    "ui/main 8" "ui/detail 8"
+    "ui/print 9"
+    "app 10"
 )
 # The main window opens the detail window, which reads the main window's race hand-over.
 pairs=("ui/main ui/detail" "ui/detail ui/main")
-logic=(core db codes rating history import service analysis print)
+logic=(core db codes rating history import service analysis print theory)
 
 declare -A level
 for entry in "${levels[@]}"; do

@@ -9,6 +9,7 @@ packages=(
     libsqlcipher-dev sqlcipher
     liblhasa-dev jlha-utils
     libgtest-dev libgmock-dev libbenchmark-dev
+    libeigen3-dev
     fonts-ipafont-gothic fonts-ipafont-mincho
     xvfb xauth imagemagick hyperfine time
     poppler-utils

@@ -13,6 +13,7 @@
 #include "import/dayimport.h"
 #include "rating/ranking.h"
 #include "service/servicecommand.h"
+#include "theory/theorycommand.h"
 // The printers of the race card and the horse detail sit beside the grid models they print.
 #include "ui/detail/horsecommand.h"
 #include "ui/main/showcommand.h"
@@ -71,6 +72,11 @@ public:
             return;
         m_lastLine.restart();
         std::fprintf(stderr, "[%6lld ms] %s\n", m_start.elapsed(), text.toUtf8().constData());
+    }
+    void beginStep(const QString& name) override
+    {
+        m_lastLine.restart();
+        std::fprintf(stderr, "[%6lld ms] %s\n", m_start.elapsed(), name.toUtf8().constData());
     }
     void finish() { std::fprintf(stderr, "[%6lld ms] 完了\n", m_start.elapsed()); }
 
@@ -197,6 +203,35 @@ HistoryCommandOptions HistoryOptionsOf(const CommandValues& v)
     return history;
 }
 
+// `rfpro theory` and `rfpro numbers` open the stores they need themselves.
+int RunTheory(CommandContext& context)
+{
+    StderrSink sink;
+    const CommandValues& v = context.values;
+    UseFolders(v.value(kAppDir.name));
+    theory::TheoryCommandOptions theory;
+    theory.action = v.text(u"ACTION"_s);
+    theory.name = v.text(u"NAME"_s);
+    theory.from = v.value(u"from"_s);
+    theory.to = v.value(u"to"_s);
+    theory.by = v.value(u"by"_s);
+    theory.shape = v.value(u"shape"_s);
+    theory.ranks = v.isSet(u"ranks"_s);
+    theory.csv = v.isSet(u"csv"_s);
+    theory.train = v.value(u"train"_s);
+    theory.test = v.value(u"test"_s);
+    theory.save = v.value(u"save"_s);
+    return theory::RunTheoryCommand(theory, context.out, context.err);
+}
+
+int RunNumbers(CommandContext& context)
+{
+    StderrSink sink;
+    UseFolders(context.values.value(kAppDir.name));
+    return theory::RunNumbersCommand({context.values.text(u"ACTION"_s), context.values.text(u"FILE"_s)}, context.out,
+                                     context.err);
+}
+
 int CheckHistory(const CommandValues& v, QTextStream& err)
 {
     return CheckHistoryOptions(HistoryOptionsOf(v), err);
@@ -279,7 +314,7 @@ const QList<Command>& Commands()
                   "[--csv] | --races YYYYMMDD | --ranks"_s},
         {.name = u"print"_s,
          .arguments = {kVenue, kRace},
-         .options = {{u"pdf"_s, u"the PDF file to write"_s, u"FILE"_s},
+         .options = {{u"pdf"_s, u"the PDF file to write (a regular file; - for standard output)"_s, u"FILE"_s},
                      {u"day"_s, u"every race of the imported day, venue by venue"_s},
                      {u"paper"_s, u"A4, B4 or A3, landscape (default: the setting [Print] Paper, else A4)"_s,
                       u"SIZE"_s}},
@@ -291,8 +326,38 @@ const QList<Command>& Commands()
          .check = CheckPrint,
          .misuse = Misuse::Text,
          .misuseText = u"usage: rfpro print VENUE RACE --pdf FILE [--paper A4|B4|A3]   (RACE 1 to 12)\n"
-                       "       rfpro print --day --pdf FILE [--paper A4|B4|A3]\n"_s,
+                       "       rfpro print --day --pdf FILE [--paper A4|B4|A3]\n"
+                       "       FILE - writes the PDF to standard output\n"_s,
          .forms = u"VENUE RACE --pdf FILE | --day --pdf FILE [--paper SIZE]"_s},
+        {.name = u"theory"_s,
+         .arguments = {{u"ACTION"_s}, {u"NAME"_s, false, 0, 0, true}},
+         .options = {{u"from"_s, u"test: first day (default: the first recorded)"_s, u"YYYYMMDD"_s},
+                     {u"to"_s, u"test: last day (default: the last recorded)"_s, u"YYYYMMDD"_s},
+                     {u"shape"_s, u"the formations' shape (default: the standard one)"_s, u"SHAPE"_s},
+                     {u"by"_s, u"test: grouping: day, month, venue, pattern, class or type (default)"_s, u"KIND"_s},
+                     {u"ranks"_s, u"test: the theory's record of its first three and its first pick as a win bet"_s},
+                     {u"csv"_s, u"comma-separated values instead of tabs"_s},
+                     {u"train"_s, u"fit: the days the weights are fitted on"_s, u"FROM:TO"_s},
+                     {u"test"_s, u"fit: the later days the fit is judged on"_s, u"FROM:TO"_s},
+                     {u"save"_s, u"fit: save the fitted weights as this theory"_s, u"NAME"_s}},
+         .description = u"your own theories (マイ理論): list them, print one, back-test it over the history, fit its "
+                        "weights to the recorded results (walk-forward: figures on the later range only), or adopt "
+                        "it for the race card"_s,
+         .run = RunTheory,
+         .store = CommandStore::Own,
+         .misuse = Misuse::FullUsage,
+         .forms = u"list | show NAME | test NAME [--from YYYYMMDD] [--to YYYYMMDD] [--shape SHAPE] [--by KIND] "
+                  "[--ranks] [--csv] | fit NAME --train FROM:TO --test FROM:TO [--save NAME] | adopt NAME "
+                  "[--shape SHAPE]"_s},
+        {.name = u"numbers"_s,
+         .arguments = {{u"ACTION"_s}, {u"FILE"_s}},
+         .description = u"imports a CSV of your own numbers per runner (日付,場,レース or レースコード, 馬番, then "
+                        "named number columns); a file with a bad row is refused whole, naming its line and column"_s,
+         .run = RunNumbers,
+         .store = CommandStore::Own,
+         .misuse = Misuse::Text,
+         .misuseText = u"rfpro numbers: 使い方は rfpro numbers import FILE です。\n"_s,
+         .forms = u"import FILE"_s},
     };
     return commands;
 }
@@ -357,7 +422,10 @@ public:
                      CommandValues& values)
     {
         const bool none = command.argumentsOptional && positional.isEmpty();
-        if (!none && positional.size() != command.arguments.size())
+        qsizetype required = 0;
+        for (const CommandArgument& argument : command.arguments)
+            required += argument.optional ? 0 : 1;
+        if (!none && (positional.size() < required || positional.size() > command.arguments.size()))
             return false;
         for (qsizetype i = 0; i < positional.size(); ++i) {
             const CommandArgument& argument = command.arguments[i];

@@ -27,6 +27,7 @@ struct CommandArgument
     bool number = false;
     int min = 0;         // a number's range; max 0: no upper bound
     int max = 0;
+    bool optional = false; // may be left out, with those after it
 };
 
 // An option: a switch (`--blind`), or one with a value (`--pdf FILE`) when it names one.

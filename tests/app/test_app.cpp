@@ -173,7 +173,7 @@ TEST_F(AppTest, OneCopyPerApplicationFolderAndACrashedCopyDoesNotBlock)
 TEST(CommandTable, DispatchesByNameWithItsOwnUsage)
 {
     const QStringList names{u"import"_s, u"show"_s,    u"horse"_s,   u"login"_s,
-                            u"odds"_s,   u"payouts"_s, u"history"_s, u"print"_s};
+                            u"odds"_s,   u"payouts"_s, u"history"_s, u"print"_s, u"theory"_s, u"numbers"_s};
     for (const QString& name : names) {
         const rfpro::Command* command = rfpro::FindCommand(name);
         ASSERT_NE(command, nullptr) << name.toStdString();
@@ -203,7 +203,8 @@ TEST_F(AppTest, TheTableReadsTheArgumentsAndReportsTheStore)
     const QString showUsage = u"usage: rfpro show VENUE RACE [--blind]   (RACE 1 to 12)\n"_s;
     const QString horseUsage = u"usage: rfpro horse VENUE RACE UMABAN   (RACE 1 to 12, UMABAN from 1)\n"_s;
     const QString printUsage = u"usage: rfpro print VENUE RACE --pdf FILE [--paper A4|B4|A3]   (RACE 1 to 12)\n"
-                               "       rfpro print --day --pdf FILE [--paper A4|B4|A3]\n"_s;
+                               "       rfpro print --day --pdf FILE [--paper A4|B4|A3]\n"
+                               "       FILE - writes the PDF to standard output\n"_s;
     const QString serviceUsage = u"usage: rfpro login [--id INETID] [--app-dir DIR]\n"
                                  "       rfpro odds [--stop-on-error] [--app-dir DIR]\n"
                                  "       rfpro payouts [--stop-on-error] [--app-dir DIR]\n"_s;
@@ -232,6 +233,8 @@ TEST_F(AppTest, TheTableReadsTheArgumentsAndReportsTheStore)
         {{u"import"_s, u"a"_s, u"b"_s}, 2, rfpro::CommandUsage(*rfpro::FindCommand(u"import"_s))},
         {{u"login"_s, u"extra"_s}, 2, serviceUsage},
         {{u"payouts"_s, u"--stop-on-error"_s, u"extra"_s}, 2, serviceUsage},
+        {{u"theory"_s}, 2, rfpro::CommandUsage(*rfpro::FindCommand(u"theory"_s))},
+        {{u"numbers"_s, u"import"_s}, 2, u"rfpro numbers: 使い方は rfpro numbers import FILE です。\n"_s},
         {{u"show"_s, u"中山"_s, u"11"_s, u"--app-dir"_s, none}, 1, u"rfpro show"_s + noDatabase},
         {{u"horse"_s, u"中山"_s, u"11"_s, u"1"_s, u"--app-dir"_s, none}, 1, u"rfpro horse"_s + noDatabase},
         {{u"explain"_s, u"中山"_s, u"11"_s, u"1"_s, u"--app-dir"_s, none}, 1, u"rfpro explain"_s + noDatabase},

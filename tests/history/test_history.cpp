@@ -10,6 +10,7 @@
 #include "historyfixture.h"
 #include "rating/kaime.h"
 #include "support/recordingsink.h"
+#include "support/historycommand.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -143,6 +144,12 @@ TEST(Shapes, ReadFromTextAndWrittenBack)
         EXPECT_FALSE(rfpro::Shape::Parse(QString::fromUtf16(bad), &why)) << QString::fromUtf16(bad).toStdString();
         EXPECT_FALSE(why.isEmpty());
     }
+    // An empty part is named by its place; a comma at the end is harmless.
+    for (const auto& [text, place] : {std::pair{u" , quinella=2x5", 1}, std::pair{u"quinella=2x5,,trio=none", 2}}) {
+        EXPECT_FALSE(rfpro::Shape::Parse(QString::fromUtf16(text), &why));
+        EXPECT_TRUE(why.contains(QString::number(place) + u" 番目の項目が空です"_s)) << why.toStdString();
+    }
+    EXPECT_TRUE(rfpro::Shape::Parse(u"quinella=2x5,"_s, nullptr));
 }
 
 // A run shares its array: a part of it sees the elements where they are.
@@ -470,11 +477,7 @@ QStringList runCommand(const rfpro::HistoryCommandOptions& options, int expected
     QString err;
     QTextStream outStream(&out);
     QTextStream errStream(&err);
-    // What the command table's runner does: the options checked, then both stores opened.
-    int code = rfpro::CheckHistoryOptions(options, errStream);
-    if (code == 0)
-        code = rfpro::PrintHistory(options, *rfpro::OpenDbAndHistory(), outStream, errStream);
-    EXPECT_EQ(code, expectedCode) << err.toStdString();
+    EXPECT_EQ(rfpro::test::RunHistoryCommand(options, outStream, errStream), expectedCode) << err.toStdString();
     outStream.flush();
     errStream.flush();
     if (errors)

@@ -3,13 +3,17 @@
 
 #include "servicefixture.h"
 #include "history/figures.h"
+#include "history/historyreport.h"
 #include "history/historystore.h"
 #include "sampleday/season.h"
 #include "service/servicehttp.h"
+#include "theory/theorycommand.h"
+#include "support/historycommand.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSettings>
+#include <QTextStream>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -125,6 +129,32 @@ TEST_F(ServiceTest, TheSampleSeasonImportedAndSettledDayByDay)
         EXPECT_GT(row.figures.stake, 0) << row.name.toStdString();
         EXPECT_GT(row.figures.hits, 0) << row.name.toStdString();
     }
+
+    // 標準 as a theory prints exactly what `rfpro history` prints over the season, by every grouping.
+    const auto print = [](const auto& run) {
+        QString out, err;
+        QTextStream o(&out), e(&err);
+        EXPECT_EQ(run(o, e), 0) << err.toStdString();
+        o.flush();
+        return out;
+    };
+    for (const QString& by : {u"type"_s, u"day"_s, u"month"_s, u"venue"_s, u"pattern"_s, u"class"_s}) {
+        rfpro::HistoryCommandOptions history;
+        history.by = by;
+        rfpro::theory::TheoryCommandOptions theory{u"test"_s, u"標準"_s};
+        theory.by = by;
+        const QString expected = print([&](QTextStream& o, QTextStream& e) { return rfpro::test::RunHistoryCommand(history, o, e); });
+        EXPECT_EQ(print([&](QTextStream& o, QTextStream& e) { return rfpro::theory::RunTheoryCommand(theory, o, e); }), expected)
+            << by.toStdString();
+        EXPECT_GT(expected.count(u'\n'), 2) << expected.toStdString();
+    }
+    rfpro::HistoryCommandOptions ranks;
+    ranks.ranks = true;
+    rfpro::theory::TheoryCommandOptions theoryRanks{u"test"_s, u"標準"_s};
+    theoryRanks.ranks = true;
+    const QString rankLines = print([&](QTextStream& o, QTextStream& e) { return rfpro::test::RunHistoryCommand(ranks, o, e); });
+    EXPECT_TRUE(print([&](QTextStream& o, QTextStream& e) { return rfpro::theory::RunTheoryCommand(theoryRanks, o, e); })
+                    .startsWith(rankLines + u'\n'));
 }
 
 } // namespace
