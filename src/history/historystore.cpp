@@ -787,6 +787,16 @@ bool RecordMissingDay(HistoryStore& store)
     return missing;
 }
 
+std::unique_ptr<HistoryStore> OpenDbAndHistory()
+{
+    // Each file's key derivation takes tens of milliseconds of one processor.
+    std::future<std::unique_ptr<HistoryStore>> opening;
+    if (QFileInfo::exists(gAppPath + QString::fromUtf16(kHistoryFile)))
+        opening = StartOpeningHistory();
+    OpenDb();
+    return opening.valid() ? opening.get() : HistoryStore::open();
+}
+
 bool RecordImportedDay(std::future<std::unique_ptr<HistoryStore>> opening)
 {
     // Set before anything is written and taken away only once the day is in: a failure or a
