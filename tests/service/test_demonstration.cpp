@@ -347,7 +347,7 @@ TEST_F(ServiceTest, TheDemonstrationSeasonBalanceIsWhatTheServicePaid)
             QString err;
             QTextStream o(&out);
             QTextStream e(&err);
-            EXPECT_EQ(rfpro::RunHistoryCommand(options, o, e), 0) << err.toStdString();
+            EXPECT_EQ(rfpro::test::RunHistoryCommand(options, o, e), 0) << err.toStdString();
             o.flush();
             e.flush();
             all << out + err;
