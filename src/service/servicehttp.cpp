@@ -163,7 +163,8 @@ bool LoadServiceEndpoint(ServiceEndpoint& endpoint, QString& problem)
 
     bool ok = false;
     const int seconds = ReadSetting(u"Service"_s, u"Timeout"_s, QString()).toInt(&ok);
-    endpoint.timeoutMs = (ok && seconds > 0 ? seconds : kDefaultTimeoutSeconds) * 1000;
+    // An hour at most: seconds beyond what the milliseconds' int holds would wrap round.
+    endpoint.timeoutMs = (ok && seconds > 0 && seconds <= 3600 ? seconds : kDefaultTimeoutSeconds) * 1000;
     return true;
 }
 
