@@ -18,6 +18,7 @@
 #include "ui/main/navigation.h"
 #include "ui/main/racecardtips.h"
 #include "ui/main/raceview.h"
+#include "ui/settings/settingswindow.h"
 #include "ui/value/valuewindow.h"
 
 #include <QApplication>
@@ -160,6 +161,9 @@ MAIN_FRM::MAIN_FRM(QWidget* parent)
     QAction* printAction = menuBar()->addAction(u"印刷(&P)"_s);
     printAction->setObjectName(u"insatsu"_s);
     connect(printAction, &QAction::triggered, this, &MAIN_FRM::insatsu_Click);
+    QAction* settingsAction = menuBar()->addAction(u"設定(&O)"_s);
+    settingsAction->setObjectName(u"settei"_s);
+    connect(settingsAction, &QAction::triggered, this, [this] { ShowSettings(this); });
 
     m_client = new QWidget(this);
     m_client->setObjectName(u"client"_s);
