@@ -15,7 +15,7 @@ levels=(
     "import 4" "service 4" "analysis 4" "print 4"
     "theory 5"
     "ui/grid 6" "ui/forms 6"
-    "ui/catalog 7" "ui/custom 7" "ui/service 7" "ui/history 7" "ui/value 7"
+    "ui/catalog 7" "ui/custom 7" "ui/service 7" "ui/history 7" "ui/value 7" "ui/theory 7"
     "ui/main 8" "ui/detail 8"
     "ui/print 9"
     "app 10"

@@ -14,6 +14,7 @@
 #include "ui/grid/gridhelpers.h"
 #include "ui/grid/gridview.h"
 #include "ui/history/historywindow.h"
+#include "ui/theory/theorywindow.h"
 #include "ui/main/maingrids.h"
 #include "ui/main/navigation.h"
 #include "ui/main/racecardtips.h"
@@ -159,6 +160,9 @@ MAIN_FRM::MAIN_FRM(QWidget* parent)
     QAction* printAction = menuBar()->addAction(u"印刷(&P)"_s);
     printAction->setObjectName(u"insatsu"_s);
     connect(printAction, &QAction::triggered, this, &MAIN_FRM::insatsu_Click);
+    QAction* theoryAction = menuBar()->addAction(u"理論(&T)"_s);
+    theoryAction->setObjectName(u"riron"_s);
+    connect(theoryAction, &QAction::triggered, this, [this] { ShowTheoryWindow(this); });
 
     m_client = new QWidget(this);
     m_client->setObjectName(u"client"_s);
