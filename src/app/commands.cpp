@@ -70,6 +70,11 @@ public:
         m_lastLine.restart();
         std::fprintf(stderr, "[%6lld ms] %s\n", m_start.elapsed(), text.toUtf8().constData());
     }
+    void beginStep(const QString& name) override
+    {
+        m_lastLine.restart();
+        std::fprintf(stderr, "[%6lld ms] %s\n", m_start.elapsed(), name.toUtf8().constData());
+    }
     void finish() { std::fprintf(stderr, "[%6lld ms] 完了\n", m_start.elapsed()); }
 
 private:
@@ -276,7 +281,7 @@ const QList<Command>& Commands()
          RunHistory},
         {u"print"_s, u"VENUE RACE --pdf FILE | --day --pdf FILE [--paper SIZE]"_s,
          u"writes the printed race card (馬柱) of a race, or of every race of the day, as a PDF file"_s,
-         {{u"pdf"_s, u"the PDF file to write"_s, u"FILE"_s},
+         {{u"pdf"_s, u"the PDF file to write (a regular file; - for standard output)"_s, u"FILE"_s},
           {u"day"_s, u"every race of the imported day, venue by venue"_s},
           {u"paper"_s, u"A4, B4 or A3, landscape (default: the setting [Print] Paper, else A4)"_s, u"SIZE"_s}},
          RunPrint, true},

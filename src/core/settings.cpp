@@ -28,7 +28,12 @@ QString SettingsFilePath()
 
 QString ReadSetting(const QString& section, const QString& key, const QString& fallback)
 {
-    return store().value(keyOf(section, key), fallback).toString();
+    const QVariant value = store().value(keyOf(section, key), fallback);
+    // The file's format reads an unquoted comma as a list ("1,5", "quinella=2x5,trio=4x4x7"):
+    // the value as the user wrote it, so that it is read, or refused with a word, like any other.
+    if (value.metaType().id() == QMetaType::QStringList)
+        return value.toStringList().join(u',');
+    return value.toString();
 }
 
 void WriteSetting(const QString& section, const QString& key, const QString& value)

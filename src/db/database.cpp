@@ -3,6 +3,7 @@
 #define SQLITE_HAS_CODEC 1
 #include <sqlcipher/sqlite3.h>
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -20,9 +21,22 @@ QString quoteIdentifier(const QString& name)
     return u'"' + quoted + u'"';
 }
 
+// SQLite's own "database or disk is full" leaves the user to guess which disk.
+QString diskFull(sqlite3* db)
+{
+    const char* file = sqlite3_db_filename(db, "main");
+    const QString folder = file && *file ? QFileInfo(QString::fromUtf8(file)).absolutePath() : QString();
+    return folder.isEmpty() ? u"ディスクがいっぱいです"_s
+                            : u"ディスクがいっぱいです（フォルダ「"_s + QDir::toNativeSeparators(folder) + u"」）"_s;
+}
+
 QString lastError(sqlite3* db)
 {
-    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : u"out of memory"_s;
+    if (!db)
+        return u"out of memory"_s;
+    if ((sqlite3_extended_errcode(db) & 0xFF) == SQLITE_FULL)
+        return diskFull(db);
+    return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
 } // namespace
@@ -720,8 +734,11 @@ sqlite3* openKeyed(const QString& path, const QString& password, int flags)
 
 std::unique_ptr<Database> Database::open(const QString& path, const QString& password)
 {
-    if (!QFileInfo(path).isFile())
+    const QFileInfo info(path);
+    if (!info.exists())
         throw Error(u"データベース「"_s + path + u"」が見つかりません。"_s);
+    if (!info.isFile())
+        throw Error(u"データベース「"_s + path + u"」は通常のファイルではありません（フォルダ、デバイスなど）。"_s);
     // CREATE lets ATTACH write the compacted copy; the file itself was checked to exist above.
     sqlite3* handle = openKeyed(path, password, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     // A wrong key only shows at the first read of the file, so read now.
@@ -758,8 +775,9 @@ void Database::fail(const QString& what) const
 void Database::execScript(const QString& sql)
 {
     char* message = nullptr;
-    if (sqlite3_exec(m_db, withColumnAliases(sql).toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
-        const QString why = QString::fromUtf8(message ? message : "");
+    const int result = sqlite3_exec(m_db, withColumnAliases(sql).toUtf8().constData(), nullptr, nullptr, &message);
+    if (result != SQLITE_OK) {
+        const QString why = (result & 0xFF) == SQLITE_FULL ? diskFull(m_db) : QString::fromUtf8(message ? message : "");
         sqlite3_free(message);
         throw Error(u"SQL の実行に失敗しました: "_s + why);
     }

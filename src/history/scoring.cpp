@@ -110,8 +110,16 @@ std::optional<Shape> Shape::Parse(const QString& text, QString* error)
         return std::nullopt;
     };
     static const QRegularExpression sizes(u"^(\\d+)x(\\d+)(?:x(\\d+))?$"_s);
-    for (const QString& item : text.split(u',', Qt::SkipEmptyParts)) {
-        const QString entry = item.trimmed();
+    const QStringList items = text.trimmed().isEmpty() ? QStringList() : text.split(u',');
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const QString entry = items[i].trimmed();
+        if (entry.isEmpty()) {
+            // "quinella=2x5," (a comma at the end) is harmless; an empty part elsewhere is a slip.
+            if (i + 1 == items.size() && i > 0)
+                continue;
+            return fail(u"「"_s + text + u"」: "_s + QString::number(i + 1)
+                        + u" 番目の項目が空です（カンマで区切った項目のどれにも 券種=形 を書きます）。"_s);
+        }
         const qsizetype eq = entry.indexOf(u'=');
         const QString key = entry.left(eq).trimmed();
         QString value = eq < 0 ? QString() : entry.mid(eq + 1).trimmed();

@@ -2,6 +2,7 @@
 
 #include "core/appstate.h"
 #include "core/messages.h"
+#include "db/database.h"
 #include "db/store.h"
 #include "history/historystore.h"
 #include "import/importcommon.h"
@@ -10,6 +11,7 @@
 #include "import/recordfile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -51,6 +53,38 @@ QString archiveFile(const QString& name)
 QString withReason(const QString& message, const QString& why)
 {
     return why.isEmpty() ? message : message + u'\n' + why;
+}
+
+// The record files of a day's two archives.
+constexpr const char16_t* kRecordFiles[] = {u"qdr_den1.rx2", u"qdr_den2.rx2", u"qdr_uma.rx2", u"QDR_ODS.rx2"};
+
+// Removes the record files an earlier import left in the work folder (names without regard
+// to case), so that a member the new archives lack is reported missing instead of being read
+// from the day before. False with the reason when one cannot be removed.
+bool removeRecordFiles(QString* why)
+{
+    const QDir folder(workFolder());
+    const QStringList entries = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        const bool record = std::any_of(std::begin(kRecordFiles), std::end(kRecordFiles), [&](const char16_t* name) {
+            return entry.compare(QStringView(name), Qt::CaseInsensitive) == 0;
+        });
+        if (!record)
+            continue;
+        const QString path = folder.filePath(entry);
+        const QFileInfo info(path);
+        QFile file(path);
+        if (info.isDir() && !info.isSymLink()) {
+            *why = u"作業フォルダの「"_s + QDir::toNativeSeparators(path) + u"」はフォルダなので、展開したファイルを置けません"_s;
+            return false;
+        }
+        if (!file.remove()) {
+            *why = u"作業フォルダの前回のファイル「"_s + QDir::toNativeSeparators(path) + u"」を削除できません（"_s
+                + file.errorString() + u"）"_s;
+            return false;
+        }
+    }
+    return true;
 }
 
 QString outcomeText(ImportOutcome outcome)
@@ -104,11 +138,11 @@ bool AcceptRaceArchive(const QString& raceArchive)
 DayImportResult ImportDay(const QString& raceArchive, ImportProgress& progress, QStringList* incompleteFiles)
 {
     progress.processEvents();
-    // Ready for the last step by the time the day is read; if the import fails, leaving this
+    // Ready for the recording by the time the day is read; if the import fails, leaving this
     // function waits for it and closes the file again.
     auto history = StartOpeningHistory();
     QString why;
-    if (CallUnlha(extractionCommand(archiveFile(raceArchive)), &why) != kUnlhaOk) {
+    if (!removeRecordFiles(&why) || CallUnlha(extractionCommand(archiveFile(raceArchive)), &why) != kUnlhaOk) {
         ShowMessage(withReason(u"ファイルの解凍に失敗しました。"_s, why), u"確認"_s, MsgIcon::Information);
         return DayImportResult::Failed;
     }
@@ -126,9 +160,12 @@ DayImportResult ImportDay(const QString& raceArchive, ImportProgress& progress, 
 
     QString step = u"オッズの消去"_s;
     try {
+        // The day goes in as one transaction: the odds emptied, the four files read and the
+        // ranking built are committed together. Until then every window and command reads the
+        // previous day, and a failure or a kill at any moment (rolled back from the journal at
+        // the next open) leaves it whole; never a day whose figures are not yet worked out.
+        db::Transaction day(*gDb);
         import_detail::emptyTables(*gDb, {u"K_odds", u"K_odds3Uma", u"K_oddsUma", u"K_oddsUmaYoso", u"K_oddsUmaTan"});
-        step = u"データベースの最適化"_s;
-        CompactDb();
 
         progress.processEvents();
         step = u"出馬表の読込み"_s;
@@ -146,21 +183,28 @@ DayImportResult ImportDay(const QString& raceArchive, ImportProgress& progress, 
         progress.setStatus(u"予想オッズ　読込み中！！"_s);
         progress.processEvents();
         note(u"QDR_ODS.rx2", LoadOddsFile(progress));
+        day.commit();
     } catch (const db::Error& e) {
-        // Every write of an importer sits in a transaction, so what failed was rolled back;
-        // compaction in place is one transaction of its own too.
-        if (!gDb) {
-            try {
-                OpenDb();
-            } catch (const db::Error&) {
-            }
-        }
-        ShowMessage(step + u"に失敗しました。読込みを中止しました。\n"_s + e.message(), u"エラー"_s, MsgIcon::Critical);
+        ShowMessage(step + u"に失敗しました。読込みを中止しました。データベースは読込みの前のままです。\n"_s
+                        + e.message(),
+                    u"エラー"_s, MsgIcon::Critical);
         return DayImportResult::Failed;
     }
-    // The day's suggestions go into the history; a failure there is reported but does not undo the import.
-    RecordImportedDay(std::move(history));
     gNeedReload = true;
+
+    // The day's suggestions go into the history; a failure there is reported but does not undo the import.
+    progress.beginStep(u"成績・収支に記録中"_s);
+    RecordImportedDay(std::move(history));
+
+    // Compaction comes last: it only gives back the room the previous day took, and the
+    // journal it writes through leaves the new day as it is should it fail.
+    progress.beginStep(u"データベース最適化中"_s);
+    progress.processEvents();
+    try {
+        CompactDb();
+    } catch (const db::Error& e) {
+        ShowMessage(u"開催日のデータは読み込みました。\n"_s + e.message(), u"注意"_s, MsgIcon::Warning);
+    }
     progress.processEvents();
     if (incompleteFiles)
         *incompleteFiles = incomplete;

@@ -27,10 +27,11 @@ enum class DayImportResult {
     Failed,     // a step failed; the user has been told what, and the database is intact
 };
 
-// Everything after the user's confirmation: both archives extracted into "dat", the odds
-// tables emptied, the database compacted and reopened, the four importers with their status
-// texts, and the ranking (with gUseMyPoints as the caller set it). Sets gNeedReload unless it
-// failed. For an incomplete import, *incompleteFiles gets one line per file that was not
+// Everything after the user's confirmation: the record files of an earlier import removed from
+// "dat" and both archives extracted into it; in one transaction the odds tables emptied, the
+// four importers with their status texts and the ranking (with gUseMyPoints as the caller set
+// it); the day recorded in the history; the database compacted. A failure before the
+// transaction's end leaves the previous day as it was. Sets gNeedReload unless it failed. For an incomplete import, *incompleteFiles gets one line per file that was not
 // imported whole: its name and what became of it.
 DayImportResult ImportDay(const QString& raceArchive, ImportProgress& progress, QStringList* incompleteFiles = nullptr);
 

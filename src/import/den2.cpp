@@ -53,6 +53,10 @@ ImportOutcome LoadDen2File(ImportProgress& progress)
         tellMissing(u"出馬表"_s, u"qdr_den2.rx2"_s);
         return ImportOutcome::Missing;
     }
+    if (file.length() == 0) {
+        tellEmpty(u"出馬表"_s, file.fileName());
+        return ImportOutcome::Empty;
+    }
     const int expected = file.expectedCount();
 
     // The columns: the layout's, the training lines' in line order, then RATING.

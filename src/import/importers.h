@@ -5,7 +5,8 @@
 // rows through the open database gDb; a record whose key is already stored is skipped (the
 // first record with a key wins). Progress goes through the given callback.
 //
-// A missing file is reported and leaves the tables empty. A file that ends in a partial
+// A missing or empty file is reported and leaves the tables empty: a meeting day always has
+// races, runners, horses and odds, so an empty file is a member lost on the way. A file that ends in a partial
 // record: every whole record is imported and the user is told. A field that must convert
 // and does not, or a key field that is not what it must be (a race code, a date, a horse
 // number, a horse code): the import of that file stops at that record with a message naming
@@ -19,12 +20,11 @@ namespace rfpro {
 enum class ImportOutcome {
     Imported, // the whole file (or an empty one) was read
     Missing,  // the file does not exist; the user has been told
-    Empty,    // the race file holds nothing; the user has been told
+    Empty,    // the file holds nothing; the user has been told
     Stopped,  // a record could not be read, or the file ends in a partial one; the user has been told
 };
 
-// Race file "qdr_den1.rx2": T_kaisaiti, T_kaisaibiM, W_DEN1. An empty one is reported: a
-// meeting day always has races.
+// Race file "qdr_den1.rx2": T_kaisaiti, T_kaisaibiM, W_DEN1.
 ImportOutcome LoadDen1File(ImportProgress& progress = NoProgress());
 // Entry file "qdr_den2.rx2": W_DEN2.
 ImportOutcome LoadDen2File(ImportProgress& progress = NoProgress());

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <filesystem>
@@ -191,7 +192,8 @@ public:
             const QString name
                 = u".lzh-"_s + QString::number(QRandomGenerator::global()->generate64(), 36) + u".part"_s;
             m_file.setFileName(folder.filePath(name));
-            m_created = m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+            // Unbuffered: every write is the system's, so a failure leaves its errno behind.
+            m_created = m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
         }
     }
     ~TemporaryFile()
@@ -210,6 +212,16 @@ private:
     bool m_kept = false;
 };
 
+// Why writing the member failed: a full disk is named as such with its folder (Qt's own text
+// for it can be no more than "Unknown error").
+QString writeFailure(const QFile& out, const QDir& folder)
+{
+    const int error = errno;
+    if (error == ENOSPC || error == EDQUOT)
+        return u"ディスクがいっぱいです（フォルダ「"_s + QDir::toNativeSeparators(folder.absolutePath()) + u"」）"_s;
+    return u"書き込めません（"_s + out.errorString() + u"）"_s;
+}
+
 // Copies the current member into the folder under the given name; false with the reason.
 bool ExtractMember(
     LHAReader* reader, const LHAFileHeader& header, const QDir& folder, const QString& name, QString* why)
@@ -226,8 +238,9 @@ bool ExtractMember(
     while (const size_t n = lha_reader_read(reader, buffer.data(), size_t(buffer.size()))) {
         total += qint64(n);
         crc = UpdateCrc16(crc, buffer.constData(), qint64(n));
+        errno = 0;
         if (out.write(buffer.constData(), qint64(n)) != qint64(n)) {
-            *why = u"書き込めません（"_s + out.errorString() + u"）"_s;
+            *why = writeFailure(out, folder);
             return false;
         }
     }
@@ -243,8 +256,9 @@ bool ExtractMember(
     }
     // The horse importer dates its figures by this time, so it must be the archive's.
     const QDateTime stamp = QDateTime::fromSecsSinceEpoch(qint64(header.timestamp), Qt::UTC);
+    errno = 0;
     if (!out.flush() || !out.setFileTime(stamp, QFileDevice::FileModificationTime)) {
-        *why = u"ファイルを書き終えられません（"_s + out.errorString() + u"）"_s;
+        *why = writeFailure(out, folder);
         return false;
     }
     out.close();

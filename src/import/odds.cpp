@@ -72,6 +72,9 @@ ImportOutcome LoadOddsFile(ImportProgress& progress)
     ImportOutcome outcome = ImportOutcome::Missing;
     if (!file.exists()) {
         tellMissing(u"予想オッズ"_s, u"QDR_ODS.rx2"_s);
+    } else if (file.length() == 0) {
+        tellEmpty(u"予想オッズ"_s, file.fileName());
+        outcome = ImportOutcome::Empty;
     } else {
         const int expected = file.expectedCount();
         // Both tables' columns: the race's keys first, then the horse or the pair, kaisu and odds.

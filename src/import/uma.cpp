@@ -180,6 +180,10 @@ ImportOutcome LoadUmaFile(ImportProgress& progress)
         tellMissing(u"出馬表"_s, u"qdr_uma.rx2"_s);
         return ImportOutcome::Missing;
     }
+    if (file.length() == 0) {
+        tellEmpty(u"出馬表"_s, file.fileName());
+        return ImportOutcome::Empty;
+    }
     const int expected = file.expectedCount();
     const QDateTime fileTime = file.lastModified();
     QHash<QString, int> weeksByDate;

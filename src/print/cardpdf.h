@@ -5,6 +5,7 @@
 #include "print/cardrace.h"
 #include "print/paper.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -17,5 +18,9 @@ namespace rfpro {
 // not written and the exception goes on.
 bool WriteCardPdf(const QString& path, int count, const std::function<CardRace(int)>& race, PaperSize paper,
                   const QString& title, QString* error);
+
+// The same pages as the bytes of a PDF file (for standard output); empty when they cannot be
+// painted. `race` may throw.
+QByteArray CardPdfBytes(int count, const std::function<CardRace(int)>& race, PaperSize paper, const QString& title);
 
 } // namespace rfpro

@@ -6,6 +6,7 @@
 #include "support/importedday.h"
 #include "support/recordingsink.h"
 
+#include <QFile>
 #include <QTextStream>
 
 #include <gtest/gtest.h>
@@ -90,6 +91,18 @@ TEST(GapSettings, RatiosComeFromTheAnalysisSectionAndBadOnesKeepTheirDefaults)
     ASSERT_EQ(sink.texts.size(), 2);
     EXPECT_TRUE(sink.texts[0].contains(u"UnderratedRatio の値「abc」"_s)) << sink.texts[0].toStdString();
     EXPECT_TRUE(sink.texts[1].contains(u"OverratedRatio の値「-1」"_s)) << sink.texts[1].toStdString();
+
+    // Written by hand with a decimal comma: the file's format reads it as a list, which must
+    // not pass for an empty value.
+    QFile file(rfpro::SettingsFilePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("[Analysis]\nUnderratedRatio=1,5\nOverratedRatio=0.5\n");
+    file.close();
+    t = rfpro::ReadGapThresholds();
+    EXPECT_DOUBLE_EQ(t.underrated, 1.5);
+    EXPECT_DOUBLE_EQ(t.overrated, 0.5);
+    ASSERT_EQ(sink.texts.size(), 3);
+    EXPECT_TRUE(sink.texts[2].contains(u"UnderratedRatio の値「1,5」は正の数ではありません"_s)) << sink.texts[2].toStdString();
 }
 
 // The ordinary sample day with real odds for 中山 11R only (storeRace11RealOdds).

@@ -162,6 +162,16 @@ TEST_F(StoreTest, WrongPasswordOrMissingFileIsAClearError)
         EXPECT_TRUE(e.message().contains(missing));
     }
     EXPECT_FALSE(QFile::exists(missing)); // never created by opening
+    // Something that is there but is no file is not "missing".
+    ASSERT_TRUE(QDir().mkpath(rfpro::gAppPath + u"folder.mdb"_s));
+    for (const QString& path : QStringList{rfpro::gAppPath + u"folder.mdb"_s, u"/dev/null"_s}) {
+        try {
+            Database::open(path, kPassword);
+            FAIL() << "opened " << path.toStdString();
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message(), u"データベース「"_s + path + u"」は通常のファイルではありません（フォルダ、デバイスなど）。"_s);
+        }
+    }
 }
 
 TEST_F(StoreTest, OpenDbUsesThePasswordSetting)

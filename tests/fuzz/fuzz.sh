@@ -3,14 +3,15 @@
 # UndefinedBehaviorSanitizer, in a clang build of its own (build-fuzz/, or $RFPRO_FUZZ_BUILD).
 #
 #   tests/fuzz/fuzz.sh TARGET SECONDS [libFuzzer options...]
-#   tests/fuzz/fuzz.sh all SECONDS          every harness in turn, SECONDS each
+#   tests/fuzz/fuzz.sh all SECONDS          every harness in turn, SECONDS each, to the end
 #   tests/fuzz/fuzz.sh replay               every harness once over its corpus, nothing new
 #
-# TARGET: number pages lzh import_den1 import_den2 import_uma import_odds.
+# TARGET: number pages lzh import_den1 import_den2 import_uma import_odds shape settings.
 # The inputs a run adds to the corpus stay in build-fuzz/fuzz/corpus/TARGET for the next run.
-# A finding is written to build-fuzz/fuzz/findings/ and stops the run (exit status 1); once
-# its fault is fixed, copy the input into tests/fuzz/corpus/TARGET/ so that the test command
-# replays it from then on.
+# A finding is written to build-fuzz/fuzz/findings/ and stops that harness's run; `all` goes
+# on with the next harness, lists every harness's runs and findings at the end and exits 1 when
+# there was one. Once its fault is fixed, copy the input into tests/fuzz/corpus/TARGET/ so that
+# the test command replays it from then on. Each run's output is in build-fuzz/fuzz/logs/.
 #
 # liblhasa is built instrumented from Debian's source of the installed version, fetched once
 # with apt-get into build-fuzz/lhasa (a private package list; the system's is not touched).
@@ -18,15 +19,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 say() { echo "fuzz: $*"; }
-targets=(number pages lzh import_den1 import_den2 import_uma import_odds)
+targets=(number pages lzh import_den1 import_den2 import_uma import_odds shape settings)
 build=${RFPRO_FUZZ_BUILD:-build-fuzz}
 mode=${1:-}
-[ -n "$mode" ] || { sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
+[ -n "$mode" ] || { sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
 
 # Largest input the fuzzer makes, per harness: about the largest seed it is worth mutating.
 max_len() {
     case $1 in
-        number) echo 4096 ;;
+        number | shape | settings) echo 4096 ;;
         lzh) echo 16384 ;;
         import_uma) echo 32768 ;;
         *) echo 65536 ;;
@@ -87,14 +88,27 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 run() {
     local t=$1 seconds=$2
     shift 2
-    local work=$build/fuzz/corpus/$t findings=$build/fuzz/findings
-    mkdir -p "$work" "$findings"
+    local work=$build/fuzz/corpus/$t findings=$build/fuzz/findings logs=$build/fuzz/logs
+    mkdir -p "$work" "$findings" "$logs"
     say "fuzzing $t for $seconds s"
     local dirs
     mapfile -t dirs < <(corpus_dirs "$t")
-    # New inputs go to the first folder, the work corpus; the seeds stay as they are.
+    # New inputs go to the first folder, the work corpus; the seeds stay as they are. The
+    # fuzzer's running commentary goes to the log; its end is shown.
+    local status=0
     "$build/tests/fuzz/fuzz_$t" -max_total_time="$seconds" -max_len="$(max_len "$t")" -timeout=60 \
-        -print_final_stats=1 -artifact_prefix="$findings/$t-" "$@" "$work" "${dirs[@]}"
+        -print_final_stats=1 -artifact_prefix="$findings/$t-" "$@" "$work" "${dirs[@]}" >"$logs/$t.log" 2>&1 \
+        || status=$?
+    local runs
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$logs/$t.log" | tail -n 1)
+    if [ "$status" -ne 0 ]; then
+        tail -n 40 "$logs/$t.log"
+        say "$t: FINDING after ${runs:-?} runs (exit status $status), input in $findings/"
+    else
+        say "$t: ${runs:-?} runs, no finding"
+    fi
+    echo "$t ${runs:-?} $status" >>"$logs/summary"
+    return "$status"
 }
 
 case $mode in
@@ -105,7 +119,17 @@ case $mode in
     all)
         seconds=${2:?SECONDS}
         configure_and_build
-        for t in "${targets[@]}"; do run "$t" "$seconds"; done
+        mkdir -p "$build/fuzz/logs"
+        : >"$build/fuzz/logs/summary"
+        found=()
+        for t in "${targets[@]}"; do run "$t" "$seconds" || found+=("$t"); done
+        say "harness, runs, exit status:"
+        column -t "$build/fuzz/logs/summary" 2>/dev/null || cat "$build/fuzz/logs/summary"
+        if [ "${#found[@]}" -gt 0 ]; then
+            say "findings in ${found[*]}: see $build/fuzz/findings/"
+            exit 1
+        fi
+        say "every harness ran $seconds s without a finding"
         ;;
     *)
         seconds=${2:?SECONDS}

@@ -226,6 +226,9 @@ void ArchiveSeeds(Seeds& seeds, const sample::SampleFiles& day, const QString& s
         {"hostile-link", {{.name = "evil.txt|" + bait, .level = 2, .method = "-lhd-", .unixMode = 0120777}}},
         {"damaged-crc", {{.name = "QDR_DEN1.RX2", .data = race, .crc = 0x1234}}},
         {"no-end-marker", {{.name = "QDR_DEN1.RX2", .data = race}}, false},
+        // An MS-DOS date of 2044 or later has its top bit set: liblhasa shifts it as a negative int.
+        {"finding-5-dos-date-of-2050-level-0", {{.name = "QDR_DEN1.RX2", .data = race, .mtime = 2524651200, .level = 0}}},
+        {"finding-5-dos-date-of-2050-level-1", {{.name = "QDR_DEN1.RX2", .data = race, .mtime = 2524651200, .level = 1}}},
     };
     for (const auto& a : archives)
         seeds.write(u"lzh"_s, QString::fromLatin1(a.name), LzhArchive(a.members, a.endMarker));
@@ -263,6 +266,38 @@ void ArchiveSeeds(Seeds& seeds, const sample::SampleFiles& day, const QString& s
     }
 }
 
+// Formation shapes as `rfpro history --shape` takes them, and ones it refuses.
+void ShapeSeeds(Seeds& seeds)
+{
+    const char* const shapes[] = {
+        "quinella=4x7,trio=4x4x7,exacta=4x7,trifecta=4x4x7:last4,debut=no",
+        "quinella=2x5,trifecta=1x3x6:all",
+        "exacta=none,debut=yes",
+        " , quinella=2x5",
+        "trio=18x18x18:all,quinella=1x1",
+        "quinella=0x5,trifecta=1x2x3:some",
+    };
+    int n = 0;
+    for (const char* shape : shapes)
+        seeds.write(u"shape"_s, u"shape-"_s + QString::number(++n), QByteArray(shape));
+}
+
+// Settings files as a user may have written them by hand.
+void SettingsSeeds(Seeds& seeds)
+{
+    seeds.write(u"settings"_s, u"every-section"_s,
+                "[ID]\nID=12345678\nZID=abc\n[DB]\nPassword=secret\n[Print]\nPaper=B4\n"
+                "[Analysis]\nUnderratedRatio=1.5\nOverratedRatio=0.67\n"
+                "[History]\nShape=\"quinella=2x5,trifecta=1x3x6:all\"\n"
+                "[Service]\nHost=ipat.example.jp:8443\nProxy=proxy.example.jp:3128\nTimeout=45\n");
+    seeds.write(u"settings"_s, u"decimal-comma-and-lists"_s,
+                "[Analysis]\nUnderratedRatio=1,5\nOverratedRatio=0,5\n[History]\nShape=quinella=2x5,trio=none\n"
+                "[Print]\nPaper=A4,A3\n[Service]\nHost=a,b\nTimeout=1,5\n");
+    seeds.write(u"settings"_s, u"odd-values"_s,
+                "[Analysis]\nUnderratedRatio=inf\nOverratedRatio=-0\n[Print]\nPaper=a3\n"
+                "[Service]\nHost=[::1]:443\nProxy=none\nTimeout=99999999999\n");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -280,6 +315,8 @@ int main(int argc, char** argv)
         NumberSeeds(seeds, day);
         ImportSeeds(seeds, day);
         ArchiveSeeds(seeds, day, QString::fromLocal8Bit(argv[2]));
+        ShapeSeeds(seeds);
+        SettingsSeeds(seeds);
 
         // The service's pages are made from the day as the store holds it once imported.
         QTemporaryDir scratch;

@@ -143,6 +143,12 @@ TEST(Shapes, ReadFromTextAndWrittenBack)
         EXPECT_FALSE(rfpro::Shape::Parse(QString::fromUtf16(bad), &why)) << QString::fromUtf16(bad).toStdString();
         EXPECT_FALSE(why.isEmpty());
     }
+    // An empty part is named by its place; a comma at the end is harmless.
+    for (const auto& [text, place] : {std::pair{u" , quinella=2x5", 1}, std::pair{u"quinella=2x5,,trio=none", 2}}) {
+        EXPECT_FALSE(rfpro::Shape::Parse(QString::fromUtf16(text), &why));
+        EXPECT_TRUE(why.contains(QString::number(place) + u" 番目の項目が空です"_s)) << why.toStdString();
+    }
+    EXPECT_TRUE(rfpro::Shape::Parse(u"quinella=2x5,"_s, nullptr));
 }
 
 // A run shares its array: a part of it sees the elements where they are.

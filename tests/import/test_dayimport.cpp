@@ -19,7 +19,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using rfpro::test::DayImportTest;
@@ -181,6 +183,66 @@ TEST_F(DayImportTest, TheCommandLineImportTellsByItsExitCodeWhetherEverythingWas
         EXPECT_EQ(rfproCommand.exitCode(), c.exitCode) << errors.toStdString();
         EXPECT_TRUE(errors.contains(QString::fromUtf16(c.named))) << errors.toStdString();
         EXPECT_FALSE(QFile::exists(m_folder.root() + u"/app/evil.txt"_s));
+    }
+}
+
+// A member the archives lack, or one that holds nothing, is named and the day counts as
+// incomplete (exit 3); the file an earlier import left in "dat" never stands in for it, so
+// none of the previous day's rows show under the new day.
+TEST_F(DayImportTest, AMissingOrEmptyMemberIsNamedAndNothingOfThePreviousDayStandsInForIt)
+{
+    using rfpro::sample::SampleFiles;
+    const SampleFiles previous = rfpro::sample::MakeSampleDay({.seed = 7});
+    const SampleFiles day = rfpro::sample::MakeSampleDay({});
+    const struct
+    {
+        const char* name;
+        QByteArray SampleFiles::*data;
+        std::vector<const char16_t*> tables; // what the member fills
+    } members[] = {
+        {"qdr_den1.rx2", &SampleFiles::races, {u"W_DEN1", u"T_kaisaiti", u"T_kaisaibiM"}},
+        {"qdr_den2.rx2", &SampleFiles::runners, {u"W_DEN2"}},
+        {"qdr_uma.rx2", &SampleFiles::horses, {u"W_UMA", u"W_SEI2"}},
+        {"QDR_ODS.rx2", &SampleFiles::odds, {u"K_odds", u"K_oddsUmaYoso"}},
+    };
+    // Both archives of a day, `left` out or emptied when given.
+    const auto writeArchives = [&](const SampleFiles& files, const char* left, bool empty) {
+        std::vector<rfpro::test::LzhMember> races;
+        std::vector<rfpro::test::LzhMember> odds;
+        for (const auto& m : members) {
+            if (left && std::strcmp(m.name, left) == 0 && !empty)
+                continue;
+            const QByteArray data = left && std::strcmp(m.name, left) == 0 ? QByteArray() : files.*m.data;
+            (m.data == &SampleFiles::odds ? odds : races).push_back({.name = m.name, .data = data});
+        }
+        return writeFile(archives() + u"hb020105.LZH"_s, rfpro::test::LzhArchive(races))
+            && writeFile(archives() + u"j020105.LZH"_s, rfpro::test::LzhArchive(odds));
+    };
+
+    for (const auto& m : members) {
+        for (const bool empty : {false, true}) {
+            SCOPED_TRACE(std::string(m.name) + (empty ? " empty" : " missing"));
+            ASSERT_TRUE(writeArchives(previous, nullptr, false));
+            {
+                rfpro::test::RecordingSink quiet;
+                ASSERT_EQ(rfpro::ImportDay(u"hb020105.LZH"_s, rfpro::NoProgress()), rfpro::DayImportResult::Imported);
+            }
+            for (const char16_t* table : m.tables)
+                ASSERT_GT(count(u"SELECT count(*) FROM "_s + QString::fromUtf16(table)), 0);
+
+            ASSERT_TRUE(writeArchives(day, m.name, empty));
+            rfpro::test::RecordingSink sink;
+            QStringList incomplete;
+            const auto result = rfpro::ImportDay(u"hb020105.LZH"_s, rfpro::NoProgress(), &incomplete);
+            EXPECT_EQ(rfpro::DayImportExitCode(result), 3);
+            const QString named = QString::fromLatin1(m.name) + (empty ? u"（空です）"_s : u"（見つかりません）"_s);
+            EXPECT_EQ(incomplete, QStringList{named});
+            EXPECT_TRUE(sink.texts.join(u'\n').contains(u"（"_s + QString::fromLatin1(m.name) + u"）が"_s))
+                << sink.texts.join(u'\n').toStdString();
+            for (const char16_t* table : m.tables)
+                EXPECT_EQ(count(u"SELECT count(*) FROM "_s + QString::fromUtf16(table)), 0) << QString::fromUtf16(table).toStdString();
+            EXPECT_EQ(QFile::exists(rfpro::gAppPath + u"dat/"_s + QString::fromLatin1(m.name)), empty);
+        }
     }
 }
 

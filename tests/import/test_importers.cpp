@@ -197,16 +197,17 @@ TEST_F(ImportTest, EntryFileStoresRunnersWithRatingRuleTrainingLinesAndProgress)
     EXPECT_EQ(r.field(u"RATING"_s).toString(), u" 85"_s);
 }
 
-TEST_F(ImportTest, EmptyEntryFileLeavesTheStatusAlone)
+// A day always has runners: an empty entry file is a member lost on the way, and said so.
+TEST_F(ImportTest, EmptyOrMissingEntryFileIsToldAndLeavesTheStatusAlone)
 {
     rfpro::test::WriteRecords(dat(u"qdr_den2.rx2"_s), {});
     ProgressLog log;
-    EXPECT_EQ(rfpro::LoadDen2File(log), ImportOutcome::Imported);
+    EXPECT_EQ(rfpro::LoadDen2File(log), ImportOutcome::Empty);
     EXPECT_TRUE(log.statuses.isEmpty());
-    EXPECT_TRUE(m_sink.texts.isEmpty());
+    EXPECT_EQ(m_sink.texts, QStringList{u"出馬表（qdr_den2.rx2）が空です。"_s});
     QFile::remove(dat(u"qdr_den2.rx2"_s));
     EXPECT_EQ(rfpro::LoadDen2File(log), ImportOutcome::Missing);
-    EXPECT_EQ(m_sink.texts, QStringList{u"出馬表（qdr_den2.rx2）が見つかりません。"_s});
+    EXPECT_EQ(m_sink.texts.last(), u"出馬表（qdr_den2.rx2）が見つかりません。"_s);
 }
 
 // ---------------------------------------------------------------- horse file

@@ -1,9 +1,11 @@
 // `rfpro import` of the largest day killed (SIGKILL) at moments spread over every step of its
-// run: extraction, compaction, each importer and the ranking. After every kill the databases
-// must open with their key and pass their integrity check, the user's marks and the history of
-// earlier days must all be there, no half-written file may wait where the next start would
-// read it, and the next import must succeed and leave the same tables as an import that was
-// never interrupted.
+// run: extraction, each importer, the ranking, the recording in the history and the compaction.
+// Every kill starts from another day imported before. After every kill the databases must open
+// with their key and pass their integrity check, the user's marks must all be there, no
+// half-written file may wait where the next start would read it, `rfpro show` must print
+// either the previous day or the new day complete (never a mix, never a day without its
+// figures), `rfpro history --races` must have the new day only if it shows, and the next
+// import must succeed and leave the same tables as an import that was never interrupted.
 
 #include "core/settings.h"
 #include "db/database.h"
@@ -41,16 +43,19 @@ struct Step
 };
 constexpr Step kSteps[] = {
     {"start", nullptr},
-    {"extraction and compaction", u"解凍中！！"},
+    {"extraction", u"解凍中！！"},
     {"races and entries", u"出馬表　読込み中！！"},
     {"horses", u"競走馬　読込み中！！"},
     {"odds", u"予想オッズ　読込み中！！"},
     {"ranking", u"ランキング作成中"},
+    {"recording in the history", u"成績・収支に記録中"},
+    {"compaction", u"データベース最適化中"},
 };
+// The first step after the day's tables are committed.
+constexpr int kRecordingStep = 6;
 constexpr int kStepCount = int(std::size(kSteps));
 
-// The tables an import writes or empties, and the user's marks; a column list where a
-// column changes by itself (the time a day was recorded).
+// The tables an import writes or empties, and the user's marks.
 struct Compared
 {
     const char16_t* table;
@@ -60,9 +65,20 @@ constexpr Compared kTables[] = {
     {u"T_kaisaiti"}, {u"T_kaisaibiM"}, {u"W_DEN1"},     {u"W_DEN2"},    {u"W_UMA"},        {u"W_SEI2"},
     {u"K_odds"},     {u"K_oddsUmaYoso"}, {u"K_odds3Uma"}, {u"K_oddsUma"}, {u"K_oddsUmaTan"}, {u"MY_data"},
 };
-// The history of the suggestions, which each import extends by its day.
-constexpr Compared kHistoryTables[] = {{u"H_days", u"ymd"}, {u"H_races"}, {u"H_runners"}};
 const QStringList kRecordFiles = {u"qdr_den1.rx2"_s, u"qdr_den2.rx2"_s, u"qdr_uma.rx2"_s, u"QDR_ODS.rx2"_s};
+// The day killed (the largest) and the day imported before every kill (a day of the sample season).
+const QString kNewDay = u"hb020105.LZH"_s;
+const QString kPreviousDay = u"hb020106.LZH"_s;
+// What the user is shown: three races of venues both days hold, and the history of both days.
+const QList<QStringList> kShown = {
+    {u"show"_s, u"中山"_s, u"1"_s},
+    {u"show"_s, u"京都"_s, u"11"_s},
+    {u"show"_s, u"小倉"_s, u"11"_s},
+};
+const QList<QStringList> kHistoryShown = {
+    {u"history"_s, u"--races"_s, u"20020105"_s},
+    {u"history"_s, u"--races"_s, u"20020106"_s},
+};
 
 // The tables that differ between the open database and the reference one attached to it as
 // "ref": rows of one that the other lacks, either way.
@@ -121,33 +137,50 @@ public:
         m_env.insert(u"XDG_CONFIG_HOME"_s, m_dir.filePath(u"config"_s));
     }
 
-    // The supplied database with the user's marks, and the largest day's two archives.
+    // The supplied database with the user's marks, the largest day's two archives and the
+    // previous day's, which is imported: the state every run starts from.
     void prepare()
     {
         ASSERT_TRUE(m_dir.isValid());
         const QString archives = m_app + u"翠馬路データ/"_s;
         ASSERT_TRUE(QDir().mkpath(archives));
         ASSERT_TRUE(QDir().mkpath(m_dir.filePath(u"check"_s)));
+        ASSERT_TRUE(QDir().mkpath(m_dir.filePath(u"before"_s)));
         ASSERT_TRUE(QFile::copy(QStringLiteral(RFPRO_SUPPLIED_DB), database()));
         for (const QString& name : {u"hb020105.LZH"_s, u"j020105.LZH"_s})
             ASSERT_TRUE(QFile::copy(QStringLiteral(RFPRO_SAMPLE_DIR) + u"/maximal/"_s + name, archives + name));
-        auto db = open(database());
-        db->execute(u"DELETE FROM MY_data"_s);
-        for (int n = 1; n <= 40; ++n) {
-            db->execute(u"INSERT INTO MY_data(区分, CODE, 名称, ランク, ポイント) VALUES(?, ?, ?, ?, ?)"_s,
-                        {QVariant(1 + n % 4), QString::number(1000000 + n), QString(u"印"_s + QString::number(n)),
-                         QVariant(1 + n % 4), QVariant(n)});
+        for (const QString& name : {u"hb020106.LZH"_s, u"j020106.LZH"_s})
+            ASSERT_TRUE(QFile::copy(QStringLiteral(RFPRO_SAMPLE_DIR) + u"/season/"_s + name, archives + name));
+        {
+            auto db = open(database());
+            db->execute(u"DELETE FROM MY_data"_s);
+            for (int n = 1; n <= 40; ++n) {
+                db->execute(u"INSERT INTO MY_data(区分, CODE, 名称, ランク, ポイント) VALUES(?, ?, ?, ?, ?)"_s,
+                            {QVariant(1 + n % 4), QString::number(1000000 + n), QString(u"印"_s + QString::number(n)),
+                             QVariant(1 + n % 4), QVariant(n)});
+            }
+            m_marks = marks(*db);
         }
-        m_marks = marks(*db);
+        int exitCode = -1;
+        QString errors;
+        run(kPreviousDay, -1, 0, nullptr, &exitCode, &errors);
+        ASSERT_EQ(exitCode, 0) << errors.toStdString();
+        for (const QString& name : kRecordFiles)
+            m_previousRecordFiles[name] = ReadFile(m_app + u"dat/"_s + name);
+        for (const QString& file : {database(), historyFile()})
+            ASSERT_TRUE(QFile::copy(file, saved(file)));
+        m_previousShown = shown(kShown);
+        m_previousHistory = shown(kHistoryShown);
     }
 
     // An import that runs through: the tables every later import must give, the record files
-    // of the day, and the times of the steps.
+    // of the day, what it shows, and the times of the steps.
     void reference(std::vector<double>* times)
     {
+        restore();
         int exitCode = -1;
         QString errors;
-        ASSERT_EQ(run(-1, 0, times, &exitCode, &errors), -1);
+        ASSERT_EQ(run(kNewDay, -1, 0, times, &exitCode, &errors), -1);
         ASSERT_EQ(exitCode, 0) << errors.toStdString();
         ASSERT_EQ(int(times->size()), kStepCount + 1) << errors.toStdString();
         {
@@ -156,51 +189,54 @@ public:
         }
         QFile::remove(reference());
         ASSERT_TRUE(QFile::copy(database(), reference()));
-        {
-            // An earlier day in the history, which no import of this day may touch.
-            auto history = open(historyFile());
-            history->execScript(
-                uR"(INSERT INTO H_days(ymd, recorded) VALUES('20011229', '2001-12-29T18:00:00');
-                    INSERT INTO H_races SELECT '20011229', basyo, rno, RACECD, TOKU15, JYOKEN1, TOSU, パターン, HASOU,
-                        venueRaces, ranked, kaime, quinella, trio, exacta, trifecta FROM H_races WHERE ymd = '20020105';
-                    INSERT INTO H_runners SELECT '20011229', basyo, rno, umaban, KBAMEI, 総合率, 総合順位, WP, WP順位,
-                        人気順位, odds FROM H_runners WHERE ymd = '20020105';)"_s);
-            ASSERT_EQ(history->snapshot(u"SELECT count(*) FROM H_races"_s).field(0).toInt(), 72);
-        }
-        QFile::remove(historyReference());
-        ASSERT_TRUE(QFile::copy(historyFile(), historyReference()));
         for (const QString& name : kRecordFiles)
             m_recordFiles[name] = ReadFile(m_app + u"dat/"_s + name);
+        m_newShown = shown(kShown);
+        m_newHistory = shown(kHistoryShown);
+        // Both days must be told apart, every race shown, and the new day be in the history.
+        for (qsizetype i = 0; i < kShown.size(); ++i) {
+            ASSERT_NE(m_newShown[i], m_previousShown[i]) << kShown[i].join(u' ').toStdString();
+            ASSERT_TRUE(m_newShown[i].startsWith(u"0\n"_s)) << m_newShown[i].toStdString();
+            ASSERT_TRUE(m_previousShown[i].startsWith(u"0\n"_s)) << m_previousShown[i].toStdString();
+        }
+        ASSERT_NE(m_newHistory[0], m_previousHistory[0]);
+        ASSERT_EQ(m_newHistory[1], m_previousHistory[1]);
     }
     // The tables of the uninterrupted import.
     QString reference() const { return m_dir.filePath(u"reference.mdb"_s); }
-    QString historyReference() const { return m_dir.filePath(u"history.mdb"_s); }
 
-    // The tables in which this lane's reference differs from another's.
+    // The tables in which this lane's reference differs from another's, and whether both show the same.
     QStringList differingFrom(const Lane& other) const
     {
         auto db = open(reference());
         attachReference(*db, other.reference());
-        auto history = open(historyReference());
-        attachReference(*history, other.historyReference());
-        return DifferingTables(*db, kTables) + DifferingTables(*history, kHistoryTables);
+        QStringList differing = DifferingTables(*db, kTables);
+        if (m_newShown != other.m_newShown || m_newHistory != other.m_newHistory)
+            differing << u"what they show"_s;
+        return differing;
     }
 
-    // Each planned kill, then the checks of the state it left and of the next import.
+    // Each planned kill from the previous day, then the checks of the state it left, of what
+    // the user is shown, and of the next import.
     std::vector<KillResult> killAll(const std::vector<Kill>& plan)
     {
         std::vector<KillResult> results;
         for (const Kill& planned : plan) {
             // A step that ran faster than in the first run may end before the moment: try earlier.
             int killedIn = -1;
-            for (double after = planned.afterMs; killedIn < 0 && after >= 1; after /= 3)
-                killedIn = run(planned.step, after);
+            for (double after = planned.afterMs; killedIn < 0 && after >= 1; after /= 3) {
+                restore();
+                if (::testing::Test::HasFatalFailure())
+                    return results;
+                killedIn = run(kNewDay, planned.step, after);
+            }
             const std::string what = std::string("kill planned in ") + kSteps[planned.step].name + " after "
                 + std::to_string(int(planned.afterMs)) + " ms, landed in "
                 + (killedIn >= 0 ? kSteps[killedIn].name : "no run (the import ended first)");
             results.push_back({what, killedIn});
             try {
                 expectStateAfterKill(what.c_str());
+                expectShownAfterKill(what.c_str(), killedIn);
                 expectNextImportWhole(what.c_str());
             } catch (const rfpro::db::Error& e) {
                 ADD_FAILURE() << what << ": " << e.message().toStdString();
@@ -215,6 +251,7 @@ public:
 private:
     QString database() const { return m_app + u"rfioPro.mdb"_s; }
     QString historyFile() const { return m_app + u"rfioHistory.mdb"_s; }
+    QString saved(const QString& file) const { return m_dir.filePath(u"before/"_s + QFileInfo(file).fileName()); }
     std::unique_ptr<rfpro::db::Database> open(const QString& path) const
     {
         return rfpro::db::Database::open(path, m_password);
@@ -235,20 +272,52 @@ private:
         return rows;
     }
 
-    // One run of the import. With a kill step, the process is killed that long after its
-    // step's line appears (after its start for the first step); returns the step it was in
+    // Puts back the state after the previous day's import: the databases without journals,
+    // and that day's record files in "dat".
+    void restore()
+    {
+        for (const QString& file : {database(), historyFile()}) {
+            QFile::remove(file + u"-journal"_s);
+            QFile::remove(file);
+            ASSERT_TRUE(QFile::copy(saved(file), file));
+        }
+        QDir dat(m_app + u"dat"_s);
+        for (const QString& entry : Entries(dat.path()))
+            ASSERT_TRUE(QFile::remove(dat.filePath(entry)));
+        for (auto it = m_previousRecordFiles.cbegin(); it != m_previousRecordFiles.cend(); ++it) {
+            QFile file(dat.filePath(it.key()));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(it.value()) == it.value().size());
+        }
+    }
+
+    // What each command prints: its exit code on the first line, then its standard output.
+    QStringList shown(const QList<QStringList>& commands) const
+    {
+        QStringList outputs;
+        for (const QStringList& command : commands) {
+            QProcess process;
+            process.setProcessEnvironment(m_env);
+            process.start(QStringLiteral(RFPRO_PROGRAM), command + QStringList{u"--app-dir"_s, m_app});
+            const bool finished = process.waitForFinished(60000);
+            outputs << QString::number(finished && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1)
+                    + u'\n' + QString::fromUtf8(process.readAllStandardOutput());
+        }
+        return outputs;
+    }
+
+    // One run of the import of a day. With a kill step, the process is killed that long after
+    // its step's line appears (after its start for the first step); returns the step it was in
     // when it died, or -1 when it ended first. `stepTimes` gets when each step's line came,
     // and the end.
-    int run(int killStep, double killAfterMs, std::vector<double>* stepTimes = nullptr, int* exitCode = nullptr,
-            QString* errors = nullptr)
+    int run(const QString& day, int killStep, double killAfterMs, std::vector<double>* stepTimes = nullptr,
+            int* exitCode = nullptr, QString* errors = nullptr)
     {
         QProcess process;
         process.setProcessEnvironment(m_env);
         process.setReadChannel(QProcess::StandardError);
         QElapsedTimer clock;
         clock.start();
-        process.start(QStringLiteral(RFPRO_PROGRAM),
-                      {u"import"_s, u"hb020105.LZH"_s, u"--points"_s, u"--app-dir"_s, m_app});
+        process.start(QStringLiteral(RFPRO_PROGRAM), {u"import"_s, day, u"--points"_s, u"--app-dir"_s, m_app});
         if (!process.waitForStarted(30000))
             return -1;
         QByteArray seen;
@@ -301,15 +370,14 @@ private:
         return killedIn;
     }
 
-    // What a kill may leave: the database (with its journal), a temporary copy that the next
-    // compaction deletes first, and in "dat" whole record files of the day or temporary
-    // members that the next extraction removes. Never a record file cut short.
+    // What a kill may leave: the databases (with their journals), and in "dat" whole record
+    // files of either day or temporary members that the next extraction removes. Never a
+    // record file cut short.
     void expectStateAfterKill(const char* when)
     {
         SCOPED_TRACE(when);
-        const QStringList allowed = {u"dat"_s,         u"rfioHistory.mdb"_s,     u"rfioHistory.mdb-journal"_s,
-                                     u"rfioPro.mdb"_s, u"rfioPro.mdb-journal"_s, u"rfioTMP.mdb"_s,
-                                     u"rfioTMP.mdb-journal"_s, u"翠馬路データ"_s};
+        const QStringList allowed = {u"dat"_s, u"rfioHistory.mdb"_s, u"rfioHistory.mdb-journal"_s, u"rfioPro.mdb"_s,
+                                     u"rfioPro.mdb-journal"_s, u"翠馬路データ"_s};
         const QStringList entries = Entries(m_app);
         for (const QString& entry : entries)
             EXPECT_TRUE(allowed.contains(entry)) << entry.toStdString();
@@ -318,7 +386,8 @@ private:
             if (entry.startsWith(u".lzh-"_s) && entry.endsWith(u".part"_s))
                 continue;
             ASSERT_TRUE(m_recordFiles.contains(entry)) << entry.toStdString();
-            EXPECT_EQ(ReadFile(m_app + u"dat/"_s + entry), m_recordFiles[entry]) << entry.toStdString();
+            const QByteArray bytes = ReadFile(m_app + u"dat/"_s + entry);
+            EXPECT_TRUE(bytes == m_recordFiles[entry] || bytes == m_previousRecordFiles[entry]) << entry.toStdString();
         }
 
         // The databases as the next start finds them, opened in copies so that the program
@@ -336,31 +405,46 @@ private:
         };
         auto db = checkCopy(database());
         EXPECT_EQ(marks(*db), m_marks);
-        // The history holds the earlier day and this one, whether the kill came before or after
-        // this run recorded it.
-        auto history = checkCopy(historyFile());
-        attachReference(*history, historyReference());
-        EXPECT_EQ(DifferingTables(*history, kHistoryTables), QStringList());
+        checkCopy(historyFile());
+    }
+
+    // What the user sees after the kill: the previous day or the new one, whole; the new day
+    // in the history only when it shows (and, once it shows, also when the kill came after
+    // its tables were committed but before the history had it).
+    void expectShownAfterKill(const char* when, int killedIn)
+    {
+        SCOPED_TRACE(when);
+        const QStringList races = shown(kShown);
+        const bool previous = races == m_previousShown;
+        EXPECT_TRUE(previous || races == m_newShown) << races.join(u"\n----\n"_s).toStdString();
+        const QStringList history = shown(kHistoryShown);
+        EXPECT_EQ(history[1], m_previousHistory[1]);
+        if (previous)
+            EXPECT_EQ(history[0], m_previousHistory[0]) << history[0].toStdString();
+        else if (killedIn < kRecordingStep)
+            EXPECT_EQ(history[0], m_newHistory[0]) << history[0].toStdString();
+        else
+            EXPECT_TRUE(history[0] == m_newHistory[0] || history[0] == m_previousHistory[0]) << history[0].toStdString();
     }
 
     // The import that follows a kill: it succeeds, leaves nothing temporary behind and gives
-    // the tables of an import that ran through.
+    // the tables of an import that ran through, and the history shows both days.
     void expectNextImportWhole(const char* when)
     {
         SCOPED_TRACE(when);
         int exitCode = -1;
         QString errors;
-        run(-1, 0, nullptr, &exitCode, &errors);
+        run(kNewDay, -1, 0, nullptr, &exitCode, &errors);
         ASSERT_EQ(exitCode, 0) << errors.toStdString();
         EXPECT_EQ(Entries(m_app), (QStringList{u"dat"_s, u"rfioHistory.mdb"_s, u"rfioPro.mdb"_s, u"翠馬路データ"_s}));
         EXPECT_EQ(Entries(m_app + u"dat"_s), QStringList(m_recordFiles.keys()));
-        auto db = open(database());
-        EXPECT_EQ(db->snapshot(u"PRAGMA integrity_check"_s).field(0).toString(), u"ok"_s);
-        attachReference(*db, reference());
-        EXPECT_EQ(DifferingTables(*db, kTables), QStringList());
-        auto history = open(historyFile());
-        attachReference(*history, historyReference());
-        EXPECT_EQ(DifferingTables(*history, kHistoryTables), QStringList());
+        {
+            auto db = open(database());
+            EXPECT_EQ(db->snapshot(u"PRAGMA integrity_check"_s).field(0).toString(), u"ok"_s);
+            attachReference(*db, reference());
+            EXPECT_EQ(DifferingTables(*db, kTables), QStringList());
+        }
+        EXPECT_EQ(shown(kHistoryShown), m_newHistory);
     }
 
     QTemporaryDir m_dir;
@@ -369,14 +453,20 @@ private:
     QProcessEnvironment m_env;
     QStringList m_marks;
     QMap<QString, QByteArray> m_recordFiles;
+    QMap<QString, QByteArray> m_previousRecordFiles;
+    QStringList m_previousShown;
+    QStringList m_newShown;
+    QStringList m_previousHistory;
+    QStringList m_newHistory;
 };
 
-TEST(ImportKill, AKillAtAnyMomentLosesNothingAndTheNextImportMendsAll)
+TEST(ImportKill, AKillAtAnyMomentShowsTheOldDayOrTheNewDayWholeAndTheNextImportMendsAll)
 {
     const QString password = QString::fromUtf16(rfpro::kDefaultDatabasePassword);
     Lane first(password);
     Lane second(password);
     first.prepare();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
     second.prepare();
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
 

@@ -6,6 +6,8 @@
 #include "ui/main/navigation.h"
 #include "ui/print/cardfill.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
 using namespace Qt::StringLiterals;
@@ -15,7 +17,8 @@ namespace rfpro {
 namespace {
 
 const char kUsage[] = "usage: rfpro print VENUE RACE --pdf FILE [--paper A4|B4|A3]   (RACE 1 to 12)\n"
-                      "       rfpro print --day --pdf FILE [--paper A4|B4|A3]\n";
+                      "       rfpro print --day --pdf FILE [--paper A4|B4|A3]\n"
+                      "       FILE - writes the PDF to standard output\n";
 
 } // namespace
 
@@ -37,6 +40,17 @@ int RunPrintCommand(const PrintRequest& request, QTextStream& err)
             return 2;
         }
         paper = *chosen;
+    }
+
+    // The file is written beside its target and renamed over it: a device, a FIFO or a folder
+    // of that name would be replaced, never written to.
+    const bool toStandardOutput = request.pdf == u"-";
+    const QFileInfo target(request.pdf);
+    if (!toStandardOutput && target.exists() && !target.isFile()) {
+        err << u"rfpro print: PDFファイル「"_s << request.pdf
+            << u"」は通常のファイルではありません（フォルダ、デバイス、FIFO など）。PDFは通常のファイルか、"
+               u"- で標準出力に書き出します。\n"_s;
+        return 1;
     }
 
     try {
@@ -62,9 +76,19 @@ int RunPrintCommand(const PrintRequest& request, QTextStream& err)
         // The cards are read in one transaction: the store then locks its file once, not for
         // every query of every card.
         db::Transaction reading(*gDb);
-        const bool written = WriteCardPdf(
-            request.pdf, int(races.size()), [&races](int k) { return ReadCardRace(races[std::size_t(k)]); }, paper,
-            title, &error);
+        const auto race = [&races](int k) { return ReadCardRace(races[std::size_t(k)]); };
+        bool written = false;
+        if (toStandardOutput) {
+            // Whole or not at all: a reader of the pipe never gets half a PDF.
+            const QByteArray pdf = CardPdfBytes(int(races.size()), race, paper, title);
+            QFile out;
+            written = !pdf.isEmpty() && out.open(stdout, QIODevice::WriteOnly) && out.write(pdf) == pdf.size()
+                && out.flush();
+            if (!written)
+                error = u"PDFを標準出力に書き出せません（"_s + out.errorString() + u"）。"_s;
+        } else {
+            written = WriteCardPdf(request.pdf, int(races.size()), race, paper, title, &error);
+        }
         reading.commit();
         if (!written) {
             err << "rfpro print: " << error << '\n';

@@ -97,12 +97,14 @@ TEST_F(DayImportTest, TheConfirmationAsksWithJapaneseButtons)
     EXPECT_EQ(count(u"SELECT count(*) FROM W_DEN1"_s), 0); // いいえ: nothing imported
 }
 
-TEST_F(DayImportTest, AFailedCompactionIsReportedAndLeavesTheDatabaseAndTheWindow)
+// Compaction comes after the day is in: one that fails is reported as such, and the day is
+// shown all the same.
+TEST_F(DayImportTest, AFailedCompactionIsReportedAndTheImportedDayStays)
 {
     supplySampleArchives();
     rfpro::gDb->execute(u"INSERT INTO MY_data(区分, CODE, ランク, ポイント) VALUES(1, 'H', 1, 5)"_s);
-    // A read left in the middle on the program's own connection: the odds can still be emptied,
-    // but the database cannot be rebuilt under it.
+    // A read left in the middle on the program's own connection: the day can be written, but
+    // the database cannot be rebuilt under it.
     rfpro::db::Statement reading(*rfpro::gDb, u"SELECT * FROM MY_data"_s);
     ASSERT_TRUE(reading.step());
     rfpro::DataSiji_frm window;
@@ -110,11 +112,13 @@ TEST_F(DayImportTest, AFailedCompactionIsReportedAndLeavesTheDatabaseAndTheWindo
     rfpro::test::RecordingSink yes(rfpro::MsgAnswer::Yes);
     window.Spread1_Click(1, 1);
     ASSERT_EQ(yes.texts.size(), 2);
-    EXPECT_TRUE(yes.texts[1].contains(u"データベースの最適化"_s)) << yes.texts[1].toStdString();
-    EXPECT_NE(window.result(), QDialog::Accepted);
-    EXPECT_FALSE(rfpro::gNeedReload);
+    EXPECT_TRUE(yes.texts[1].startsWith(u"開催日のデータは読み込みました。\nデータベースの最適化に失敗しました。"_s))
+        << yes.texts[1].toStdString();
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_TRUE(rfpro::gNeedReload);
     ASSERT_TRUE(rfpro::gDb);
     EXPECT_EQ(count(u"SELECT count(*) FROM MY_data"_s), 1);
+    EXPECT_GT(count(u"SELECT count(*) FROM W_DEN2 WHERE WP > 0"_s), 0);
 }
 
 // What the catalogue looks like under the desktop language this program was started with: its

@@ -1,6 +1,7 @@
 // `rfpro print` on the imported sample day: the whole day's PDF has a page per race in venue
 // and race order, and pdftotext finds every runner's name, jockey and mark in its column, from
-// the right in horse-number order; the paper setting; refusals of bad arguments and paths.
+// the right in horse-number order; the paper setting; refusals of bad arguments and paths;
+// standard output.
 
 #include "core/appstate.h"
 #include "db/store.h"
@@ -18,6 +19,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 using namespace Qt::StringLiterals;
 
@@ -79,6 +83,7 @@ protected:
         if (!program.waitForFinished(120000))
             return -1;
         s_errors = QString::fromUtf8(program.readAllStandardError());
+        s_output = program.readAllStandardOutput();
         return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
     }
 
@@ -117,10 +122,12 @@ protected:
 
     static std::unique_ptr<rfpro::test::AppFolder> s_folder;
     static QString s_errors;
+    static QByteArray s_output;
 };
 
 std::unique_ptr<rfpro::test::AppFolder> PrintDayTest::s_folder;
 QString PrintDayTest::s_errors;
+QByteArray PrintDayTest::s_output;
 
 TEST_F(PrintDayTest, EveryRaceOnItsPageWithEachRunnerInItsColumnFromTheRight)
 {
@@ -243,6 +250,56 @@ TEST_F(PrintDayTest, BadArgumentsAndUnwritablePathsAreRefusedAndLeaveNoFile)
     EXPECT_EQ(print({u"京都"_s, u"1"_s, u"--pdf"_s, folder}), 1);
     EXPECT_TRUE(s_errors.contains(u"PDFファイル「"_s + folder)) << s_errors.toStdString();
     EXPECT_TRUE(QDir(folder).isEmpty());
+}
+
+// The PDF is written beside its target and renamed over it: anything there that is not a
+// regular file (a FIFO, a device node, a link to one) is refused and stays what it was.
+TEST_F(PrintDayTest, TargetsThatAreNotRegularFilesAreRefusedAndADashWritesToStandardOutput)
+{
+    struct Target
+    {
+        const char* what;
+        QString path;
+        bool made;
+    };
+    const QString fifo = s_folder->root() + u"/fifo.pdf"_s;
+    const QString device = s_folder->root() + u"/device.pdf"_s;
+    const QString link = s_folder->root() + u"/link.pdf"_s;
+    const Target targets[] = {
+        {"a FIFO", fifo, ::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0},
+        // A device node can only be made as root; the link to one stands in for it otherwise.
+        {"a device node", device, ::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0600, makedev(1, 3)) == 0},
+        {"a link to a device", link, QFile::link(u"/dev/null"_s, link)},
+    };
+    for (const Target& t : targets) {
+        if (!t.made)
+            continue;
+        SCOPED_TRACE(t.what);
+        struct stat before{};
+        ASSERT_EQ(::lstat(QFile::encodeName(t.path).constData(), &before), 0);
+        EXPECT_EQ(print({u"京都"_s, u"1"_s, u"--pdf"_s, t.path}), 1);
+        EXPECT_TRUE(s_errors.contains(u"PDFファイル「"_s + t.path + u"」は通常のファイルではありません"_s))
+            << s_errors.toStdString();
+        struct stat after{};
+        ASSERT_EQ(::lstat(QFile::encodeName(t.path).constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+    }
+    EXPECT_TRUE(targets[0].made);
+
+    // "-": the whole PDF on standard output and nothing else there.
+    ASSERT_EQ(print({u"京都"_s, u"11"_s, u"--pdf"_s, u"-"_s}), 0) << s_errors.toStdString();
+    EXPECT_FALSE(QFile::exists(s_folder->root() + u"/-"_s));
+    EXPECT_TRUE(s_output.startsWith("%PDF-")) << s_output.left(40).toStdString();
+    EXPECT_TRUE(s_output.trimmed().endsWith("%%EOF"));
+    const QString piped = s_folder->root() + u"/piped.pdf"_s;
+    QFile file(piped);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(s_output);
+    file.close();
+    const std::vector<rfpro::test::PdfPage> pages = rfpro::test::ReadPdfWords(piped);
+    ASSERT_EQ(pages.size(), std::size_t(1));
+    EXPECT_TRUE(pages[0].textIn(rfpro::LayOutCard(16).raceBox).contains(u"京都11R"_s));
 }
 
 } // namespace
