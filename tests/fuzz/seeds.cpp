@@ -9,7 +9,9 @@
 #include "core/appstate.h"
 #include "core/messages.h"
 #include "db/store.h"
+#include "history/summary.h"
 #include "import/importers.h"
+#include "rating/kaime.h"
 #include "sampleday/sampleday.h"
 
 #include <QDir>
@@ -266,6 +268,44 @@ void ArchiveSeeds(Seeds& seeds, const sample::SampleFiles& day, const QString& s
     }
 }
 
+// A recorded day's blob as the history keeps it, and races' formations' text rows ('K' first).
+void HistorySeeds(Seeds& seeds)
+{
+    std::vector<HistoryRace> races;
+    for (int rno = 1; rno <= 12; ++rno) {
+        HistoryRace race;
+        race.ymd = u"20020105"_s;
+        race.basyo = rno % 2 ? u"中山"_s : u"京都"_s;
+        race.rno = rno;
+        race.raceCode = u"0620020101"_s + QString::number(rno).rightJustified(2, u'0');
+        race.name = u"サンプル"_s;
+        race.raceClass = rno == 3 ? u"00001"_s : u"00010"_s;
+        race.runners = 5 + rno;
+        race.pattern = rno % 3 == 0 ? 0 : 1 + 2 * (rno % 2);
+        race.start = u"1010"_s;
+        race.venueRaces = 12;
+        for (int i = 0; i < race.runners; ++i)
+            race.ranked[std::size_t(i)] = (i + rno) % race.runners + 1;
+        const auto rows = SelectionRows(race.ranked, race.raceClass, rno, 9);
+        race.lines = LinesFromKaime(rows);
+        seeds.write(u"history"_s, u"kaime-"_s + QString::number(rno),
+                    "K" + QStringList(rows.begin(), rows.end()).join(u'\n').toUtf8());
+        races.push_back(race);
+    }
+    std::vector<RaceResult> results(races.size());
+    results[1].settled = true;
+    results[1].winners = {3, 0, 0};
+    results[1].firstThree = {3, 5, 1};
+    results[1].bets[0].sold = true;
+    results[4].settled = true;
+    results[4].winners = {2, 7, 0};
+    results[4].bets[1].malformed = true;
+    std::vector<RaceOutcome> outcomes(races.size());
+    seeds.write(u"history"_s, u"day"_s,
+                "D" + EncodeDay(races.data(), results.data(), outcomes.data(), races.size(), {u"馬連の組番を読めません"_s}));
+    seeds.write(u"history"_s, u"empty-day"_s, "D" + EncodeDay(nullptr, nullptr, nullptr, 0, {}));
+}
+
 // Formation shapes as `rfpro history --shape` takes them, and ones it refuses.
 void ShapeSeeds(Seeds& seeds)
 {
@@ -316,6 +356,7 @@ int main(int argc, char** argv)
         ImportSeeds(seeds, day);
         ArchiveSeeds(seeds, day, QString::fromLocal8Bit(argv[2]));
         ShapeSeeds(seeds);
+        HistorySeeds(seeds);
         SettingsSeeds(seeds);
 
         // The service's pages are made from the day as the store holds it once imported.

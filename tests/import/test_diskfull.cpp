@@ -239,6 +239,63 @@ TEST_F(DiskFullTest, AnImportWithoutRoomLeavesThePreviousDayOrBringsTheNewOneWho
     // The sizes reach from failing at once to enough room.
     EXPECT_GT(failed, 0);
     EXPECT_GT(whole, 0);
+
+    // The steps after the day's tables need less room than the tables' transaction had, so the
+    // sizes above never starve them; the disk is filled up by another writer as each begins.
+    const struct
+    {
+        const char16_t* line; // the step's progress line
+        const char16_t* says; // what the message then starts with
+    } afterwards[] = {
+        {u"成績・収支に記録中", u"成績・収支の記録に失敗しました。取り込んだ日のデータはそのまま使えます。"},
+        {u"データベース最適化中", u"開催日のデータは読み込みました。\nデータベースの最適化に失敗しました。"},
+    };
+    for (const auto& step : afterwards) {
+        SCOPED_TRACE(QString::fromUtf16(step.line).toStdString());
+        SmallDisk disk(mountPoint, used + 2 * enough);
+        ASSERT_TRUE(disk.mounted());
+        const QString app = mountPoint + u'/';
+        ASSERT_TRUE(copyFolder(before, app));
+        const QString filler = mountPoint + u"/filler"_s;
+        QProcess process;
+        process.setProcessEnvironment(m_env);
+        process.setReadChannel(QProcess::StandardError);
+        process.start(QStringLiteral(RFPRO_PROGRAM), {u"import"_s, kNewDay, u"--app-dir"_s, app});
+        QByteArray errors;
+        bool filled = false;
+        while (process.state() != QProcess::NotRunning || process.bytesAvailable() > 0) {
+            process.waitForReadyRead(20);
+            errors += process.readAllStandardError();
+            if (!filled && errors.contains(QString::fromUtf16(step.line).toUtf8())) {
+                QFile fill(filler);
+                ASSERT_TRUE(fill.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+                const QByteArray block(64 * 1024, 'x');
+                while (fill.write(block) > 0) {
+                }
+                filled = true;
+            }
+            if (process.state() == QProcess::NotRunning && process.bytesAvailable() == 0)
+                break;
+        }
+        process.waitForFinished(120000);
+        errors += process.readAllStandardError();
+        QFile::remove(filler);
+        const QString text = QString::fromUtf8(errors);
+        std::printf("filled as %s began: exit %d\n%s", QString::fromUtf16(step.line).toUtf8().constData(),
+                    process.exitCode(), text.toUtf8().constData());
+        ASSERT_TRUE(filled);
+        // The day is in and shown whole; the message says what was not done, and why.
+        EXPECT_EQ(shown(app), imported);
+        EXPECT_NE(process.exitCode(), 1);
+        if (text.contains(QString::fromUtf16(step.says)))
+            EXPECT_TRUE(text.contains(u"ディスクがいっぱいです（フォルダ「"_s)) << text.toStdString();
+        else
+            std::printf("(the step ended before the disk was full)\n");
+        for (const QString& name : kDatabases) {
+            auto db = rfpro::db::Database::open(app + name, QString::fromUtf16(rfpro::kDefaultDatabasePassword));
+            EXPECT_EQ(db->snapshot(u"PRAGMA integrity_check"_s).field(0).toString(), u"ok"_s) << name.toStdString();
+        }
+    }
 }
 
 } // namespace
