@@ -22,13 +22,13 @@ median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]
 
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "== steps (bench_import, $runs runs)"
-"$build/bench/bench_import" "$build/app/rfioPro.mdb" "$runs" "$build/sample/maximal" | grep -v '^peak'
+"$build/bench/bench_import" "$build/share/rfpro/rfioPro.mdb" "$runs" "$build/sample/maximal" | grep -v '^peak'
 
 echo "== the whole rfpro import ($runs runs after one warm-up)"
 # Prints the wall time and the CPU time (user and system) of one import in milliseconds.
 import_once() {
-    cp "$build/app/rfioPro.mdb" "$work/app/rfioPro.mdb"
-    /usr/bin/time -f '%e %U %S' -o "$work/time" "$build/app/rfpro" import hb020105.LZH --app-dir "$work/app" \
+    cp "$build/share/rfpro/rfioPro.mdb" "$work/app/rfioPro.mdb"
+    /usr/bin/time -f '%e %U %S' -o "$work/time" "$build/bin/rfpro" import hb020105.LZH --app-dir "$work/app" \
         2>"$work/import.log"
     awk '{ printf "%.1f %.1f\n", $1 * 1000, ($2 + $3) * 1000 }' "$work/time"
 }

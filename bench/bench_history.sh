@@ -14,10 +14,10 @@ runs=${2:-9}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME="$work/config"
-rfpro="$build/app/rfpro"
+rfpro="$build/bin/rfpro"
 
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
-"$build/bench/bench_history" "$build/app/rfioPro.mdb" "$runs" --keep "$work"
+"$build/bench/bench_history" "$build/share/rfpro/rfioPro.mdb" "$runs" --keep "$work"
 cp "$work/app/rfioHistory.mdb" "$work/ten-years-history.mdb"
 cp "$work/app/rfioPro.mdb" "$work/ten-years-payouts.mdb"
 
@@ -64,7 +64,7 @@ for ((i = 0; i < runs; i++)); do
         if [ "$case" = ten-years+payouts ]; then
             cp "$work/ten-years-payouts.mdb" "$work/app/rfioPro.mdb"
         else
-            cp "$build/app/rfioPro.mdb" "$work/app/rfioPro.mdb"
+            cp "$build/share/rfpro/rfioPro.mdb" "$work/app/rfioPro.mdb"
         fi
         [ "$case" = empty ] || cp "$work/ten-years-history.mdb" "$work/app/rfioHistory.mdb"
         sync

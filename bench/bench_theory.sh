@@ -13,10 +13,10 @@ runs=${2:-9}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME="$work/config"
-rfpro="$build/app/rfpro"
+rfpro="$build/bin/rfpro"
 
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
-"$build/bench/bench_history" "$build/app/rfioPro.mdb" 1 --keep "$work" >/dev/null
+"$build/bench/bench_history" "$build/share/rfpro/rfioPro.mdb" 1 --keep "$work" >/dev/null
 "$build/bench/bench_theory" "$work/app" "$work/config" "$runs"
 
 # The same eight terms as bench_theory, as a user's file.

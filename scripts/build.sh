@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures and builds rfpro into build/ (the application folder is build/app).
+# Configures and builds rfpro into build/: the program in build/bin, the supplied database and guide
+# in build/share/rfpro (the program's application folder is build/app, made by its first start).
 #   scripts/build.sh program   what running the program needs: the program, the supplied
 #                              database rfioPro.mdb and the sample meeting day's archives
 #   scripts/build.sh           everything, tests and benchmarks included

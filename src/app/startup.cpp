@@ -32,15 +32,13 @@ AppFolders LocateFolders(const QString& programFolder, const QString& appDirOpti
 {
     AppFolders folders;
     const QString program = withTrailingSeparator(programFolder);
-    folders.installed = !QFileInfo(program + QString::fromUtf16(kDatabaseFile)).isFile();
-    if (folders.installed) {
-        // The path from the installed program to its read-only parts, fixed by the install rules.
-        folders.share = withTrailingSeparator(QDir::cleanPath(program + QStringLiteral(RFPRO_SHARE_FROM_PROGRAM)));
+    // The same path from the program to its read-only parts in the build tree and installed.
+    folders.share = withTrailingSeparator(QDir::cleanPath(program + QStringLiteral(RFPRO_SHARE_FROM_PROGRAM)));
+    folders.installed = !QFileInfo(program + QString::fromUtf16(kBuildTreeMarker)).isFile();
+    if (folders.installed)
         folders.app = withTrailingSeparator(dataHome + u"/rfpro"_s);
-    } else {
-        folders.share = program;
-        folders.app = program;
-    }
+    else
+        folders.app = withTrailingSeparator(QDir::cleanPath(program + u"../app"_s));
     if (!appDirOption.isEmpty())
         folders.app = withTrailingSeparator(QDir(appDirOption).absolutePath());
     return folders;
@@ -56,8 +54,6 @@ AppFolders UseFolders(const QString& appDirOption)
 
 bool SupplyApplicationFolder(const AppFolders& folders, QString* error)
 {
-    if (!folders.installed)
-        return true;
     if (!MakePrivatePath(folders.app)) {
         if (error)
             *error = u"フォルダ「"_s + QDir::toNativeSeparators(folders.app) + u"」を作成できません。"_s;

@@ -17,22 +17,25 @@ struct AppFolders
     bool installed = false; // run from an installed prefix rather than from the build tree
 };
 
+// Beside the build tree's program (written by the build, never installed).
+inline constexpr char16_t kBuildTreeMarker[] = u"build-tree.txt";
+
 // The user's data home: $XDG_DATA_HOME when it is an absolute path, ~/.local/share otherwise.
 QString UserDataHome();
 
-// The folders for a program in `programFolder`. In the build tree the supplied database lies
-// beside the program, and the program's folder is both folders. Without it the program runs
-// installed: the read-only parts are in <prefix>/share/rfpro and the application folder is
-// <dataHome>/rfpro, so nothing is ever written under the prefix. --app-dir always names the
-// application folder.
+// The folders for a program in `programFolder` (<root>/bin). Its read-only parts are in
+// <root>/share/rfpro both in the build tree and installed. The build tree's program (the marker
+// beside it) works in <root>/app; an installed one in <dataHome>/rfpro, so nothing is ever written
+// under the prefix. --app-dir always names the application folder.
 AppFolders LocateFolders(const QString& programFolder, const QString& appDirOption, const QString& dataHome);
 
 // LocateFolders for this run, made current: gAppPath and gSharePath.
 AppFolders UseFolders(const QString& appDirOption);
 
-// An installed program's application folder is made on the first start, readable by its owner
-// only, and gets a copy of the supplied database (mode 600). A database already there is kept as
-// it is; from the build tree nothing happens. Returns false and sets the message on failure.
+// The application folder is made on the first start, readable by its owner only, and gets a copy
+// of the supplied database (mode 600). A database already there is kept as it is. The build tree's
+// program does the same with its app/ folder, so the supplied files are never the ones in use.
+// Returns false and sets the message on failure.
 bool SupplyApplicationFolder(const AppFolders& folders, QString* error);
 
 // Creates "翠馬路データ" and "dat" under gAppPath when missing. Returns false and
@@ -59,8 +62,7 @@ private:
 };
 
 // The start shared by the program and the commands that change the store: the folders (gAppPath,
-// gSharePath), the single-instance lock (kept in `lock`), the supplied database of an installed
-// program's first start and the data folders. Returns an
+// gSharePath), the single-instance lock (kept in `lock`), the supplied database of the first start and the data folders. Returns an
 // exit code, after telling the user why, when the program must end.
 std::optional<int> StartInstance(const QString& appDirOption, std::unique_ptr<InstanceLock>& lock);
 

@@ -8,10 +8,10 @@
 namespace rfpro {
 
 // The application folder, always ending in the platform's separator: the --app-dir option, else
-// the program's folder in the build tree, else (installed) the user's data folder.
+// build/app in the build tree, else (installed) the user's data folder.
 extern QString gAppPath;
 // Folder of the program's read-only parts (the supplied database, the user guide), ending in the
-// separator: the program's folder in the build tree, <prefix>/share/rfpro when installed. Empty
+// separator: build/share/rfpro in the build tree, <prefix>/share/rfpro when installed. Empty
 // when unknown, which reads as gAppPath.
 extern QString gSharePath;
 // The screen's horizontal twips per pixel, rounded: 15 at 96 dpi, 12 at 120 dpi.

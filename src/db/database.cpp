@@ -4,9 +4,13 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -752,6 +756,11 @@ std::unique_ptr<Database> Database::open(const QString& path, const QString& pas
 
 std::unique_ptr<Database> Database::create(const QString& path, const QString& password)
 {
+    // A new file is the user's alone from the start (SQLite would make it by the umask, and its
+    // journals take the file's mode). An empty file is an empty database to SQLite.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
     sqlite3* handle = openKeyed(path, password, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     return std::unique_ptr<Database>(new Database(handle, path));
 }

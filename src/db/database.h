@@ -299,7 +299,8 @@ public:
     // Opens an existing database file with its key and checks the key at once (a wrong
     // key would otherwise show only at the first read). Throws Error naming the file.
     static std::unique_ptr<Database> open(const QString& path, const QString& password);
-    // Creates a new encrypted database file (the build's tool uses this; the program never does).
+    // Creates a new encrypted database file, readable and writable by its owner only (the build's
+    // tool makes the supplied database with it; the program its history file).
     static std::unique_ptr<Database> create(const QString& path, const QString& password);
     ~Database();
     Database(const Database&) = delete;

@@ -38,13 +38,13 @@ bool writeFile(const QString& path, const QByteArray& data)
     return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
-// In the build tree the supplied database lies beside the program; installed, it does not, and
-// the user's data folder is the application folder. --app-dir wins either way.
+// The build tree's program (the marker beside it) works in build/app; an installed one in the
+// user's data folder. Both read their supplied files from ../share/rfpro. --app-dir wins either way.
 TEST_F(AppTest, FoldersOfTheBuildTreeAndOfAnInstalledProgram)
 {
-    const QString build = m_folder.root() + u"/build/app"_s;
-    ASSERT_TRUE(QDir().mkpath(build));
-    ASSERT_TRUE(writeFile(build + u"/rfioPro.mdb"_s, "supplied"));
+    const QString build = m_folder.root() + u"/build"_s;
+    ASSERT_TRUE(QDir().mkpath(build + u"/bin"_s));
+    ASSERT_TRUE(writeFile(build + u"/bin/"_s + QString::fromUtf16(rfpro::kBuildTreeMarker), "build tree"));
     const QString prefixBin = m_folder.root() + u"/prefix/bin"_s;
     ASSERT_TRUE(QDir().mkpath(prefixBin));
     const QString data = m_folder.root() + u"/home/.local/share"_s;
@@ -55,8 +55,8 @@ TEST_F(AppTest, FoldersOfTheBuildTreeAndOfAnInstalledProgram)
         bool installed;
     };
     const Case cases[] = {
-        {build, QString(), build + u'/', build + u'/', false},
-        {build, u"/srv/data"_s, u"/srv/data/"_s, build + u'/', false},
+        {build + u"/bin"_s, QString(), build + u"/app/"_s, build + u"/share/rfpro/"_s, false},
+        {build + u"/bin"_s, u"/srv/data"_s, u"/srv/data/"_s, build + u"/share/rfpro/"_s, false},
         {prefixBin, QString(), data + u"/rfpro/"_s, m_folder.root() + u"/prefix/share/rfpro/"_s, true},
         {prefixBin, u"/srv/data/"_s, u"/srv/data/"_s, m_folder.root() + u"/prefix/share/rfpro/"_s, true},
     };
@@ -84,8 +84,8 @@ TEST(Paths, UserDataHomeFollowsXdgDataHomeWhenAbsolute)
     qputenv("XDG_DATA_HOME", saved);
 }
 
-// An installed program's first start makes the user's folder and database for the user alone;
-// later starts keep the user's database.
+// The first start makes the application folder and database for the user alone, from the build
+// tree as installed; later starts keep the user's database.
 TEST_F(AppTest, FirstStartOfAnInstalledProgramSuppliesTheDatabase)
 {
     const QString share = m_folder.root() + u"/prefix/share/rfpro/"_s;
@@ -109,10 +109,10 @@ TEST_F(AppTest, FirstStartOfAnInstalledProgramSuppliesTheDatabase)
     const QString other = m_folder.root() + u"/other/"_s;
     EXPECT_FALSE(rfpro::SupplyApplicationFolder({other, m_folder.root() + u"/none/"_s, true}, &error));
     EXPECT_TRUE(error.contains(other + u"rfioPro.mdb"_s)) << error.toStdString();
-    // The build tree's application folder is left to the data folders' creation, as always.
-    const QString buildApp = m_folder.root() + u"/build-app/"_s;
-    ASSERT_TRUE(rfpro::SupplyApplicationFolder({buildApp, buildApp, false}, &error));
-    EXPECT_FALSE(QFileInfo::exists(buildApp));
+    // The build tree's program supplies its folder the same way.
+    const QString buildApp = m_folder.root() + u"/build/app/"_s;
+    ASSERT_TRUE(rfpro::SupplyApplicationFolder({buildApp, share, false}, &error)) << error.toStdString();
+    EXPECT_EQ(rfpro::test::FileMode(buildApp + u"rfioPro.mdb"_s), 0600u);
 }
 
 TEST_F(AppTest, DataFoldersAreCreatedOrTheFailureIsNamed)

@@ -1,13 +1,51 @@
 #!/usr/bin/env bash
-# Builds the Debian package from the build and checks its control fields and file list.
-# Usage: package.sh BUILD_DIR PACKAGE_FILE_NAME VERSION
+# Uses the build tree's program as run.sh starts it (import, payouts), then builds the Debian package
+# from the build and checks that it ships the supplied database as the build made it, its control
+# fields and its file list.
+# Usage: package.sh BUILD_DIR PACKAGE_FILE_NAME VERSION SAMPLE_DIR FAKESERVICE
 set -euo pipefail
 build=$(cd "$1" && pwd)
 name=$2
 version=$3
+sample=$(cd "$4" && pwd)
+fakeservice=$5
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+service=
+trap '[ -z "$service" ] || kill "$service" 2>/dev/null || true; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# What the build made and every test takes: compared after the program has been used.
+supplied=("$build/share/rfpro/rfioPro.mdb" "$build/share/rfpro/RuferioPro.html" "$sample"/*.LZH)
+made=$(sha256sum "${supplied[@]}")
+
+# The build tree's program in a tree of the test's own: bin/ with the marker, the build's share/
+# itself, and the working folder app/ that the first start makes.
+tree="$work/tree"
+mkdir -p "$tree/bin"
+cp "$build/bin/rfpro" "$build/bin/build-tree.txt" "$tree/bin/"
+ln -s "$build/share" "$tree/share"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" TMPDIR="$work/tmp"
+mkdir -p "$HOME" "$TMPDIR"
+cd "$work"
+rfpro="$tree/bin/rfpro"
+app="$tree/app"
+if "$rfpro" import hb020105.LZH 2>"$work/first.err"; then fail "imported a day that is not there"; fi
+[ "$(stat -c %a "$app")" = 700 ] || fail "application folder mode $(stat -c %a "$app")"
+[ "$(stat -c %a "$app/rfioPro.mdb")" = 600 ] || fail "database mode $(stat -c %a "$app/rfioPro.mdb")"
+cmp -s "$app/rfioPro.mdb" "$build/share/rfpro/rfioPro.mdb" || fail "the first database is not the supplied one"
+cp "$sample/hb020105.LZH" "$sample/j020105.LZH" "$app/翠馬路データ/"
+"$rfpro" import hb020105.LZH 2>"$work/import.err" || fail "import: $(cat "$work/import.err")"
+[ "$(stat -c %a "$app/rfioHistory.mdb")" = 600 ] || fail "history mode $(stat -c %a "$app/rfioHistory.mdb")"
+"$fakeservice" --app-dir "$app" --configure >"$work/service.out" 2>&1 &
+service=$!
+for _ in $(seq 300); do grep -q INET-ID "$work/service.out" && break; sleep 0.1; done
+grep -q INET-ID "$work/service.out" || fail "demonstration service: $(cat "$work/service.out")"
+"$rfpro" login --id DEMO 2>"$work/login.err" || fail "login: $(cat "$work/login.err")"
+"$rfpro" payouts 2>"$work/payouts.err" || fail "payouts: $(cat "$work/payouts.err")"
+kill "$service"; wait "$service" || true; service=
+"$rfpro" history --races 20020105 >"$work/history.out" || fail "history"
+grep -q '○' "$work/history.out" || fail "the payouts did not reach the history: $(head -5 "$work/history.out")"
+[ "$made" = "$(sha256sum "${supplied[@]}")" ] || fail "using the program changed what the build made"
 
 cpack --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log" >&2; fail cpack; }
 deb="$work/$name"
@@ -37,8 +75,11 @@ outside=$(grep -v -e '^\./$' -e '^\./usr/' <<<"$contents" || true)
 [ -z "$outside" ] || fail "files outside /usr: $outside"
 programs=$(grep -E '^\./usr/bin/.' <<<"$contents" || true)
 [ "$programs" = ./usr/bin/rfpro ] || fail "programs other than rfpro: $programs"
-# The program is stripped: no build paths or debug sections in the package.
 dpkg-deb --extract "$deb" "$work/root"
+# The package's database and guide are the build's, byte for byte.
+cmp -s "$work/root/usr/share/rfpro/rfioPro.mdb" "$build/share/rfpro/rfioPro.mdb" || fail "the packaged database is not the supplied one"
+cmp -s "$work/root/usr/share/rfpro/RuferioPro.html" "$build/share/rfpro/RuferioPro.html" || fail "the packaged guide is not the build's"
+# The program is stripped: no build paths or debug sections in the package.
 file "$work/root/usr/bin/rfpro" | grep -q 'stripped' && ! file "$work/root/usr/bin/rfpro" | grep -q 'not stripped' \
     || fail "the program is not stripped"
 echo "$name: $(du -h "$deb" | cut -f1), Depends: $depends"

@@ -9,6 +9,7 @@
 #include "lzhwriter.h"
 #include "rating/ranking.h"
 #include "sampleday/sampleday.h"
+#include "support/filemode.h"
 #include "support/recordingsink.h"
 
 #include <QCoreApplication>
@@ -85,6 +86,8 @@ TEST_F(DayImportTest, TheCommandLineImportRunsTheSameSteps)
     EXPECT_TRUE(errors.contains(u"予想オッズ　読込み中！！"_s));
     // The working database and the history of the day's suggestions; nothing temporary is left.
     EXPECT_EQ(QDir(rfpro::gAppPath).entryList(QDir::Files), (QStringList{u"rfioHistory.mdb"_s, u"rfioPro.mdb"_s}));
+    // The history is the user's alone from its creation, as the database is.
+    EXPECT_EQ(rfpro::test::FileMode(rfpro::gAppPath + u"rfioHistory.mdb"_s), 0600u);
 
     rfpro::OpenDb();
     EXPECT_EQ(count(u"SELECT count(*) FROM T_kaisaiti"_s), 3);
