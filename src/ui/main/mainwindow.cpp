@@ -160,7 +160,7 @@ MAIN_FRM::MAIN_FRM(QWidget* parent)
     QAction* printAction = menuBar()->addAction(u"印刷(&P)"_s);
     printAction->setObjectName(u"insatsu"_s);
     connect(printAction, &QAction::triggered, this, &MAIN_FRM::insatsu_Click);
-    QAction* theoryAction = menuBar()->addAction(u"理論(&T)"_s);
+    QAction* theoryAction = menuBar()->addAction(u"理論(&O)"_s);
     theoryAction->setObjectName(u"riron"_s);
     connect(theoryAction, &QAction::triggered, this, [this] { ShowTheoryWindow(this); });
 
