@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -52,6 +53,15 @@ DataSiji_frm::DataSiji_frm(QWidget* parent)
     Spread1->setColumnHeaderVisible(false);
     Spread1->setRowHeaderVisible(false);
     connect(Spread1, &GridView::cellClicked, this, &DataSiji_frm::Spread1_Click);
+    // Return or Space on the day the cursor is on imports it, as a click does.
+    for (const QKeySequence key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Space)}) {
+        auto* shortcut = new QShortcut(key, Spread1, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            const QModelIndex current = Spread1->currentIndex();
+            if (current.isValid())
+                Spread1_Click(1, CellModel::rowOf(current));
+        });
+    }
 
     SSPanel1 = new QFrame(m_client);
     SSPanel1->setObjectName(u"SSPanel1"_s);
@@ -95,6 +105,9 @@ bool DataSiji_frm::Form_Load()
     Spread1->fitColumns(1, 1, Spread1->width() - 2 * Spread1->frameWidth()
                                   - Spread1->verticalScrollBar()->sizeHint().width());
     SetSpreadLocked(*Spread1, 1, 1, 1, kListRows);
+    // The newest day is under the cursor, so Return imports it at once.
+    Spread1->setCurrentIndex(list.cellIndex(1, 1));
+    Spread1->setFocus();
     PlaceControl(SSPanel1, 2430, 555, 45, 6930, 0);
     panelText->setGeometry(4, 2, SSPanel1->width() - 8, 16);
     PlaceControlInFrame(ProgressBar1, 2235, 210, 90, 270, 0);

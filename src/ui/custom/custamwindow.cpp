@@ -58,6 +58,10 @@ frmCustam::frmCustam(QWidget* parent)
     Command1->setObjectName(u"Command1"_s);
     Command2 = new QPushButton(u"更新"_s, this);
     Command2->setObjectName(u"Command2"_s);
+    // Return is 更新, from the points too: typing a rank and points and pressing Return keeps them.
+    // Esc stays キャンセル (reject).
+    Command1->setAutoDefault(false);
+    Command2->setDefault(true);
     connect(Command1, &QPushButton::clicked, this, &frmCustam::cancel);
     connect(Command2, &QPushButton::clicked, this, &frmCustam::update);
 
@@ -98,8 +102,13 @@ void frmCustam::update()
 
 void frmCustam::cancel()
 {
-    gCustLevel = m_openedLevel;
     reject();
+}
+
+void frmCustam::reject()
+{
+    gCustLevel = m_openedLevel;
+    QDialog::reject();
 }
 
 void ShowCustomisation(QWidget* parent)

@@ -29,6 +29,9 @@ public:
     QPushButton* Command1 = nullptr; // キャンセル
     QPushButton* Command2 = nullptr; // 更新
 
+    // キャンセル and Esc alike give back the level the entry had.
+    void reject() override;
+
 private:
     void chooseLevel(int level);
     void update();

@@ -9,6 +9,7 @@
 #include "ui/grid/gridviewhelpers.h"
 #include "ui/main/racecard.h"
 
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
@@ -149,6 +150,9 @@ UMADTL_frm::UMADTL_frm(QWidget* parent)
 
     QAction* back = menuBar()->addAction(u"戻る(M)"_s);
     back->setObjectName(u"modoru"_s);
+    // The caption shows (M) without marking it, so Alt+M is given here, and Esc as in any window
+    // that closes.
+    back->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_M), QKeySequence(Qt::Key_Escape)});
     connect(back, &QAction::triggered, this, &UMADTL_frm::modoru_Click);
     QAction* breakdown = menuBar()->addAction(u"内訳(&U)"_s);
     breakdown->setObjectName(u"uchiwake"_s);

@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QPointer>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -26,6 +27,8 @@ void ShowHelp()
         viewer->setAttribute(Qt::WA_DeleteOnClose);
         viewer->setOpenExternalLinks(true);
         viewer->resize(720, 560);
+        auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), viewer);
+        QObject::connect(close, &QShortcut::activated, viewer, &QWidget::close);
     }
     viewer->setSource(QUrl::fromLocalFile(path));
     viewer->setWindowTitle(viewer->documentTitle().isEmpty() ? u"ヘルプ"_s : viewer->documentTitle());

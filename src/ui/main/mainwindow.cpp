@@ -31,6 +31,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -291,11 +292,70 @@ void MAIN_FRM::buildControls()
             day.venues[v] = {IpatVenue[v].kaisaiti, IpatVenue[v].kai, IpatVenue[v].racecd};
         return day;
     };
+    installKeys();
+
     m_service = ServiceButtons::Connect({this, Command5, Command6, Cmdmodoshi, CmdCancel, lblStatus, TextID, TextZID},
                                         serviceDay, [this] {
                                             if (gRno > 0)
                                                 OptRace_Click(gRno - 1);
                                         });
+}
+
+void MAIN_FRM::installKeys()
+{
+    // The captions stay as designed; the buttons' keys are named in their tooltips and the guide.
+    const struct
+    {
+        QPushButton* button;
+        Qt::Key key;
+        const char16_t* tip;
+    } buttons[] = {
+        {Command5, Qt::Key_L, u"INET-ID でログインします（Alt+L、INET-ID の欄では Enter）"},
+        {Command6, Qt::Key_T, u"今日の単勝オッズを取り込みます（Alt+T）"},
+        {Cmdmodoshi, Qt::Key_M, u"払戻金を取り込みます（Alt+M）"},
+    };
+    for (const auto& b : buttons) {
+        b.button->setShortcut(QKeySequence(Qt::ALT | b.key));
+        b.button->setToolTip(QString::fromUtf16(b.tip));
+    }
+    connect(TextID, &QLineEdit::returnPressed, Command5, &QPushButton::click);
+
+    // PageUp and PageDown step through the venue's races from anywhere in the window.
+    auto* previous = new QShortcut(QKeySequence(Qt::Key_PageUp), this);
+    connect(previous, &QShortcut::activated, this, [this] { stepRace(-1); });
+    auto* next = new QShortcut(QKeySequence(Qt::Key_PageDown), this);
+    connect(next, &QShortcut::activated, this, [this] { stepRace(1); });
+
+    // On the card: Return opens the runner's 詳細, F2 the customisation of the cell (as a click).
+    for (const QKeySequence key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
+        auto* detail = new QShortcut(key, Spread1V2, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(detail, &QShortcut::activated, this, [this] {
+            const QModelIndex current = Spread1V2->currentIndex();
+            if (current.isValid())
+                Spread1V2_ButtonClicked(kDetailCol, CellModel::rowOf(current));
+        });
+    }
+    auto* customise = new QShortcut(QKeySequence(Qt::Key_F2), Spread1V2, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(customise, &QShortcut::activated, this, [this] {
+        const QModelIndex current = Spread1V2->currentIndex();
+        if (current.isValid())
+            Spread1V2_Click(CellModel::colOf(current), CellModel::rowOf(current));
+    });
+}
+
+void MAIN_FRM::stepRace(int step)
+{
+    if (m_venueNames[0].isEmpty())
+        return;
+    // From no race, PageDown starts at the first race and PageUp at the last.
+    int k = gRno > 0 ? gRno - 1 + step : (step > 0 ? 0 : int(OptRace.size()) - 1);
+    for (; k >= 0 && k < int(OptRace.size()); k += step) {
+        if (OptRace[std::size_t(k)]->isEnabled()) {
+            OptRace[std::size_t(k)]->setChecked(true);
+            OptRace_Click(k);
+            return;
+        }
+    }
 }
 
 void MAIN_FRM::placeControls()
@@ -445,6 +505,9 @@ void MAIN_FRM::Spread1V2_ButtonClicked(int col, int row)
     if (col != kDetailCol || row < kCardFirstRunnerRow)
         return;
     gUmaban = GetCellText(*Spread1V2->cellModel(), kUmabanCol, row).toInt();
+    // A row without a runner (Return below the field) opens nothing.
+    if (gUmaban <= 0)
+        return;
     showHorseDetail();
 }
 

@@ -102,6 +102,11 @@ protected:
 
 private:
     void buildControls();
+    // The keys of the window: the service buttons' Alt keys, PageUp/PageDown, Return and F2 on
+    // the card, Return in INET-ID.
+    void installKeys();
+    // The next (step 1) or previous (-1) race of the venue that can be shown.
+    void stepRace(int step);
     void placeControls();
     void fitRunnerColumns();
     // Reload of the day: meeting date, venues, the service's venue table, first venue.

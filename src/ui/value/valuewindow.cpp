@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -22,6 +23,8 @@ ValueList_frm::ValueList_frm(QWidget* parent)
 {
     setObjectName(u"ValueList_frm"_s);
     setWindowTitle(u"妙味馬一覧"_s);
+    auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(close, &QShortcut::activated, this, &QWidget::close);
     QFont font(u"ＭＳ Ｐゴシック"_s);
     font.setPointSizeF(9.75);
     setFont(font);

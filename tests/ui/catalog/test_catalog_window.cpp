@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -65,6 +66,23 @@ TEST_F(DayImportTest, TheCatalogueImportsAConfirmedDayAndNothingWithoutConfirmat
 
 // The real message box, as the program shows it: its standard buttons speak Japanese whatever
 // the locale.
+// The newest day is under the cursor when the catalogue opens: Return (or Space) imports it.
+TEST_F(DayImportTest, TheCatalogueImportsTheDayUnderTheCursorByReturn)
+{
+    supplySampleArchives();
+    rfpro::DataSiji_frm window;
+    ASSERT_TRUE(window.Form_Load());
+    window.show();
+    QApplication::setActiveWindow(&window);
+    window.Spread1->setFocus();
+    rfpro::test::RecordingSink yes(rfpro::MsgAnswer::Yes);
+    QTest::keyClick(window.Spread1, Qt::Key_Return);
+    ASSERT_EQ(yes.texts.size(), 1);
+    EXPECT_TRUE(yes.texts[0].startsWith(u"hb020105.LZH"_s));
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_GT(count(u"SELECT count(*) FROM W_DEN1"_s), 0);
+}
+
 TEST_F(DayImportTest, TheConfirmationAsksWithJapaneseButtons)
 {
     ASSERT_TRUE(rfpro::InstallQtTranslation());
