@@ -282,7 +282,7 @@ int main(int argc, char** argv)
             out.clear();
             QTextStream outStream(&out);
             QTextStream errStream(&err);
-            time(step, [&] { rfpro::RunHistoryCommand(options, outStream, errStream); });
+            time(step, [&] { rfpro::PrintHistory(options, *rfpro::OpenDbAndHistory(), outStream, errStream); });
             rfpro::gDb.reset();
         }
         return Lines(out);

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Checks that every folder under src/ includes only folders drawn below it in ARCHITECTURE.md,
-# and that the logic folders hold no widget code. Usage: check-layers.sh [SRC_DIR]
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Checks that every folder under src/ uses only folders drawn below it in ARCHITECTURE.md, by
+# its includes (quoted, angle-bracketed or relative) and by the libraries its CMakeLists.txt
+# links; that every folder with sources is in the table; and that the logic folders hold no
+# widget code. Usage: check-layers.sh [SRC_DIR]
 set -euo pipefail
-src="${1:-$(dirname "$0")/../src}"
+src=$(realpath "${1:-$(dirname "$0")/../src}")
 
-# Folder and its level, bottom first; a folder may include its own level's partners only where
-# listed in `pairs`.
+# Folder and its level, bottom first; a folder may use its own level's partners only where
+# listed in `pairs`. A folder's subfolders (db/schema, db/tools) are part of it, except under
+# ui/, whose subfolders are folders of their own.
 levels=(
     "core 0"
     "db 1"
@@ -15,7 +19,7 @@ levels=(
     "import 4" "service 4" "analysis 4" "print 4"
     "theory 5"
     "ui/grid 6" "ui/forms 6"
-    "ui/catalog 7" "ui/custom 7" "ui/service 7" "ui/history 7" "ui/value 7"
+    "ui/catalog 7" "ui/custom 7" "ui/service 7" "ui/history 7" "ui/value 7" "ui/settings 7"
     "ui/theory 8"
     "ui/main 9" "ui/detail 9"
     "ui/print 10"
@@ -31,35 +35,115 @@ for entry in "${levels[@]}"; do
 done
 
 status=0
-for folder in "${!level[@]}"; do
-    [ -d "$src/$folder" ] || { echo "missing folder src/$folder"; status=1; continue; }
-    # Headers included by path, as "folder/name.h"; subfolders of ui/ are folders of their own.
-    while IFS=: read -r file target; do
-        [ -n "$target" ] || continue
-        used=${target%/*}
-        [ "$used" = "$folder" ] && continue
-        if [ -z "${level[$used]+set}" ]; then
-            echo "$file includes $target from a folder missing in the layer table"
-            status=1
-        elif [ "${level[$used]}" -ge "${level[$folder]}" ]; then
-            allowed=0
-            for pair in "${pairs[@]}"; do
-                [ "$pair" = "$folder $used" ] && allowed=1
-            done
-            if [ $allowed -eq 0 ]; then
-                echo "$file (src/$folder) includes $target from a folder not below it"
-                status=1
-            fi
+fail() {
+    echo "$*"
+    status=1
+}
+
+# Sets `owner` to the table's folder a path below src/ belongs to (the longest folder of the
+# table it starts with), or to nothing.
+folder_of() {
+    local path=$1 folder
+    owner=
+    for folder in "${!level[@]}"; do
+        if [[ "$path/" == "$folder"/* && ${#folder} -gt ${#owner} ]]; then
+            owner=$folder
         fi
-    done < <(find "$src/$folder" -maxdepth 2 \( -name '*.h' -o -name '*.cpp' \) -print0 \
-                 | xargs -0 grep -HoE '#include "[a-z_/]+/[A-Za-z0-9_]+\.h"' \
-                 | sed -E 's/#include "(.*)"/\1/')
+    done
+}
+
+# Whether FOLDER may use USED.
+may_use() {
+    local folder=$1 used=$2
+    [ "$used" = "$folder" ] && return 0
+    [ "${level[$used]}" -lt "${level[$folder]}" ] && return 0
+    for pair in "${pairs[@]}"; do
+        [ "$pair" = "$folder $used" ] && return 0
+    done
+    return 1
+}
+
+# Every source file belongs to a folder of the table.
+declare -A file_folder
+while IFS= read -r -d '' file; do
+    relative=${file#"$src"/}
+    folder_of "${relative%/*}"
+    if [ -z "$owner" ]; then
+        fail "src/$relative is in a folder missing in the layer table"
+        continue
+    fi
+    file_folder[$relative]=$owner
+done < <(find "$src" -mindepth 2 -type f \( -name '*.h' -o -name '*.cpp' \) -print0)
+
+# Includes: "folder/name.h" and <folder/name.h> name a header from src/; a relative name is
+# read from the including file's folder.
+for relative in "${!file_folder[@]}"; do
+    folder=${file_folder[$relative]}
+    dir=$src/${relative%/*}
+    while IFS= read -r line; do
+        [[ "$line" =~ include[[:space:]]*[\"\<]([^\">]+) ]] || continue
+        target=${BASH_REMATCH[1]}
+        if [ -e "$dir/$target" ] && [[ "$line" != *'<'* || "$target" == */* ]]; then
+            resolved=$(realpath -m "$dir/$target")
+        elif [ -e "$src/$target" ]; then
+            resolved=$src/$target
+        else
+            continue # a library's or the system's header
+        fi
+        case "$resolved" in
+        "$src"/*) ;;
+        *)
+            fail "src/$relative includes $target from outside src/"
+            continue
+            ;;
+        esac
+        used_path=${resolved#"$src"/}
+        folder_of "${used_path%/*}"
+        used=$owner
+        if [ -z "$used" ]; then
+            fail "src/$relative includes $target from a folder missing in the layer table"
+        elif ! may_use "$folder" "$used"; then
+            fail "src/$relative (src/$folder) includes $target from src/$used, a folder not below it"
+        fi
+    done < <(grep -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' "$src/$relative" || true)
 done
+
+# Libraries: each folder's CMakeLists.txt defines its libraries; a target may link only the
+# libraries of folders below its own.
+declare -A library_folder
+while IFS= read -r -d '' list; do
+    relative=${list#"$src"/}
+    folder_of "${relative%/*}"
+    folder=$owner
+    [ -n "$folder" ] || continue
+    for library in $(perl -0777 -ne 'while (/add_library\s*\(\s*([A-Za-z0-9_-]+)/g) { print "$1\n" }' "$list"); do
+        library_folder[$library]=$folder
+    done
+done < <(find "$src" -name CMakeLists.txt -print0)
+while IFS= read -r -d '' list; do
+    relative=${list#"$src"/}
+    [ "$relative" = CMakeLists.txt ] && continue
+    folder_of "${relative%/*}"
+    folder=$owner
+    if [ -z "$folder" ]; then
+        fail "src/$relative is in a folder missing in the layer table"
+        continue
+    fi
+    # Each target_link_libraries(...) call as one line of its words, comments left out.
+    while read -r linked; do
+        [ -n "${library_folder[$linked]+set}" ] || continue
+        used=${library_folder[$linked]}
+        if ! may_use "$folder" "$used"; then
+            fail "src/$relative (src/$folder) links $linked of src/$used, a folder not below it"
+        fi
+    done < <(perl -0777 -ne 's/#[^\n]*//g; while (/target_link_libraries\s*\(([^)]*)\)/g) {
+                 my @words = split /\s+/, $1; shift @words while @words && $words[0] eq ""; shift @words;
+                 print "$_\n" for grep { !/^(PUBLIC|PRIVATE|INTERFACE)$/ } @words }' "$list")
+done < <(find "$src" -name CMakeLists.txt -print0)
 
 for folder in "${logic[@]}"; do
     if grep -rnE 'QtWidgets|QWidget|QApplication\b|Qt6::Widgets' "$src/$folder"; then
-        echo "src/$folder is a logic folder: no widget code"
-        status=1
+        fail "src/$folder is a logic folder: no widget code"
     fi
 done
 [ $status -eq 0 ] && echo "layers ok"

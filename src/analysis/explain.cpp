@@ -88,35 +88,20 @@ QString BreakdownToolTip(const QString& heading, const Breakdown& breakdown)
     return html + u"</table>"_s;
 }
 
-int RunExplainCommand(const QStringList& arguments, QTextStream& out, QTextStream& err)
+int PrintExplainedRunner(const QString& venue, int race, int umaban, QTextStream& out, QTextStream& err)
 {
-    bool raceRead = false;
-    bool umabanRead = false;
-    const int race = arguments.size() == 3 ? arguments[1].toInt(&raceRead) : 0;
-    const int umaban = arguments.size() == 3 ? arguments[2].toInt(&umabanRead) : 0;
-    if (!raceRead || !umabanRead || race < 1 || race > 12 || umaban < 1) {
-        err << "usage: rfpro explain VENUE RACE UMABAN   (RACE 1 to 12, UMABAN from 1)\n";
-        return 2;
-    }
-    const QString& venue = arguments[0];
-    try {
-        OpenDb();
-        const QString code = FindRaceCode(venue, race);
-        if (code.isEmpty()) {
-            err << u"rfpro explain: 取り込んだ日に「"_s << venue << u"」の"_s << race << u"Rはありません。\n"_s;
-            return 1;
-        }
-        const std::optional<Breakdown> breakdown = ExplainStoredRunner(code, umaban);
-        if (!breakdown) {
-            err << u"rfpro explain: "_s << venue << race << u"Rに馬番"_s << umaban << u"の馬はいません。\n"_s;
-            return 1;
-        }
-        for (const QString& line : BreakdownLines(*breakdown))
-            out << line << '\n';
-    } catch (const db::Error& e) {
-        err << "rfpro explain: " << e.message() << '\n';
+    const QString code = FindRaceCode(venue, race);
+    if (code.isEmpty()) {
+        err << u"rfpro explain: 取り込んだ日に「"_s << venue << u"」の"_s << race << u"Rはありません。\n"_s;
         return 1;
     }
+    const std::optional<Breakdown> breakdown = ExplainStoredRunner(code, umaban);
+    if (!breakdown) {
+        err << u"rfpro explain: "_s << venue << race << u"Rに馬番"_s << umaban << u"の馬はいません。\n"_s;
+        return 1;
+    }
+    for (const QString& line : BreakdownLines(*breakdown))
+        out << line << '\n';
     return 0;
 }
 

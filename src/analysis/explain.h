@@ -29,8 +29,9 @@ QStringList BreakdownLines(const Breakdown& breakdown);
 // The breakdown as a tooltip: a heading and a table of the parts.
 QString BreakdownToolTip(const QString& heading, const Breakdown& breakdown);
 
-// rfpro explain VENUE RACE UMABAN: the breakdown of a runner of the imported day. Returns the
-// exit code: 0 printed, 1 no such runner or a failing store, 2 bad arguments.
-int RunExplainCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
+// rfpro explain VENUE RACE UMABAN: the breakdown of a runner of the imported day, from the open
+// store. Returns 0 printed, 1 no such race or runner (said on `err`); a failing store throws
+// db::Error.
+int PrintExplainedRunner(const QString& venue, int race, int umaban, QTextStream& out, QTextStream& err);
 
 } // namespace rfpro

@@ -181,22 +181,10 @@ QStringList ValueLines(const std::vector<ValueRunner>& runners, bool all)
     return lines;
 }
 
-int RunValueCommand(const QStringList& arguments, QTextStream& out, QTextStream& err)
+void PrintValueList(bool all, QTextStream& out)
 {
-    const bool all = arguments == QStringList{u"--all"_s};
-    if (!arguments.isEmpty() && !all) {
-        err << "usage: rfpro value [--all]\n";
-        return 2;
-    }
-    try {
-        OpenDb();
-        for (const QString& line : ValueLines(DayValueList(ReadGapThresholds()), all))
-            out << line << '\n';
-    } catch (const db::Error& e) {
-        err << "rfpro value: " << e.message() << '\n';
-        return 1;
-    }
-    return 0;
+    for (const QString& line : ValueLines(DayValueList(ReadGapThresholds()), all))
+        out << line << '\n';
 }
 
 } // namespace rfpro

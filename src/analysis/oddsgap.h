@@ -74,7 +74,7 @@ std::vector<ValueRunner> RaceValueList(const GapThresholds& thresholds, const QS
 // and real odds, gap, total rank, flag. Only the flagged runners unless `all`.
 QStringList ValueLines(const std::vector<ValueRunner>& runners, bool all);
 
-// rfpro value [--all]. Returns the exit code: 0 printed, 1 a failing store, 2 bad arguments.
-int RunValueCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
+// rfpro value [--all], from the open store; a failing store throws db::Error.
+void PrintValueList(bool all, QTextStream& out);
 
 } // namespace rfpro

@@ -6,8 +6,10 @@
 #include "core/appstate.h"
 #include "core/messages.h"
 #include "core/progress.h"
+#include "db/database.h"
 #include "db/store.h"
 #include "history/historyreport.h"
+#include "history/historystore.h"
 #include "import/dayimport.h"
 #include "rating/ranking.h"
 #include "service/servicecommand.h"
@@ -17,6 +19,7 @@
 #include "ui/main/showcommand.h"
 #include "ui/print/printcommand.h"
 
+#include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QTextStream>
@@ -82,27 +85,25 @@ private:
     QElapsedTimer m_lastLine;
 };
 
-QString AppDirOf(const QCommandLineParser& options)
-{
-    return options.value(u"app-dir"_s);
-}
-
 void PrintUsage(const Command& command)
 {
     std::fprintf(stderr, "%s", CommandUsage(command).toUtf8().constData());
 }
 
-int RunImport(const QStringList& arguments, const QCommandLineParser& options)
+// The arguments every reading command takes.
+const CommandArgument kVenue{u"VENUE"_s};
+const CommandArgument kRace{u"RACE"_s, true, 1, 12};
+const CommandArgument kUmaban{u"UMABAN"_s, true, 1};
+const CommandOption kAppDir{u"app-dir"_s, u"application folder (database, archives, working files)"_s, u"DIR"_s};
+const CommandOption kStopOnError{u"stop-on-error"_s, u"answer \"stop\" when a race or venue fails"_s};
+
+int RunImport(CommandContext& context)
 {
     StderrSink sink;
-    if (arguments.size() != 1) {
-        PrintUsage(*FindCommand(u"import"_s));
-        return 2;
-    }
     std::unique_ptr<InstanceLock> lock;
-    if (auto code = StartInstance(AppDirOf(options), lock))
+    if (auto code = StartInstance(context.values.value(u"app-dir"_s), lock))
         return *code;
-    const QString name = arguments[0];
+    const QString name = context.values.text(u"NAME"_s);
     if (!ListRaceArchives().contains(name, Qt::CaseInsensitive)) {
         ShowMessage(u"「"_s + name + u"」が見つかりません。"_s, u"確認"_s, MsgIcon::Information);
         return 1;
@@ -115,7 +116,7 @@ int RunImport(const QStringList& arguments, const QCommandLineParser& options)
     }
     if (!AcceptRaceArchive(name))
         return 1;
-    gUseMyPoints = options.isSet(u"points"_s);
+    gUseMyPoints = context.values.isSet(u"points"_s);
     StderrProgress progress;
     progress.setStatus(u"解凍中！！"_s);
     QStringList incomplete;
@@ -128,182 +129,235 @@ int RunImport(const QStringList& arguments, const QCommandLineParser& options)
     return DayImportExitCode(result);
 }
 
-int RunShow(const QStringList& arguments, const QCommandLineParser& options)
+int RunShow(CommandContext& context)
 {
-    StderrSink sink;
-    UseFolders(AppDirOf(options));
-    return RunShowCommand(options.isSet(u"blind"_s) ? arguments + QStringList{u"--blind"_s} : arguments);
+    const CommandValues& v = context.values;
+    return PrintShownRace(v.text(u"VENUE"_s), v.number(u"RACE"_s), v.isSet(u"blind"_s), context.out, context.err);
 }
 
-int RunHorse(const QStringList& arguments, const QCommandLineParser& options)
+int RunHorse(CommandContext& context)
 {
-    StderrSink sink;
-    UseFolders(AppDirOf(options));
-    return RunHorseCommand(arguments);
+    const CommandValues& v = context.values;
+    return PrintShownHorse(v.text(u"VENUE"_s), v.number(u"RACE"_s), v.number(u"UMABAN"_s), context.out,
+                           context.err);
 }
 
-int RunExplain(const QStringList& arguments, const QCommandLineParser& options)
+int RunExplain(CommandContext& context)
 {
-    StderrSink sink;
-    UseFolders(AppDirOf(options));
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    return RunExplainCommand(arguments, out, err);
+    const CommandValues& v = context.values;
+    return PrintExplainedRunner(v.text(u"VENUE"_s), v.number(u"RACE"_s), v.number(u"UMABAN"_s), context.out,
+                                context.err);
 }
 
-int RunValue(const QStringList& arguments, const QCommandLineParser& options)
+int RunValue(CommandContext& context)
 {
-    StderrSink sink;
-    UseFolders(AppDirOf(options));
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    return RunValueCommand(options.isSet(u"all"_s) ? arguments + QStringList{u"--all"_s} : arguments, out, err);
+    PrintValueList(context.values.isSet(u"all"_s), context.out);
+    return 0;
 }
 
-int RunPrint(const QStringList& arguments, const QCommandLineParser& options)
+PrintRequest PrintRequestOf(const CommandValues& v)
 {
-    StderrSink sink;
-    UseFolders(AppDirOf(options));
-    QTextStream err(stderr);
-    return RunPrintCommand({arguments, options.isSet(u"day"_s), options.value(u"pdf"_s), options.value(u"paper"_s)},
-                           err);
+    PrintRequest request;
+    request.day = v.isSet(u"day"_s);
+    request.venue = v.text(u"VENUE"_s);
+    request.race = v.number(u"RACE"_s);
+    request.pdf = v.value(u"pdf"_s);
+    request.paper = v.value(u"paper"_s);
+    return request;
 }
 
-// login, odds and payouts read their own options from the argument list.
-int RunService(const QString& name, QStringList arguments, const QCommandLineParser& options)
+int CheckPrint(const CommandValues& v, QTextStream& err)
+{
+    if (v.isSet(u"day"_s) == v.hasArguments() || v.value(u"pdf"_s).isEmpty())
+        return kMisuse;
+    return CheckPrintRequest(PrintRequestOf(v), err);
+}
+
+int RunPrint(CommandContext& context)
+{
+    return WriteCardPdfFile(PrintRequestOf(context.values), context.err);
+}
+
+int RunService(CommandContext& context, ServiceCommand command)
 {
     std::unique_ptr<InstanceLock> lock;
-    if (auto code = StartInstance(AppDirOf(options), lock))
+    if (auto code = StartInstance(context.values.value(u"app-dir"_s), lock))
         return *code;
-    if (name == u"login") {
-        if (options.isSet(u"id"_s))
-            arguments << u"--id"_s << options.value(u"id"_s);
-    } else if (options.isSet(u"stop-on-error"_s)) {
-        arguments << u"--stop-on-error"_s;
-    }
-    return RunServiceCommand(name, arguments);
+    ServiceCommandOptions options;
+    options.inetId = context.values.value(u"id"_s);
+    options.haveId = context.values.isSet(u"id"_s);
+    options.stopOnError = context.values.isSet(u"stop-on-error"_s);
+    return RunServiceCommand(command, options, context.err);
 }
 
-int RunHistory(const QStringList& arguments, const QCommandLineParser& options)
+HistoryCommandOptions HistoryOptionsOf(const CommandValues& v)
 {
-    StderrSink sink;
-    if (!arguments.isEmpty()) {
-        PrintUsage(*FindCommand(u"history"_s));
-        return 2;
-    }
-    UseFolders(AppDirOf(options));
     HistoryCommandOptions history;
-    history.from = options.value(u"from"_s);
-    history.to = options.value(u"to"_s);
-    history.by = options.value(u"by"_s);
-    history.shape = options.value(u"shape"_s);
-    history.races = options.value(u"races"_s);
-    history.ranks = options.isSet(u"ranks"_s);
-    history.csv = options.isSet(u"csv"_s);
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    return RunHistoryCommand(history, out, err);
+    history.from = v.value(u"from"_s);
+    history.to = v.value(u"to"_s);
+    history.by = v.value(u"by"_s);
+    history.shape = v.value(u"shape"_s);
+    history.races = v.value(u"races"_s);
+    history.ranks = v.isSet(u"ranks"_s);
+    history.csv = v.isSet(u"csv"_s);
+    return history;
 }
 
-int RunTheory(const QStringList& arguments, const QCommandLineParser& options)
+// `rfpro theory` and `rfpro numbers` open the stores they need themselves.
+int RunTheory(CommandContext& context)
 {
     StderrSink sink;
-    if (arguments.isEmpty() || arguments.size() > 2) {
-        PrintUsage(*FindCommand(u"theory"_s));
-        return 2;
-    }
-    UseFolders(AppDirOf(options));
+    const CommandValues& v = context.values;
+    UseFolders(v.value(kAppDir.name));
     theory::TheoryCommandOptions theory;
-    theory.action = arguments[0];
-    theory.name = arguments.value(1);
-    theory.from = options.value(u"from"_s);
-    theory.to = options.value(u"to"_s);
-    theory.by = options.value(u"by"_s);
-    theory.shape = options.value(u"shape"_s);
-    theory.ranks = options.isSet(u"ranks"_s);
-    theory.csv = options.isSet(u"csv"_s);
-    theory.train = options.value(u"train"_s);
-    theory.test = options.value(u"test"_s);
-    theory.save = options.value(u"save"_s);
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    return theory::RunTheoryCommand(theory, out, err);
+    theory.action = v.text(u"ACTION"_s);
+    theory.name = v.text(u"NAME"_s);
+    theory.from = v.value(u"from"_s);
+    theory.to = v.value(u"to"_s);
+    theory.by = v.value(u"by"_s);
+    theory.shape = v.value(u"shape"_s);
+    theory.ranks = v.isSet(u"ranks"_s);
+    theory.csv = v.isSet(u"csv"_s);
+    theory.train = v.value(u"train"_s);
+    theory.test = v.value(u"test"_s);
+    theory.save = v.value(u"save"_s);
+    return theory::RunTheoryCommand(theory, context.out, context.err);
 }
 
-int RunNumbers(const QStringList& arguments, const QCommandLineParser& options)
+int RunNumbers(CommandContext& context)
 {
     StderrSink sink;
-    UseFolders(AppDirOf(options));
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    return theory::RunNumbersCommand(arguments, out, err);
+    UseFolders(context.values.value(kAppDir.name));
+    return theory::RunNumbersCommand({context.values.text(u"ACTION"_s), context.values.text(u"FILE"_s)}, context.out,
+                                     context.err);
 }
 
-const QCommandLineOption kStopOnError{u"stop-on-error"_s, u"answer \"stop\" when a race or venue fails"_s};
+int CheckHistory(const CommandValues& v, QTextStream& err)
+{
+    return CheckHistoryOptions(HistoryOptionsOf(v), err);
+}
+
+int RunHistory(CommandContext& context)
+{
+    return PrintHistory(HistoryOptionsOf(context.values), *context.history, context.out, context.err);
+}
 
 } // namespace
 
+// The table. A command's values reach its function by the names declared here.
 const QList<Command>& Commands()
 {
     static const QList<Command> commands{
-        {u"import"_s, u"NAME [--points]"_s,
-         u"imports the purchased day NAME (hbYYMMDD.LZH) as the catalogue does after \"はい\"; exit 0 when every "
-         "record file was imported whole, 3 when one was missing, empty or stopped at a bad record, 1 on failure"_s,
-         {{u"points"_s, u"add the user's points to the totals"_s}}, RunImport},
-        {u"show"_s, u"VENUE RACE [--blind]"_s,
-         u"prints what the main window shows for a race: header, card, formations, payouts"_s,
-         {{u"blind"_s, u"only the seven best-rated runners"_s}}, RunShow},
-        {u"horse"_s, u"VENUE RACE UMABAN"_s, u"prints what the horse detail window shows for a runner"_s, {}, RunHorse},
-        {u"login"_s, u"[--id INETID]"_s, u"logs in to the betting information service (\"ログイン\")"_s,
-         {{u"id"_s, u"the INET-ID (default: the stored one)"_s, u"INETID"_s}},
-         [](const QStringList& a, const QCommandLineParser& o) { return RunService(u"login"_s, a, o); }},
-        {u"odds"_s, u"[--stop-on-error]"_s, u"downloads the real win odds of the imported day (\"単勝\")"_s,
-         {kStopOnError}, [](const QStringList& a, const QCommandLineParser& o) { return RunService(u"odds"_s, a, o); }},
-        {u"payouts"_s, u"[--stop-on-error]"_s, u"downloads the payouts of the imported day (\"払戻\")"_s,
-         {kStopOnError},
-         [](const QStringList& a, const QCommandLineParser& o) { return RunService(u"payouts"_s, a, o); }},
-        {u"explain"_s, u"VENUE RACE UMABAN"_s,
-         u"prints a runner's base index, total and pick value as their parts: part, value, source"_s, {}, RunExplain},
-        {u"value"_s, u"[--all]"_s,
-         u"prints the day's runners flagged 妙味あり or 過剰人気 by the gap between real and predicted win odds"_s,
-         {{u"all"_s, u"every runner with its gap"_s}}, RunValue},
-        {u"history"_s,
-         u"[--from YYYYMMDD] [--to YYYYMMDD] [--by day|month|venue|pattern|class|type] [--shape SHAPE] [--csv] "
-         "| --races YYYYMMDD | --ranks"_s,
-         u"prints the results and balance of the suggested formations (\"成績・収支\"), one line per group"_s,
-         {{u"from"_s, u"first day (default: the first recorded)"_s, u"YYYYMMDD"_s},
-          {u"to"_s, u"last day (default: the last recorded)"_s, u"YYYYMMDD"_s},
-          {u"by"_s, u"grouping: day, month, venue, pattern, class or type (default)"_s, u"KIND"_s},
-          {u"shape"_s, u"back-test another shape, e.g. quinella=2x5,trifecta=1x3x6:all"_s, u"SHAPE"_s},
-          {u"races"_s, u"list that day's races with tickets, hits and returns instead"_s, u"YYYYMMDD"_s},
-          {u"ranks"_s, u"the ranking's record of its first three instead"_s},
-          {u"csv"_s, u"comma-separated values instead of tabs"_s}},
-         RunHistory},
-        {u"print"_s, u"VENUE RACE --pdf FILE | --day --pdf FILE [--paper SIZE]"_s,
-         u"writes the printed race card (馬柱) of a race, or of every race of the day, as a PDF file"_s,
-         {{u"pdf"_s, u"the PDF file to write (a regular file; - for standard output)"_s, u"FILE"_s},
-          {u"day"_s, u"every race of the imported day, venue by venue"_s},
-          {u"paper"_s, u"A4, B4 or A3, landscape (default: the setting [Print] Paper, else A4)"_s, u"SIZE"_s}},
-         RunPrint, true},
-        {u"theory"_s,
-         u"list | show NAME | test NAME [--from YYYYMMDD] [--to YYYYMMDD] [--shape SHAPE] [--by KIND] [--ranks] [--csv] "
-         "| fit NAME --train FROM:TO --test FROM:TO [--save NAME] | adopt NAME [--shape SHAPE]"_s,
-         u"your own theories (マイ理論): list them, print one, back-test it over the history, fit its weights to the "
-         "recorded results (walk-forward: figures on the later range only), or adopt it for the race card"_s,
-         {{u"from"_s, u"test: first day (default: the first recorded)"_s, u"YYYYMMDD"_s},
-          {u"to"_s, u"test: last day (default: the last recorded)"_s, u"YYYYMMDD"_s},
-          {u"shape"_s, u"the formations' shape (default: the standard one)"_s, u"SHAPE"_s},
-          {u"by"_s, u"test: grouping: day, month, venue, pattern, class or type (default)"_s, u"KIND"_s},
-          {u"ranks"_s, u"test: the theory's record of its first three and its first pick as a win bet"_s},
-          {u"csv"_s, u"comma-separated values instead of tabs"_s},
-          {u"train"_s, u"fit: the days the weights are fitted on"_s, u"FROM:TO"_s},
-          {u"test"_s, u"fit: the later days the fit is judged on"_s, u"FROM:TO"_s},
-          {u"save"_s, u"fit: save the fitted weights as this theory"_s, u"NAME"_s}},
-         RunTheory},
-        {u"numbers"_s, u"import FILE"_s,
-         u"imports a CSV of your own numbers per runner (日付,場,レース or レースコード, 馬番, then named number "
-         "columns); a file with a bad row is refused whole, naming its line and column"_s,
-         {}, RunNumbers},
+        {.name = u"import"_s,
+         .arguments = {{u"NAME"_s}},
+         .options = {{u"points"_s, u"add the user's points to the totals"_s}},
+         .description = u"imports the purchased day NAME (hbYYMMDD.LZH) as the catalogue does after \"はい\"; exit 0 "
+                        "when every record file was imported whole, 3 when one was missing, empty or stopped at a "
+                        "bad record, 1 on failure"_s,
+         .run = RunImport,
+         .store = CommandStore::Own,
+         .misuse = Misuse::FullUsage},
+        {.name = u"show"_s,
+         .arguments = {kVenue, kRace},
+         .options = {{u"blind"_s, u"only the seven best-rated runners"_s}},
+         .description = u"prints what the main window shows for a race: header, card, formations, payouts"_s,
+         .run = RunShow},
+        {.name = u"horse"_s,
+         .arguments = {kVenue, kRace, kUmaban},
+         .description = u"prints what the horse detail window shows for a runner"_s,
+         .run = RunHorse},
+        {.name = u"login"_s,
+         .options = {{u"id"_s, u"the INET-ID (default: the stored one)"_s, u"INETID"_s}},
+         .description = u"logs in to the betting information service (\"ログイン\")"_s,
+         .run = [](CommandContext& c) { return RunService(c, ServiceCommand::Login); },
+         .store = CommandStore::Own,
+         .misuse = Misuse::Text,
+         .misuseText = ServiceCommandsUsage()},
+        {.name = u"odds"_s,
+         .options = {kStopOnError},
+         .description = u"downloads the real win odds of the imported day (\"単勝\")"_s,
+         .run = [](CommandContext& c) { return RunService(c, ServiceCommand::Odds); },
+         .store = CommandStore::Own,
+         .misuse = Misuse::Text,
+         .misuseText = ServiceCommandsUsage()},
+        {.name = u"payouts"_s,
+         .options = {kStopOnError},
+         .description = u"downloads the payouts of the imported day (\"払戻\")"_s,
+         .run = [](CommandContext& c) { return RunService(c, ServiceCommand::Payouts); },
+         .store = CommandStore::Own,
+         .misuse = Misuse::Text,
+         .misuseText = ServiceCommandsUsage()},
+        {.name = u"explain"_s,
+         .arguments = {kVenue, kRace, kUmaban},
+         .description = u"prints a runner's base index, total and pick value as their parts: part, value, source"_s,
+         .run = RunExplain},
+        {.name = u"value"_s,
+         .options = {{u"all"_s, u"every runner with its gap"_s}},
+         .description =
+             u"prints the day's runners flagged 妙味あり or 過剰人気 by the gap between real and predicted win odds"_s,
+         .run = RunValue},
+        {.name = u"history"_s,
+         .options = {{u"from"_s, u"first day (default: the first recorded)"_s, u"YYYYMMDD"_s},
+                     {u"to"_s, u"last day (default: the last recorded)"_s, u"YYYYMMDD"_s},
+                     {u"by"_s, u"grouping: day, month, venue, pattern, class or type (default)"_s, u"KIND"_s},
+                     {u"shape"_s, u"back-test another shape, e.g. quinella=2x5,trifecta=1x3x6:all"_s, u"SHAPE"_s},
+                     {u"races"_s, u"list that day's races with tickets, hits and returns instead"_s, u"YYYYMMDD"_s},
+                     {u"ranks"_s, u"the ranking's record of its first three instead"_s},
+                     {u"csv"_s, u"comma-separated values instead of tabs"_s}},
+         .description = u"prints the results and balance of the suggested formations (\"成績・収支\"), one line per "
+                        "group"_s,
+         .run = RunHistory,
+         .store = CommandStore::WithHistory,
+         .check = CheckHistory,
+         .misuse = Misuse::FullUsage,
+         .forms = u"[--from YYYYMMDD] [--to YYYYMMDD] [--by day|month|venue|pattern|class|type] [--shape SHAPE] "
+                  "[--csv] | --races YYYYMMDD | --ranks"_s},
+        {.name = u"print"_s,
+         .arguments = {kVenue, kRace},
+         .options = {{u"pdf"_s, u"the PDF file to write (a regular file; - for standard output)"_s, u"FILE"_s},
+                     {u"day"_s, u"every race of the imported day, venue by venue"_s},
+                     {u"paper"_s, u"A4, B4 or A3, landscape (default: the setting [Print] Paper, else A4)"_s,
+                      u"SIZE"_s}},
+         .description =
+             u"writes the printed race card (馬柱) of a race, or of every race of the day, as a PDF file"_s,
+         .run = RunPrint,
+         .paints = true,
+         .argumentsOptional = true,
+         .check = CheckPrint,
+         .misuse = Misuse::Text,
+         .misuseText = u"usage: rfpro print VENUE RACE --pdf FILE [--paper A4|B4|A3]   (RACE 1 to 12)\n"
+                       "       rfpro print --day --pdf FILE [--paper A4|B4|A3]\n"
+                       "       FILE - writes the PDF to standard output\n"_s,
+         .forms = u"VENUE RACE --pdf FILE | --day --pdf FILE [--paper SIZE]"_s},
+        {.name = u"theory"_s,
+         .arguments = {{u"ACTION"_s}, {u"NAME"_s, false, 0, 0, true}},
+         .options = {{u"from"_s, u"test: first day (default: the first recorded)"_s, u"YYYYMMDD"_s},
+                     {u"to"_s, u"test: last day (default: the last recorded)"_s, u"YYYYMMDD"_s},
+                     {u"shape"_s, u"the formations' shape (default: the standard one)"_s, u"SHAPE"_s},
+                     {u"by"_s, u"test: grouping: day, month, venue, pattern, class or type (default)"_s, u"KIND"_s},
+                     {u"ranks"_s, u"test: the theory's record of its first three and its first pick as a win bet"_s},
+                     {u"csv"_s, u"comma-separated values instead of tabs"_s},
+                     {u"train"_s, u"fit: the days the weights are fitted on"_s, u"FROM:TO"_s},
+                     {u"test"_s, u"fit: the later days the fit is judged on"_s, u"FROM:TO"_s},
+                     {u"save"_s, u"fit: save the fitted weights as this theory"_s, u"NAME"_s}},
+         .description = u"your own theories (マイ理論): list them, print one, back-test it over the history, fit its "
+                        "weights to the recorded results (walk-forward: figures on the later range only), or adopt "
+                        "it for the race card"_s,
+         .run = RunTheory,
+         .store = CommandStore::Own,
+         .misuse = Misuse::FullUsage,
+         .forms = u"list | show NAME | test NAME [--from YYYYMMDD] [--to YYYYMMDD] [--shape SHAPE] [--by KIND] "
+                  "[--ranks] [--csv] | fit NAME --train FROM:TO --test FROM:TO [--save NAME] | adopt NAME "
+                  "[--shape SHAPE]"_s},
+        {.name = u"numbers"_s,
+         .arguments = {{u"ACTION"_s}, {u"FILE"_s}},
+         .description = u"imports a CSV of your own numbers per runner (日付,場,レース or レースコード, 馬番, then "
+                        "named number columns); a file with a bad row is refused whole, naming its line and column"_s,
+         .run = RunNumbers,
+         .store = CommandStore::Own,
+         .misuse = Misuse::Text,
+         .misuseText = u"rfpro numbers: 使い方は rfpro numbers import FILE です。\n"_s,
+         .forms = u"import FILE"_s},
     };
     return commands;
 }
@@ -317,21 +371,157 @@ const Command* FindCommand(const QString& name)
     return nullptr;
 }
 
+namespace {
+
+QString OptionSynopsis(const CommandOption& option)
+{
+    return u"--"_s + option.name + (option.valueName.isEmpty() ? QString() : u' ' + option.valueName);
+}
+
+// "RACE 1 to 12, UMABAN from 1": what the usage line adds for numbers.
+QString NumberRanges(const Command& command)
+{
+    QStringList ranges;
+    for (const CommandArgument& argument : command.arguments) {
+        if (argument.number) {
+            const QString range = argument.max ? QString(QString::number(argument.min) + u" to "_s
+                                                         + QString::number(argument.max))
+                                               : QString(u"from "_s + QString::number(argument.min));
+            ranges << argument.name + u' ' + range;
+        }
+    }
+    return ranges.join(u", "_s);
+}
+
+QString MisuseText(const Command& command)
+{
+    switch (command.misuse) {
+    case Misuse::UsageLine: {
+        QString line = u"usage: rfpro "_s + command.name + u' ' + CommandSynopsis(command);
+        const QString ranges = NumberRanges(command);
+        if (!ranges.isEmpty())
+            line += u"   ("_s + ranges + u')';
+        return line + u'\n';
+    }
+    case Misuse::FullUsage:
+        return CommandUsage(command);
+    case Misuse::Text:
+        break;
+    }
+    return command.misuseText;
+}
+
+} // namespace
+
+// Reads a command line against its entry.
+class CommandReader
+{
+public:
+    // False when the arguments are not what the entry declares.
+    static bool read(const Command& command, const QStringList& positional, const QCommandLineParser& parser,
+                     CommandValues& values)
+    {
+        const bool none = command.argumentsOptional && positional.isEmpty();
+        qsizetype required = 0;
+        for (const CommandArgument& argument : command.arguments)
+            required += argument.optional ? 0 : 1;
+        if (!none && (positional.size() < required || positional.size() > command.arguments.size()))
+            return false;
+        for (qsizetype i = 0; i < positional.size(); ++i) {
+            const CommandArgument& argument = command.arguments[i];
+            values.m_arguments.insert(argument.name, positional[i]);
+            if (!argument.number)
+                continue;
+            bool read = false;
+            const int number = positional[i].toInt(&read);
+            if (!read || number < argument.min || (argument.max && number > argument.max))
+                return false;
+            values.m_numbers.insert(argument.name, number);
+        }
+        for (const CommandOption& option : command.options) {
+            if (parser.isSet(option.name)) {
+                values.m_set << option.name;
+                if (!option.valueName.isEmpty())
+                    values.m_values.insert(option.name, parser.value(option.name));
+            }
+        }
+        values.m_values.insert(kAppDir.name, parser.value(kAppDir.name));
+        return true;
+    }
+};
+
+namespace {
+
+void PrintMisuse(const Command& command)
+{
+    std::fprintf(stderr, "%s", MisuseText(command).toUtf8().constData());
+}
+
+// Runs a command whose values have been read: opens what its entry asks for, and reports a
+// store's failure the same way for every command.
+int RunReadCommand(const Command& command, const CommandValues& values)
+{
+    {
+        QTextStream err(stderr);
+        if (command.check) {
+            const int code = command.check(values, err);
+            if (code == kMisuse) {
+                err.flush();
+                PrintMisuse(command);
+                return 2;
+            }
+            if (code != 0)
+                return code;
+        }
+    }
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    CommandContext context{values, out, err};
+    if (command.store == CommandStore::Own)
+        return command.run(context);
+
+    StderrSink sink;
+    UseFolders(values.value(kAppDir.name));
+    try {
+        std::unique_ptr<HistoryStore> history;
+        if (command.store == CommandStore::WithHistory) {
+            history = OpenDbAndHistory();
+            context.history = history.get();
+        } else {
+            OpenDb();
+        }
+        return command.run(context);
+    } catch (const db::Error& e) {
+        err << "rfpro " << command.name << ": " << e.message() << '\n';
+        return 1;
+    }
+}
+
+} // namespace
+
+QString CommandSynopsis(const Command& command)
+{
+    if (!command.forms.isEmpty())
+        return command.forms;
+    QStringList parts;
+    for (const CommandArgument& argument : command.arguments)
+        parts << argument.name;
+    for (const CommandOption& option : command.options)
+        parts << u'[' + OptionSynopsis(option) + u']';
+    return parts.join(u' ');
+}
+
 QString CommandUsage(const Command& command)
 {
     QString text = u"usage: rfpro "_s + command.name;
-    if (!command.synopsis.isEmpty())
-        text += u' ' + command.synopsis;
+    const QString synopsis = CommandSynopsis(command);
+    if (!synopsis.isEmpty())
+        text += u' ' + synopsis;
     text += u" [--app-dir DIR]\n  "_s + command.description + u'\n';
-    QList<QCommandLineOption> options = command.options;
-    options << QCommandLineOption{u"app-dir"_s, u"application folder (database, archives, working files)"_s,
-                                  u"DIR"_s};
-    for (const QCommandLineOption& option : options) {
-        QString name = u"--"_s + option.names().constFirst();
-        if (!option.valueName().isEmpty())
-            name += u' ' + option.valueName();
-        text += u"    "_s + name.leftJustified(22) + option.description() + u'\n';
-    }
+    QList<CommandOption> options = command.options;
+    options << kAppDir;
+    for (const CommandOption& option : options)
+        text += u"    "_s + OptionSynopsis(option).leftJustified(22) + option.description + u'\n';
     return text;
 }
 
@@ -342,11 +532,50 @@ QString ProgramUsage()
                    "       rfpro COMMAND --help           the command's usage\n\ncommands:\n"_s;
     for (const Command& command : Commands()) {
         // A long synopsis puts its description on a line of its own, in the same column.
-        const QString head = command.name + u' ' + command.synopsis;
+        const QString head = command.name + u' ' + CommandSynopsis(command);
         text += u"  "_s + (head.size() < 28 ? head.leftJustified(28) : head + u'\n' + QString(30, u' '))
               + command.description + u'\n';
     }
     return text;
+}
+
+QString ManualPage()
+{
+    // troff: a line starting with a dot or a quote would be read as a request, and a backslash
+    // as an escape.
+    const auto escaped = [](QString text) {
+        text.replace(u'\\', u"\\e"_s).replace(u'-', u"\\-"_s);
+        if (text.startsWith(u'.') || text.startsWith(u'\''))
+            text.prepend(u"\\&"_s);
+        return text;
+    };
+    QString page = u".\\\" -*- coding: UTF-8 -*-\n.TH RFPRO 1 \"\" \"rfpro\" \"User Commands\"\n"
+                   ".SH NAME\nrfpro \\- handicapping tool for Japanese central horse racing (JRA)\n"
+                   ".SH SYNOPSIS\n.B rfpro\n[\\fB\\-\\-app\\-dir\\fR \\fIDIR\\fR]\n.br\n.B rfpro\n"
+                   "\\fICOMMAND\\fR ... [\\fB\\-\\-app\\-dir\\fR \\fIDIR\\fR]\n"
+                   ".SH DESCRIPTION\nWithout a command, rfpro opens its main window. A command runs the same "
+                   "work without a window and prints to standard output; messages go to standard error.\n"
+                   ".SH OPTIONS\n.TP\n\\fB\\-\\-app\\-dir\\fR \\fIDIR\\fR\n"_s
+                 + escaped(kAppDir.description) + u"; by default the program's folder in the build tree, else "
+                   "\\fI$XDG_DATA_HOME/rfpro\\fR.\n.TP\n\\fB\\-\\-help\\fR\nthe usage; after a command, the "
+                   "command's usage.\n.SH COMMANDS\n"_s;
+    for (const Command& command : Commands()) {
+        page += u".SS \""_s + command.name + u' ' + escaped(CommandSynopsis(command)) + u"\"\n"_s
+              + escaped(command.description) + u".\n"_s;
+        for (const CommandOption& option : command.options) {
+            page += u".TP\n\\fB\\-\\-"_s + escaped(option.name) + u"\\fR"_s
+                  + (option.valueName.isEmpty() ? QString() : u" \\fI"_s + option.valueName + u"\\fR"_s) + u'\n'
+                  + escaped(option.description) + u'\n';
+        }
+        const QString ranges = NumberRanges(command);
+        if (!ranges.isEmpty())
+            page += u".PP\n"_s + escaped(ranges) + u".\n"_s;
+    }
+    page += u".SH EXIT STATUS\n0 when the command did its work, 1 when it failed (said on standard error), 2 for "
+            "arguments or options it cannot read; import says when it gives 3.\n"
+            ".SH FILES\n.TP\n\\fI~/.config/rfpro/rfpro.ini\\fR\nthe settings\n.TP\n"
+            "\\fI$XDG_DATA_HOME/rfpro/rfioPro.mdb\\fR\nthe database of the installed program\n"_s;
+    return page;
 }
 
 int RunCommandLine(const QStringList& arguments)
@@ -359,8 +588,9 @@ int RunCommandLine(const QStringList& arguments)
         return 2;
     }
     QCommandLineParser parser;
-    parser.addOptions(command->options);
-    parser.addOption({u"app-dir"_s, u"application folder"_s, u"DIR"_s});
+    for (const CommandOption& option : command->options)
+        parser.addOption({option.name, option.description, option.valueName});
+    parser.addOption({kAppDir.name, kAppDir.description, kAppDir.valueName});
     const QCommandLineOption help{{u"h"_s, u"help"_s}, u"this usage"_s};
     parser.addOption(help);
     QStringList commandLine = arguments;
@@ -374,7 +604,12 @@ int RunCommandLine(const QStringList& arguments)
         std::printf("%s", CommandUsage(*command).toUtf8().constData());
         return 0;
     }
-    return command->run(parser.positionalArguments(), parser);
+    CommandValues values;
+    if (!CommandReader::read(*command, parser.positionalArguments(), parser, values)) {
+        PrintMisuse(*command);
+        return 2;
+    }
+    return RunReadCommand(*command, values);
 }
 
 } // namespace rfpro

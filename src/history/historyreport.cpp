@@ -4,11 +4,9 @@
 #include "db/store.h"
 
 #include <QDate>
-#include <QFileInfo>
 #include <QLocale>
 #include <QTextStream>
 
-#include <future>
 
 using namespace Qt::StringLiterals;
 
@@ -137,7 +135,7 @@ QStringList RaceListCells(const HistoryRace& race, const RaceResult& result, con
     return cells;
 }
 
-int RunHistoryCommand(const HistoryCommandOptions& options, QTextStream& out, QTextStream& err)
+int CheckHistoryOptions(const HistoryCommandOptions& options, QTextStream& err)
 {
     if (!readDate(options.from, u"--from"_s, err) || !readDate(options.to, u"--to"_s, err)
         || !readDate(options.races, u"--races"_s, err))
@@ -146,61 +144,53 @@ int RunHistoryCommand(const HistoryCommandOptions& options, QTextStream& out, QT
         err << "rfpro history: --from の日付が --to の日付より後です。\n";
         return 2;
     }
-    const auto grouping = GroupingFromKey(options.by.isEmpty() ? u"type"_s : options.by);
-    if (!grouping) {
+    if (!GroupingFromKey(options.by.isEmpty() ? u"type"_s : options.by)) {
         err << "rfpro history: --by は day, month, venue, pattern, class, type のどれかです: " << options.by.left(20)
             << '\n';
         return 2;
     }
-    std::optional<Shape> shape;
     if (!options.shape.isEmpty()) {
         QString why;
-        shape = Shape::Parse(options.shape, &why);
-        if (!shape) {
+        if (!Shape::Parse(options.shape, &why)) {
             err << "rfpro history: --shape が読めません。" << why << '\n';
             return 2;
         }
     }
+    return 0;
+}
 
-    try {
-        // Each file's key derivation takes tens of milliseconds of one processor: an existing
-        // history opens on a second thread while the working database opens on this one (a
-        // missing one is made only once the working database has opened).
-        std::future<std::unique_ptr<HistoryStore>> opening;
-        if (QFileInfo::exists(gAppPath + QString::fromUtf16(kHistoryFile)))
-            opening = StartOpeningHistory();
-        OpenDb();
-        const auto store = opening.valid() ? opening.get() : HistoryStore::open();
-        const DateRange range = options.races.isEmpty() ? DateRange{options.from, options.to}
-                                                        : DateRange{options.races, options.races};
-        const HistoryData data = LoadHistory(*store, range);
-        for (const QString& note : data.notes)
-            err << "注意: " << note << '\n';
-        const SharedRun<RaceOutcome> outcomes = ScoreRaces(data, shape);
+int PrintHistory(const HistoryCommandOptions& options, HistoryStore& store, QTextStream& out, QTextStream& err)
+{
+    const Grouping grouping = GroupingFromKey(options.by.isEmpty() ? u"type"_s : options.by).value_or(Grouping::Type);
+    std::optional<Shape> shape;
+    if (!options.shape.isEmpty())
+        shape = Shape::Parse(options.shape, nullptr);
+    const DateRange range = options.races.isEmpty() ? DateRange{options.from, options.to}
+                                                    : DateRange{options.races, options.races};
+    const HistoryData data = LoadHistory(store, range);
+    for (const QString& note : data.notes)
+        err << "注意: " << note << '\n';
+    const SharedRun<RaceOutcome> outcomes = ScoreRaces(data, shape);
 
-        if (!options.races.isEmpty()) {
-            if (data.races.empty()) {
-                err << "rfpro history: " << options.races << " の記録がありません。\n";
-                return 1;
-            }
-            printRow(out, RaceListHeaders(), options.csv);
-            for (std::size_t i : RacesOfDay(data, options.races))
-                printRow(out, RaceListCells(data.races[i], data.results[i], outcomes[i]), options.csv);
-            return 0;
+    if (!options.races.isEmpty()) {
+        if (data.races.empty()) {
+            err << "rfpro history: " << options.races << " の記録がありません。\n";
+            return 1;
         }
-        if (options.ranks) {
-            printRow(out, RankHeaders(), options.csv);
-            for (const RankRecord& record : RankingRecord(data))
-                printRow(out, RankCells(record), options.csv);
-            return 0;
-        }
-        printRow(out, QStringList{GroupColumnName(*grouping)} + FigureHeaders(), options.csv);
-        for (const FigureRow& row : Summarize(data, outcomes, *grouping))
-            printRow(out, QStringList{row.name} + FigureCells(row.figures), options.csv);
-    } catch (const db::Error& e) {
-        err << "rfpro history: " << e.message() << '\n';
-        return 1;
+        printRow(out, RaceListHeaders(), options.csv);
+        for (std::size_t i : RacesOfDay(data, options.races))
+            printRow(out, RaceListCells(data.races[i], data.results[i], outcomes[i]), options.csv);
+        return 0;
     }
+    if (options.ranks) {
+        printRow(out, RankHeaders(), options.csv);
+        for (const RankRecord& record : RankingRecord(data))
+            printRow(out, RankCells(record), options.csv);
+        return 0;
+    }
+    printRow(out, QStringList{GroupColumnName(grouping)} + FigureHeaders(), options.csv);
+    for (const FigureRow& row : Summarize(data, outcomes, grouping))
+        printRow(out, QStringList{row.name} + FigureCells(row.figures), options.csv);
     return 0;
 }
 

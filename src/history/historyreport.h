@@ -41,9 +41,11 @@ struct HistoryCommandOptions
     bool csv = false;
 };
 
-// Runs `rfpro history` with the database and the history of gAppPath: 0 done, 1 the store
-// failed, 2 options that cannot be read (said on `err`). Payout rows that cannot be read are
-// noted on `err`.
-int RunHistoryCommand(const HistoryCommandOptions& options, QTextStream& out, QTextStream& err);
+// `rfpro history`'s options that cannot be read: 2 with a message on `err`, else 0.
+int CheckHistoryOptions(const HistoryCommandOptions& options, QTextStream& err);
+// Prints `rfpro history` from the history and the open working database (checked options): 0
+// done, 1 no record of the day asked for. Payout rows that cannot be read are noted on `err`; a
+// failing store throws db::Error.
+int PrintHistory(const HistoryCommandOptions& options, HistoryStore& store, QTextStream& out, QTextStream& err);
 
 } // namespace rfpro

@@ -538,6 +538,16 @@ std::future<std::unique_ptr<HistoryStore>> StartOpeningHistory()
     return std::async(std::launch::async, [] { return HistoryStore::open(); });
 }
 
+std::unique_ptr<HistoryStore> OpenDbAndHistory()
+{
+    // Each file's key derivation takes tens of milliseconds of one processor.
+    std::future<std::unique_ptr<HistoryStore>> opening;
+    if (QFileInfo::exists(gAppPath + QString::fromUtf16(kHistoryFile)))
+        opening = StartOpeningHistory();
+    OpenDb();
+    return opening.valid() ? opening.get() : HistoryStore::open();
+}
+
 bool RecordImportedDay(std::future<std::unique_ptr<HistoryStore>> opening)
 {
     try {

@@ -169,4 +169,9 @@ bool RecordImportedDay(std::future<std::unique_ptr<HistoryStore>> opening = {});
 // the history file, never the working database, so it may run beside anything the import does.
 std::future<std::unique_ptr<HistoryStore>> StartOpeningHistory();
 
+// Opens the working database (OpenDb) and the history of gAppPath, an existing history on a
+// second thread beside it (a missing one is made once the working database has opened). Throws
+// db::Error.
+std::unique_ptr<HistoryStore> OpenDbAndHistory();
+
 } // namespace rfpro

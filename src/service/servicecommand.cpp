@@ -68,42 +68,19 @@ private:
     QString m_last;
 };
 
-int Usage(QTextStream& err)
-{
-    err << "usage: rfpro login [--id INETID] [--app-dir DIR]\n"
-           "       rfpro odds [--stop-on-error] [--app-dir DIR]\n"
-           "       rfpro payouts [--stop-on-error] [--app-dir DIR]\n";
-    return 2;
-}
-
 } // namespace
 
-int RunServiceCommand(const QString& command, const QStringList& arguments)
+QString ServiceCommandsUsage()
 {
-    QTextStream err(stderr);
-    return RunServiceCommand(command, arguments, err);
+    return u"usage: rfpro login [--id INETID] [--app-dir DIR]\n"
+           "       rfpro odds [--stop-on-error] [--app-dir DIR]\n"
+           "       rfpro payouts [--stop-on-error] [--app-dir DIR]\n"_s;
 }
 
-int RunServiceCommand(const QString& command, const QStringList& arguments, QTextStream& err)
+int RunServiceCommand(ServiceCommand command, const ServiceCommandOptions& options, QTextStream& err)
 {
-    const bool login = command == u"login";
-    if (!login && command != u"odds" && command != u"payouts")
-        return Usage(err);
-    QString inetId;
-    bool haveId = false;
-    bool stopOnError = false;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (login && argument == u"--id" && i + 1 < arguments.size()) {
-            inetId = arguments[++i];
-            haveId = true;
-        } else if (!login && argument == u"--stop-on-error") {
-            stopOnError = true;
-        } else {
-            return Usage(err);
-        }
-    }
-
+    const bool login = command == ServiceCommand::Login;
+    const bool stopOnError = options.stopOnError;
     StreamSink sink(err, stopOnError);
     StreamView view(err);
     try {
@@ -115,7 +92,7 @@ int RunServiceCommand(const QString& command, const QStringList& arguments, QTex
     ServiceHttp http;
     ServiceResult result;
     if (login) {
-        result = Login(http, view, haveId ? inetId : ReadInetId());
+        result = Login(http, view, options.haveId ? options.inetId : ReadInetId());
     } else {
         ServiceDay day;
         try {
@@ -130,7 +107,7 @@ int RunServiceCommand(const QString& command, const QStringList& arguments, QTex
             return 1;
         }
         const QString w = ReadZid();
-        result = command == u"odds" ? DownloadWinOdds(http, view, day, w) : DownloadPayouts(http, view, day, w);
+        result = command == ServiceCommand::Odds ? DownloadWinOdds(http, view, day, w) : DownloadPayouts(http, view, day, w);
     }
     err.flush();
     return result.outcome == ServiceOutcome::Done && result.failures == 0 ? 0 : 1;

@@ -9,17 +9,25 @@
 // answered "continue", or "stop" with --stop-on-error.
 
 #include <QString>
-#include <QStringList>
 
 class QTextStream;
 
 namespace rfpro {
 
-// `command` is "login", "odds" or "payouts"; `arguments` are those after it. gAppPath must
-// name the application folder. Returns 0 when the command went through without a failure,
-// 1 when it failed or the service refused, 2 for arguments it cannot read.
-int RunServiceCommand(const QString& command, const QStringList& arguments);
-// The same, writing to the stream given.
-int RunServiceCommand(const QString& command, const QStringList& arguments, QTextStream& err);
+enum class ServiceCommand { Login, Odds, Payouts };
+
+struct ServiceCommandOptions
+{
+    QString inetId;           // login: the INET-ID given
+    bool haveId = false;      // login: an INET-ID was given, else the stored one
+    bool stopOnError = false; // odds, payouts: answer "stop" where the window asks
+};
+
+// The three commands' usage, printed for arguments they cannot read.
+QString ServiceCommandsUsage();
+
+// gAppPath must name the application folder. Returns 0 when the command went through without a
+// failure, 1 when it failed or the service refused; messages and status texts go to `err`.
+int RunServiceCommand(ServiceCommand command, const ServiceCommandOptions& options, QTextStream& err);
 
 } // namespace rfpro

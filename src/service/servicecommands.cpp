@@ -363,4 +363,28 @@ ServiceResult DownloadPayouts(ServiceHttp& http, ServiceView& view, const Servic
     return run.completed(u"払戻情報の取得が完了しました。"_s);
 }
 
+bool TestServiceConnection(const ServiceSettings& settings, QString& message)
+{
+    ServiceEndpoint endpoint;
+    if (!MakeServiceEndpoint(settings, endpoint, message))
+        return false;
+    ServiceHttp http;
+    http.setEndpoint(endpoint);
+    const HttpResult result = http.post(LoginParameters(QString()));
+    const QString service = u"IPAT情報サービス（"_s + endpoint.url.authority() + u"）"_s;
+    if (result.kind != HttpResult::Kind::Response) {
+        message = result.errorDescription.isEmpty() ? service + u"に接続できませんでした。"_s : result.errorDescription;
+        if (!result.settingsKey.isEmpty())
+            message += u"\n設定の「"_s + result.settingsKey + u"」を確認してください。"_s;
+        return false;
+    }
+    if (result.status >= 400) {
+        message = service + u"には接続できましたが、ログインページの代わりにエラー（HTTP "_s
+            + QString::number(result.status) + u"）が返りました。Host を確認してください。"_s;
+        return false;
+    }
+    message = service + u"に接続できました。"_s;
+    return true;
+}
+
 } // namespace rfpro

@@ -11,6 +11,7 @@
 namespace rfpro {
 
 class ServiceHttp;
+struct ServiceSettings;
 
 // Set by the Cancel button; the downloads reset it when they start and test it after every
 // race they requested (odds) or every venue (payouts).
@@ -68,6 +69,11 @@ QByteArray PayoutParameters(const QString& kai, const QString& wValue);
 
 // Login with an INET-ID: on success the w value is saved under "ID"/"ZID" and returned.
 ServiceResult Login(ServiceHttp& http, ServiceView& view, const QString& inetId);
+
+// The settings window's 接続テスト: the login page asked for once with `settings` (which need not
+// be saved), without an INET-ID. Returns whether the service answered; `message` says so or names
+// the cause and the setting to check, in Japanese.
+bool TestServiceConnection(const ServiceSettings& settings, QString& message);
 // Real win odds of every race of the day that is not yet final.
 ServiceResult DownloadWinOdds(ServiceHttp& http, ServiceView& view, const ServiceDay& day, const QString& wValue);
 // Payouts and finishing orders of every venue of the day.

@@ -117,10 +117,29 @@ TransportFailure DescribeTransportFailure(QNetworkReply::NetworkError error, con
     }
 }
 
+ServiceSettings ReadServiceSettings()
+{
+    return {ReadSetting(u"Service"_s, u"Host"_s, QString()), ReadSetting(u"Service"_s, u"CaFile"_s, QString()),
+            ReadSetting(u"Service"_s, u"Proxy"_s, QString()), ReadSetting(u"Service"_s, u"Timeout"_s, QString())};
+}
+
+void SaveServiceSettings(const ServiceSettings& settings)
+{
+    WriteSetting(u"Service"_s, u"Host"_s, settings.host.trimmed());
+    WriteSetting(u"Service"_s, u"CaFile"_s, settings.caFile.trimmed());
+    WriteSetting(u"Service"_s, u"Proxy"_s, settings.proxy.trimmed());
+    WriteSetting(u"Service"_s, u"Timeout"_s, settings.timeout.trimmed());
+}
+
 bool LoadServiceEndpoint(ServiceEndpoint& endpoint, QString& problem)
 {
+    return MakeServiceEndpoint(ReadServiceSettings(), endpoint, problem);
+}
+
+bool MakeServiceEndpoint(const ServiceSettings& settings, ServiceEndpoint& endpoint, QString& problem)
+{
     endpoint = {};
-    const QString host = ReadSetting(u"Service"_s, u"Host"_s, QString()).trimmed();
+    const QString host = settings.host.trimmed();
     if (host.isEmpty()) {
         // The path on a line of its own: a message box would otherwise wrap it in the middle.
         problem = u"IPAT情報サービスの接続先が設定されていません。設定ファイル\n"_s + SettingsFilePath()
@@ -137,7 +156,7 @@ bool LoadServiceEndpoint(ServiceEndpoint& endpoint, QString& problem)
     }
     endpoint.url = url;
 
-    const QString caFile = ReadSetting(u"Service"_s, u"CaFile"_s, QString()).trimmed();
+    const QString caFile = settings.caFile.trimmed();
     if (!caFile.isEmpty()) {
         endpoint.extraCa = QFileInfo(caFile).isFile() ? QSslCertificate::fromPath(caFile, QSsl::Pem)
                                                       : QList<QSslCertificate>();
@@ -147,7 +166,7 @@ bool LoadServiceEndpoint(ServiceEndpoint& endpoint, QString& problem)
         }
     }
 
-    const QString proxy = ReadSetting(u"Service"_s, u"Proxy"_s, QString()).trimmed();
+    const QString proxy = settings.proxy.trimmed();
     if (proxy.compare(u"none"_s, Qt::CaseInsensitive) == 0) {
         endpoint.proxy = QNetworkProxy(QNetworkProxy::NoProxy);
     } else if (!proxy.isEmpty()) {
@@ -162,7 +181,7 @@ bool LoadServiceEndpoint(ServiceEndpoint& endpoint, QString& problem)
         endpoint.proxy = QNetworkProxy(QNetworkProxy::NoProxy);
 
     bool ok = false;
-    const int seconds = ReadSetting(u"Service"_s, u"Timeout"_s, QString()).toInt(&ok);
+    const int seconds = settings.timeout.trimmed().toInt(&ok);
     endpoint.timeoutMs = (ok && seconds > 0 ? seconds : kDefaultTimeoutSeconds) * 1000;
     return true;
 }

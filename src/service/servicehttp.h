@@ -43,6 +43,16 @@ inline constexpr char16_t kServicePath[] = u"/p/s";
 // with a message for the user in `problem` when the settings do not make an endpoint.
 bool LoadServiceEndpoint(ServiceEndpoint& endpoint, QString& problem);
 
+// The four values of [Service] as they are written (the settings window edits them).
+struct ServiceSettings
+{
+    QString host, caFile, proxy, timeout;
+};
+ServiceSettings ReadServiceSettings();
+void SaveServiceSettings(const ServiceSettings& settings);
+// LoadServiceEndpoint from given values rather than from the settings file.
+bool MakeServiceEndpoint(const ServiceSettings& settings, ServiceEndpoint& endpoint, QString& problem);
+
 // Text of a reply body: the charset the reply declares (Content-Type header, else a meta tag
 // of the page), Shift-JIS (code page 932) when it declares none or one that is not known.
 // Bytes that do not decode become U+FFFD.

@@ -60,13 +60,13 @@ INSTANTIATE_TEST_SUITE_P(SampleDays, ImportedDay, ::testing::Values(true, false)
 class ExplainCommand : public ImportedDay
 {
 protected:
-    int run(const QStringList& arguments)
+    int run(const QString& venue, int race, int umaban)
     {
         m_out.clear();
         m_err.clear();
         QTextStream out(&m_out);
         QTextStream err(&m_err);
-        const int code = rfpro::RunExplainCommand(arguments, out, err);
+        const int code = rfpro::PrintExplainedRunner(venue, race, umaban, out, err);
         out.flush();
         err.flush();
         return code;
@@ -77,7 +77,7 @@ protected:
 
 TEST_P(ExplainCommand, PrintsOnePartALineWithTheCardsFigures)
 {
-    ASSERT_EQ(run({u"中山"_s, u"11"_s, u"2"_s}), 0) << m_err.toStdString();
+    ASSERT_EQ(run(u"中山"_s, 11, 2), 0) << m_err.toStdString();
     const QStringList lines = m_out.split(u'\n', Qt::SkipEmptyParts);
     auto stored = db().snapshot(u"SELECT d.基準指数, d.総合率 FROM W_DEN2 d JOIN T_kaisaiti k "
                                 "ON d.RACECD = k.RACECD || '11' WHERE k.kaisaiti = '中山' AND d.umaban = 2"_s);
@@ -93,17 +93,15 @@ TEST_P(ExplainCommand, PrintsOnePartALineWithTheCardsFigures)
                                     rfpro::TotalText(stored.field(1).toDouble())}));
 
     // A debut race says why it shows no figures.
-    ASSERT_EQ(run({u"中山"_s, u"3"_s, u"1"_s}), 0);
+    ASSERT_EQ(run(u"中山"_s, 3, 1), 0);
     EXPECT_TRUE(m_out.startsWith(u"状態\t計算なし\t新馬戦"_s)) << m_out.toStdString();
 }
 
 TEST_P(ExplainCommand, BadInputSaysWhatWasWrong)
 {
-    EXPECT_EQ(run({u"中山"_s, u"11"_s}), 2);
-    EXPECT_EQ(run({u"中山"_s, u"13"_s, u"1"_s}), 2);
-    EXPECT_EQ(run({u"東京"_s, u"11"_s, u"1"_s}), 1);
+    EXPECT_EQ(run(u"東京"_s, 11, 1), 1);
     EXPECT_TRUE(m_err.contains(u"「東京」の11Rはありません"_s)) << m_err.toStdString();
-    EXPECT_EQ(run({u"中山"_s, u"11"_s, u"19"_s}), 1);
+    EXPECT_EQ(run(u"中山"_s, 11, 19), 1);
     EXPECT_TRUE(m_err.contains(u"馬番19の馬はいません"_s)) << m_err.toStdString();
     EXPECT_TRUE(m_out.isEmpty());
 }

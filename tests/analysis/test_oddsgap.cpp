@@ -160,7 +160,7 @@ TEST_F(DayValues, TheValueCommandPrintsTheFlaggedOrEveryRunner)
     {
         QTextStream o(&out);
         QTextStream e(&err);
-        ASSERT_EQ(rfpro::RunValueCommand({}, o, e), 0) << err.toStdString();
+        rfpro::PrintValueList(false, o);
     }
     QStringList lines = out.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3);
@@ -173,8 +173,7 @@ TEST_F(DayValues, TheValueCommandPrintsTheFlaggedOrEveryRunner)
     {
         QTextStream o(&out);
         QTextStream e(&err);
-        ASSERT_EQ(rfpro::RunValueCommand({u"--all"_s}, o, e), 0);
-        EXPECT_EQ(rfpro::RunValueCommand({u"extra"_s}, o, e), 2);
+        rfpro::PrintValueList(true, o);
     }
     lines = out.split(u'\n', Qt::SkipEmptyParts);
     EXPECT_EQ(lines.size(), db().snapshot(u"SELECT count(*) FROM W_DEN2"_s).field(0).toInt() + 1);

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
@@ -191,6 +192,92 @@ TEST(CommandTable, DispatchesByNameWithItsOwnUsage)
     EXPECT_EQ(rfpro::RunCommandLine({u"rfpro"_s, u"bogus"_s}), 2);
     EXPECT_EQ(rfpro::RunCommandLine({u"rfpro"_s, u"show"_s, u"--no-such-option"_s}), 2);
     EXPECT_EQ(rfpro::RunCommandLine({u"rfpro"_s, u"import"_s}), 2); // NAME missing
+}
+
+// The table reads each command's arguments once: what cannot be read gets the command's own
+// usage (exit 2) before anything is opened, and a store that cannot be opened is reported the
+// same way by every command that reads it (exit 1). Run as the program runs, on its streams.
+TEST_F(AppTest, TheTableReadsTheArgumentsAndReportsTheStore)
+{
+    const QString none = m_folder.root() + u"/none"_s;
+    const QString showUsage = u"usage: rfpro show VENUE RACE [--blind]   (RACE 1 to 12)\n"_s;
+    const QString horseUsage = u"usage: rfpro horse VENUE RACE UMABAN   (RACE 1 to 12, UMABAN from 1)\n"_s;
+    const QString printUsage = u"usage: rfpro print VENUE RACE --pdf FILE [--paper A4|B4|A3]   (RACE 1 to 12)\n"
+                               "       rfpro print --day --pdf FILE [--paper A4|B4|A3]\n"
+                               "       FILE - writes the PDF to standard output\n"_s;
+    const QString serviceUsage = u"usage: rfpro login [--id INETID] [--app-dir DIR]\n"
+                                 "       rfpro odds [--stop-on-error] [--app-dir DIR]\n"
+                                 "       rfpro payouts [--stop-on-error] [--app-dir DIR]\n"_s;
+    const QString noDatabase = u": データベース「"_s + none + u"/rfioPro.mdb」が見つかりません。\n"_s;
+    struct Case
+    {
+        QStringList arguments;
+        int code;
+        QString err;
+    };
+    const Case cases[] = {
+        {{u"show"_s, u"中山"_s}, 2, showUsage},
+        {{u"show"_s, u"中山"_s, u"13"_s, u"--blind"_s}, 2, showUsage},
+        {{u"show"_s, u"中山"_s, u"x"_s}, 2, showUsage},
+        {{u"horse"_s, u"中山"_s, u"11"_s, u"0"_s}, 2, horseUsage},
+        {{u"explain"_s, u"中山"_s, u"11"_s}, 2, QString(horseUsage).replace(u"horse"_s, u"explain"_s)},
+        {{u"value"_s, u"extra"_s}, 2, u"usage: rfpro value [--all]\n"_s},
+        {{u"print"_s, u"中山"_s, u"--pdf"_s, u"f.pdf"_s}, 2, printUsage},
+        {{u"print"_s, u"--day"_s, u"中山"_s, u"11"_s, u"--pdf"_s, u"f.pdf"_s}, 2, printUsage},
+        {{u"print"_s, u"中山"_s, u"11"_s}, 2, printUsage},
+        {{u"print"_s, u"中山"_s, u"11"_s, u"--pdf"_s, u"f.pdf"_s, u"--paper"_s, u"B5"_s}, 2,
+         u"rfpro print: 用紙「B5」は選べません（A4、B4、A3 のどれか）。\n"_s},
+        {{u"history"_s, u"--by"_s, u"week"_s}, 2,
+         u"rfpro history: --by は day, month, venue, pattern, class, type のどれかです: week\n"_s},
+        {{u"history"_s, u"extra"_s}, 2, rfpro::CommandUsage(*rfpro::FindCommand(u"history"_s))},
+        {{u"import"_s, u"a"_s, u"b"_s}, 2, rfpro::CommandUsage(*rfpro::FindCommand(u"import"_s))},
+        {{u"login"_s, u"extra"_s}, 2, serviceUsage},
+        {{u"payouts"_s, u"--stop-on-error"_s, u"extra"_s}, 2, serviceUsage},
+        {{u"theory"_s}, 2, rfpro::CommandUsage(*rfpro::FindCommand(u"theory"_s))},
+        {{u"numbers"_s, u"import"_s}, 2, u"rfpro numbers: 使い方は rfpro numbers import FILE です。\n"_s},
+        {{u"show"_s, u"中山"_s, u"11"_s, u"--app-dir"_s, none}, 1, u"rfpro show"_s + noDatabase},
+        {{u"horse"_s, u"中山"_s, u"11"_s, u"1"_s, u"--app-dir"_s, none}, 1, u"rfpro horse"_s + noDatabase},
+        {{u"explain"_s, u"中山"_s, u"11"_s, u"1"_s, u"--app-dir"_s, none}, 1, u"rfpro explain"_s + noDatabase},
+        {{u"value"_s, u"--app-dir"_s, none}, 1, u"rfpro value"_s + noDatabase},
+        {{u"history"_s, u"--app-dir"_s, none}, 1, u"rfpro history"_s + noDatabase},
+        {{u"print"_s, u"--day"_s, u"--pdf"_s, m_folder.root() + u"/f.pdf"_s, u"--app-dir"_s, none}, 1,
+         u"rfpro print"_s + noDatabase},
+    };
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"XDG_CONFIG_HOME"_s, m_folder.root() + u"/config"_s);
+    environment.insert(u"XDG_DATA_HOME"_s, m_folder.root() + u"/data"_s);
+    // The printed card's painting would otherwise warn of a missing runtime folder.
+    const QString runtime = m_folder.root() + u"/runtime"_s;
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    ASSERT_TRUE(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    environment.insert(u"XDG_RUNTIME_DIR"_s, runtime);
+    for (const Case& c : cases) {
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.setWorkingDirectory(m_folder.root());
+        program.start(QStringLiteral(RFPRO_PROGRAM), c.arguments);
+        ASSERT_TRUE(program.waitForFinished(60'000)) << c.arguments.join(u' ').toStdString();
+        EXPECT_EQ(program.exitCode(), c.code) << c.arguments.join(u' ').toStdString();
+        EXPECT_EQ(program.readAllStandardError().toStdString(), c.err.toStdString())
+            << c.arguments.join(u' ').toStdString();
+        EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
+    }
+    EXPECT_FALSE(QFileInfo::exists(none));
+    EXPECT_FALSE(QFileInfo::exists(m_folder.root() + u"/f.pdf"_s));
+}
+
+// The manual page is written from the table: every command and option is in it.
+TEST(CommandTable, TheManualPageNamesEveryCommandAndOption)
+{
+    const QString page = rfpro::ManualPage();
+    EXPECT_TRUE(page.contains(u".TH RFPRO 1"_s));
+    for (const rfpro::Command& command : rfpro::Commands()) {
+        EXPECT_TRUE(page.contains(u".SS \""_s + command.name + u' ')) << command.name.toStdString();
+        for (const rfpro::CommandOption& option : command.options) {
+            const QString name = QString(option.name).replace(u'-', u"\\-"_s);
+            EXPECT_TRUE(page.contains(u"\\fB\\-\\-"_s + name + u"\\fR"_s)) << option.name.toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -65,7 +65,7 @@ done
 
 contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
 id=org.rfpro.ruferiopro
-for path in ./usr/bin/rfpro ./usr/share/rfpro/rfioPro.mdb ./usr/share/rfpro/RuferioPro.html \
+for path in ./usr/bin/rfpro ./usr/share/rfpro/rfioPro.mdb ./usr/share/rfpro/RuferioPro.html ./usr/share/man/man1/rfpro.1.gz \
     ./usr/share/applications/$id.desktop ./usr/share/metainfo/$id.metainfo.xml \
     ./usr/share/icons/hicolor/scalable/apps/$id.svg ./usr/share/icons/hicolor/48x48/apps/$id.png; do
     grep -qxF "$path" <<<"$contents" || fail "the package lacks $path"

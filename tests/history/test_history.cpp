@@ -10,6 +10,7 @@
 #include "historyfixture.h"
 #include "rating/kaime.h"
 #include "support/recordingsink.h"
+#include "support/historycommand.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -476,7 +477,7 @@ QStringList runCommand(const rfpro::HistoryCommandOptions& options, int expected
     QString err;
     QTextStream outStream(&out);
     QTextStream errStream(&err);
-    EXPECT_EQ(rfpro::RunHistoryCommand(options, outStream, errStream), expectedCode) << err.toStdString();
+    EXPECT_EQ(rfpro::test::RunHistoryCommand(options, outStream, errStream), expectedCode) << err.toStdString();
     outStream.flush();
     errStream.flush();
     if (errors)

@@ -8,6 +8,7 @@
 #include "sampleday/season.h"
 #include "service/servicehttp.h"
 #include "theory/theorycommand.h"
+#include "support/historycommand.h"
 #include "theory/theorystore.h"
 
 #include <QProcess>
@@ -143,7 +144,7 @@ TEST_F(ServiceTest, TheSampleSeasonImportedAndSettledDayByDay)
         history.by = by;
         rfpro::theory::TheoryCommandOptions theory{u"test"_s, u"標準"_s};
         theory.by = by;
-        const QString expected = print([&](QTextStream& o, QTextStream& e) { return rfpro::RunHistoryCommand(history, o, e); });
+        const QString expected = print([&](QTextStream& o, QTextStream& e) { return rfpro::test::RunHistoryCommand(history, o, e); });
         EXPECT_EQ(print([&](QTextStream& o, QTextStream& e) { return rfpro::theory::RunTheoryCommand(theory, o, e); }), expected)
             << by.toStdString();
         EXPECT_GT(expected.count(u'\n'), 2) << expected.toStdString();
@@ -178,7 +179,7 @@ TEST_F(ServiceTest, TheSampleSeasonImportedAndSettledDayByDay)
     ranks.ranks = true;
     rfpro::theory::TheoryCommandOptions theoryRanks{u"test"_s, u"標準"_s};
     theoryRanks.ranks = true;
-    const QString rankLines = print([&](QTextStream& o, QTextStream& e) { return rfpro::RunHistoryCommand(ranks, o, e); });
+    const QString rankLines = print([&](QTextStream& o, QTextStream& e) { return rfpro::test::RunHistoryCommand(ranks, o, e); });
     EXPECT_TRUE(print([&](QTextStream& o, QTextStream& e) { return rfpro::theory::RunTheoryCommand(theoryRanks, o, e); })
                     .startsWith(rankLines + u'\n'));
 }

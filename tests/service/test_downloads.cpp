@@ -512,18 +512,18 @@ TEST_F(DownloadTest, AFailedVenueAsksWhetherToGoOn)
 
 TEST_F(DownloadTest, TheCommandLineRunsTheSameCommands)
 {
-    const auto run = [](const QString& command, const QStringList& arguments, QString& output) {
+    const auto run = [](ServiceCommand command, const ServiceCommandOptions& options, QString& output) {
         output.clear();
         QTextStream err(&output);
-        return RunServiceCommand(command, arguments, err);
+        return RunServiceCommand(command, options, err);
     };
     QString output;
-    EXPECT_EQ(run(u"login"_s, {u"--id"_s, u"RFPRO123"_s}, output), 0) << output.toStdString();
+    EXPECT_EQ(run(ServiceCommand::Login, {u"RFPRO123"_s, true}, output), 0) << output.toStdString();
     EXPECT_TRUE(output.contains(u"ログインが成功しました。"_s));
     EXPECT_FALSE(output.contains(u"RFPRO123"_s) || output.contains(service().wValue));
     EXPECT_EQ(ReadZid(), service().wValue);
 
-    EXPECT_EQ(run(u"odds"_s, {}, output), 0) << output.toStdString();
+    EXPECT_EQ(run(ServiceCommand::Odds, {}, output), 0) << output.toStdString();
     EXPECT_TRUE(output.contains(u"中山1Ｒ完了\n"_s));
     EXPECT_TRUE(output.contains(u"完了: 単勝オッズの取得が完了しました。"_s));
 
@@ -532,19 +532,17 @@ TEST_F(DownloadTest, TheCommandLineRunsTheSameCommands)
     const QString cut = page.left(page.indexOf(u"<TD>2R</TD>"_s) + 60);
     service().setResponse(u"Har01"_s, kyoto.kai + u"20"_s, {200, ShiftJis(cut)});
     service().clearRequests();
-    EXPECT_EQ(run(u"payouts"_s, {u"--stop-on-error"_s}, output), 1);
+    EXPECT_EQ(run(ServiceCommand::Payouts, {{}, false, true}, output), 1);
     EXPECT_TRUE(output.contains(u"取得続行確認: 京都開催取得に失敗しました。次のレースの取得を続けます。よろしいですか？"_s))
         << output.toStdString();
     EXPECT_EQ(service().requests().size(), 2);
     service().clearRequests();
-    EXPECT_EQ(run(u"payouts"_s, {}, output), 1) << "a venue failed, even though the others came";
+    EXPECT_EQ(run(ServiceCommand::Payouts, {}, output), 1) << "a venue failed, even though the others came";
     EXPECT_EQ(service().requests().size(), 3);
 
-    EXPECT_EQ(run(u"login"_s, {u"--id"_s, u"WRONG"_s}, output), 1);
+    EXPECT_EQ(run(ServiceCommand::Login, {u"WRONG"_s, true}, output), 1);
     EXPECT_TRUE(output.contains(u"ログインエラー: ＩＮＥＴ－ＩＤを確かめて、もう一度ログインしてください。"_s));
     EXPECT_FALSE(output.contains(u"WRONG"_s));
-    EXPECT_EQ(run(u"odds"_s, {u"--id"_s, u"X"_s}, output), 2);
-    EXPECT_EQ(run(u"logout"_s, {}, output), 2);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "core/appstate.h"
 #include "history/historyfixture.h"
 #include "history/historyreport.h"
+#include "support/historycommand.h"
 #include "theory/theorycommand.h"
 #include "theory/theorystore.h"
 
@@ -38,7 +39,7 @@ QString runHistory(const rfpro::HistoryCommandOptions& options)
 {
     QString out, err;
     QTextStream o(&out), e(&err);
-    EXPECT_EQ(rfpro::RunHistoryCommand(options, o, e), 0) << err.toStdString();
+    EXPECT_EQ(rfpro::test::RunHistoryCommand(options, o, e), 0) << err.toStdString();
     o.flush();
     return out;
 }

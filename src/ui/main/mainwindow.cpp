@@ -19,6 +19,7 @@
 #include "ui/main/navigation.h"
 #include "ui/main/racecardtips.h"
 #include "ui/main/raceview.h"
+#include "ui/settings/settingswindow.h"
 #include "ui/value/valuewindow.h"
 
 #include <QApplication>
@@ -161,7 +162,10 @@ MAIN_FRM::MAIN_FRM(QWidget* parent)
     QAction* printAction = menuBar()->addAction(u"印刷(&P)"_s);
     printAction->setObjectName(u"insatsu"_s);
     connect(printAction, &QAction::triggered, this, &MAIN_FRM::insatsu_Click);
-    QAction* theoryAction = menuBar()->addAction(u"理論(&O)"_s);
+    QAction* settingsAction = menuBar()->addAction(u"設定(&O)"_s);
+    settingsAction->setObjectName(u"settei"_s);
+    connect(settingsAction, &QAction::triggered, this, [this] { ShowSettings(this); });
+    QAction* theoryAction = menuBar()->addAction(u"理論(&K)"_s);
     theoryAction->setObjectName(u"riron"_s);
     connect(theoryAction, &QAction::triggered, this, [this] { ShowTheoryWindow(this); });
 

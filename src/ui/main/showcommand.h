@@ -3,18 +3,15 @@
 // "rfpro show VENUE RACE [--blind]": prints what the main window shows for a race of the
 // imported day, from the same fill as the window.
 
-#include <QStringList>
+#include <QString>
 
 class QTextStream;
 
 namespace rfpro {
 
-// `arguments` are those after "show". gAppPath must name the application folder. Prints the
-// header, the card, the formations and the payouts to standard output; returns 0, or 1 with a
-// message on standard error when the database, the venue or the race is not there, and 2 for
-// arguments it cannot read.
-int RunShowCommand(const QStringList& arguments);
-// The same, writing to the streams given.
-int RunShowCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
+// Prints the header, the card, the formations and the payouts of race RACE at VENUE, as the
+// main window shows them, from the open store; returns 0, or 1 with a message on `err` when the
+// venue or the race is not there. A failing store throws db::Error.
+int PrintShownRace(const QString& venue, int race, bool blind, QTextStream& out, QTextStream& err);
 
 } // namespace rfpro

@@ -4,7 +4,6 @@
 // a race, or of every race of the imported day, as a PDF file, without a window.
 
 #include <QString>
-#include <QStringList>
 
 class QTextStream;
 
@@ -12,15 +11,18 @@ namespace rfpro {
 
 struct PrintRequest
 {
-    QStringList arguments; // VENUE RACE, or nothing with `day`
-    bool day = false;
+    bool day = false;      // every race of the day, else race `race` at `venue`
+    QString venue;
+    int race = 0;
     QString pdf;           // the file to write
     QString paper;         // A4, B4 or A3; empty: the stored setting
 };
 
-// gAppPath must name the application folder, and a QGuiApplication must exist (fonts). Returns
-// 0; 1 with a message on `err` when the database, the venue, the race or the day's races are
-// not there or the file cannot be written; 2 for arguments it cannot read.
-int RunPrintCommand(const PrintRequest& request, QTextStream& err);
+// Checks what the arguments cannot: 0 when the paper can be chosen, else 2 with a message on `err`.
+int CheckPrintRequest(const PrintRequest& request, QTextStream& err);
+// Writes the PDF from the open store; a QGuiApplication must exist (fonts). Returns 0; 1 with a
+// message on `err` when the venue, the race or the day's races are not there or the file cannot
+// be written. A failing store throws db::Error.
+int WriteCardPdfFile(const PrintRequest& request, QTextStream& err);
 
 } // namespace rfpro

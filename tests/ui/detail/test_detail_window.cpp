@@ -516,7 +516,7 @@ TEST_F(DetailWindowTest, HorseCommandPrintsWhatTheWindowShows)
     QString err;
     QTextStream outStream(&out);
     QTextStream errStream(&err);
-    ASSERT_EQ(rfpro::RunHorseCommand({u"中山"_s, u"11"_s, u"1"_s}, outStream, errStream), 0) << err.toStdString();
+    ASSERT_EQ(rfpro::PrintShownHorse(u"中山"_s, 11, 1, outStream, errStream), 0) << err.toStdString();
     outStream.flush();
     const QStringList lines = out.split(u'\n');
     ASSERT_EQ(lines.size(), 1 + 1 + 3 + 1 + 20 + 1 + 20 + 1 + 3 + 1 + 1); // the last line ends the output
@@ -534,19 +534,18 @@ TEST_F(DetailWindowTest, HorseCommandPrintsWhatTheWindowShows)
     EXPECT_EQ(lines[51], window.Label1->text());
     EXPECT_EQ(window.horseView().lines(), lines.mid(0, lines.size() - 1));
 
+    // A venue, race or runner that is not there is said; the arguments themselves are the
+    // command table's (tests/app).
     const struct
     {
-        QStringList arguments;
-        int code;
-    } failures[] = {
-        {{u"中山"_s, u"11"_s}, 2},       {{u"中山"_s, u"x"_s, u"1"_s}, 2}, {{u"中山"_s, u"11"_s, u"0"_s}, 2},
-        {{u"東京"_s, u"11"_s, u"1"_s}, 1}, {{u"中山"_s, u"10"_s, u"1"_s}, 1}, {{u"中山"_s, u"11"_s, u"13"_s}, 1},
-    };
+        QString venue;
+        int race, umaban;
+    } failures[] = {{u"東京"_s, 11, 1}, {u"中山"_s, 10, 1}, {u"中山"_s, 11, 13}};
     for (const auto& f : failures) {
         QString message;
         QTextStream messageStream(&message);
-        EXPECT_EQ(rfpro::RunHorseCommand(f.arguments, outStream, messageStream), f.code)
-            << f.arguments.join(u' ').toStdString();
+        EXPECT_EQ(rfpro::PrintShownHorse(f.venue, f.race, f.umaban, outStream, messageStream), 1)
+            << f.venue.toStdString() << f.race << ' ' << f.umaban;
         messageStream.flush();
         EXPECT_FALSE(message.isEmpty());
     }

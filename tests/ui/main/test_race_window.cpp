@@ -523,11 +523,11 @@ TEST_F(RaceWindowTest, FormationsFollowTheTotalsTheClassAndTheRaceNumber)
 
 TEST_F(RaceWindowTest, ShowCommandPrintsWhatTheWindowShows)
 {
-    auto run = [](const QStringList& arguments, QString* output, QString* errors = nullptr) {
+    auto run = [](const QString& venue, int race, bool blind, QString* output, QString* errors = nullptr) {
         QString err;
         QTextStream out(output);
         QTextStream errStream(&err);
-        const int code = rfpro::RunShowCommand(arguments, out, errStream);
+        const int code = rfpro::PrintShownRace(venue, race, blind, out, errStream);
         out.flush();
         errStream.flush();
         if (errors)
@@ -540,10 +540,7 @@ TEST_F(RaceWindowTest, ShowCommandPrintsWhatTheWindowShows)
         clickRace(11);
         const QStringList shown = window().raceView().lines();
         QString printed;
-        QStringList arguments{u"中山"_s, u"11"_s};
-        if (blind)
-            arguments << u"--blind"_s;
-        ASSERT_EQ(run(arguments, &printed), 0);
+        ASSERT_EQ(run(u"中山"_s, 11, blind, &printed), 0);
         EXPECT_EQ(printed, shown.join(u'\n') + u'\n');
         const QStringList lines = printed.split(u'\n');
         EXPECT_EQ(lines[0], u"15:35"_s);
@@ -555,11 +552,9 @@ TEST_F(RaceWindowTest, ShowCommandPrintsWhatTheWindowShows)
 
     QString printed;
     QString errors;
-    EXPECT_EQ(run({u"阪神"_s, u"11"_s}, &printed, &errors), 1);
+    EXPECT_EQ(run(u"阪神"_s, 11, false, &printed, &errors), 1);
     EXPECT_TRUE(errors.contains(u"中山, 京都"_s)) << errors.toStdString();
-    EXPECT_EQ(run({u"京都"_s, u"12"_s}, &printed, &errors), 1);
-    EXPECT_EQ(run({u"中山"_s, u"13"_s}, &printed, &errors), 2);
-    EXPECT_EQ(run({u"中山"_s}, &printed, &errors), 2);
+    EXPECT_EQ(run(u"京都"_s, 12, false, &printed, &errors), 1);
     EXPECT_TRUE(printed.isEmpty());
 }
 
@@ -587,7 +582,7 @@ TEST_F(RaceWindowTest, AVenueWithAnApostropheWorksThroughout)
     QTextStream out(&printed);
     QString errors;
     QTextStream err(&errors);
-    EXPECT_EQ(rfpro::RunShowCommand({venue, u"1"_s}, out, err), 0);
+    EXPECT_EQ(rfpro::PrintShownRace(venue, 1, false, out, err), 0);
     out.flush();
     EXPECT_EQ(printed, window().raceView().lines().join(u'\n') + u'\n');
 }
