@@ -174,7 +174,7 @@ TEST_F(ServiceTest, TheSampleSeasonImportedAndSettledDayByDay)
     rfpro::theory::TheoryCommandOptions firstDay{u"test"_s, u"予想単勝"_s, u"20020105"_s, u"20020105"_s};
     const QString byOdds = print([&](QTextStream& o, QTextStream& e) { return rfpro::theory::RunTheoryCommand(firstDay, o, e); });
     EXPECT_TRUE(byOdds.contains(u"\n馬連\t31\t558\t55800\t33890\t-21910\t26\t83.9\t60.7\t"_s)) << byOdds.toStdString();
-    EXPECT_TRUE(byOdds.contains(u"\t2650\n"_s)) << byOdds.toStdString();
+    EXPECT_TRUE(byOdds.contains(u"\t2650\t"_s)) << byOdds.toStdString(); // the biggest payout, then the four counts
     EXPECT_TRUE(byOdds.contains(u"\n３連複\t31\t682\t68200\t39820\t-28380\t17\t54.8\t58.4\t"_s)) << byOdds.toStdString();
     EXPECT_TRUE(byOdds.contains(u"\n馬単\t31\t744\t74400\t40750\t-33650\t20\t64.5\t54.8\t"_s)) << byOdds.toStdString();
     EXPECT_TRUE(byOdds.contains(u"\n３連単\t12\t720\t72000\t27560\t-44440\t3\t25.0\t38.3\t"_s)) << byOdds.toStdString();
