@@ -9,6 +9,7 @@
 #include "service/servicehttp.h"
 #include "theory/theorycommand.h"
 #include "support/historycommand.h"
+#include "theory/theorystore.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -148,6 +149,32 @@ TEST_F(ServiceTest, TheSampleSeasonImportedAndSettledDayByDay)
             << by.toStdString();
         EXPECT_GT(expected.count(u'\n'), 2) << expected.toStdString();
     }
+    // One term, the predicted win odds lowest first, over the first day, worked by hand from the
+    // day's odds and payout rows: 36 races, of which 5 are debut races (no formations), leave 31;
+    // every one has 8 runners or more, so each buys quinella 4x7 = 6 + 4 x 3 = 18 tickets, trio
+    // 4x4x7 = 22, exacta 4x7 = 4 x 6 = 24, and the venues' last four races (12) trifecta
+    // 4x4x7 = 4 x 3 x 5 = 60. By the odds' order the hits are:
+    //   quinella 26 races, 1060+180+2110+510+2650+2510+800+1410 (中山 1, 2, 4, 7, 8, 9, 10, 11)
+    //     + 2470+400+1890+940+1260+530+1530+1220+1710+1190 (京都 2, 3, 5-12)
+    //     + 390+810+570+2260+1980+1800+700+1010 (小倉 1, 4-10) = 33,890 yen, best 2,650;
+    //   trio 17 races, 3150+460+1770+1850+3410+2030 + 3460+1320+740+4430+1290
+    //     + 540+4180+4110+3190+3090+800 = 39,820 yen, best 4,430;
+    //   exacta 20 races, 1980+340+960+4970+1510 + 750+3550+1770+2360+1000+2880+2300+2230
+    //     + 740+1520+1070+4230+3380+1310+1900 = 40,750 yen, best 4,970;
+    //   trifecta 3 races, 中山 10R 10-12-3 17,070, 京都 12R 10-14-7 6,450, 小倉 9R 1-6-2 4,040
+    //     = 27,560 yen.
+    rfpro::theory::Theory odds{u"予想単勝"_s, {{u"予想単勝"_s, rfpro::theory::Transform::AsIs, {}, -1}}};
+    QString error;
+    ASSERT_TRUE(rfpro::theory::SaveTheory(odds, &error)) << error.toStdString();
+    rfpro::theory::TheoryCommandOptions firstDay{u"test"_s, u"予想単勝"_s, u"20020105"_s, u"20020105"_s};
+    const QString byOdds = print([&](QTextStream& o, QTextStream& e) { return rfpro::theory::RunTheoryCommand(firstDay, o, e); });
+    EXPECT_TRUE(byOdds.contains(u"\n馬連\t31\t558\t55800\t33890\t-21910\t26\t83.9\t60.7\t"_s)) << byOdds.toStdString();
+    EXPECT_TRUE(byOdds.contains(u"\t2650\n"_s)) << byOdds.toStdString();
+    EXPECT_TRUE(byOdds.contains(u"\n３連複\t31\t682\t68200\t39820\t-28380\t17\t54.8\t58.4\t"_s)) << byOdds.toStdString();
+    EXPECT_TRUE(byOdds.contains(u"\n馬単\t31\t744\t74400\t40750\t-33650\t20\t64.5\t54.8\t"_s)) << byOdds.toStdString();
+    EXPECT_TRUE(byOdds.contains(u"\n３連単\t12\t720\t72000\t27560\t-44440\t3\t25.0\t38.3\t"_s)) << byOdds.toStdString();
+    EXPECT_TRUE(byOdds.contains(u"\n合計\t31\t2704\t270400\t142020\t-128380\t26\t"_s)) << byOdds.toStdString();
+
     rfpro::HistoryCommandOptions ranks;
     ranks.ranks = true;
     rfpro::theory::TheoryCommandOptions theoryRanks{u"test"_s, u"標準"_s};

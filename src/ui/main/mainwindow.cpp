@@ -14,6 +14,7 @@
 #include "ui/grid/gridhelpers.h"
 #include "ui/grid/gridview.h"
 #include "ui/history/historywindow.h"
+#include "ui/theory/theorywindow.h"
 #include "ui/main/maingrids.h"
 #include "ui/main/navigation.h"
 #include "ui/main/racecardtips.h"
@@ -164,6 +165,9 @@ MAIN_FRM::MAIN_FRM(QWidget* parent)
     QAction* settingsAction = menuBar()->addAction(u"設定(&O)"_s);
     settingsAction->setObjectName(u"settei"_s);
     connect(settingsAction, &QAction::triggered, this, [this] { ShowSettings(this); });
+    QAction* theoryAction = menuBar()->addAction(u"理論(&K)"_s);
+    theoryAction->setObjectName(u"riron"_s);
+    connect(theoryAction, &QAction::triggered, this, [this] { ShowTheoryWindow(this); });
 
     m_client = new QWidget(this);
     m_client->setObjectName(u"client"_s);
