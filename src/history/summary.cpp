@@ -42,6 +42,15 @@ private:
     QByteArray& m_out;
 };
 
+// A horse number read back: 0 (none) to 18; anything else is a damaged blob, which the
+// scoring would otherwise shift a bit by or count tickets over.
+int horseNumber(int value)
+{
+    if (value < 0 || value > 18)
+        throw db::Error(u"成績の集計が壊れています（馬番）。"_s);
+    return value;
+}
+
 class Reader
 {
 public:
@@ -223,18 +232,23 @@ void DecodeDay(QByteArrayView blob, const QString& ymd, SharedStrings& strings, 
         if (ranked > race.ranked.size())
             throw db::Error(u"成績の集計が壊れています（順位の数）。"_s);
         for (quint64 k = 0; k < ranked; ++k)
-            race.ranked[k] = r.integer();
+            race.ranked[k] = horseNumber(r.integer());
         for (auto& lines : race.lines) {
-            for (HorseSet& set : lines)
-                set = HorseSet(r.number());
+            for (HorseSet& set : lines) {
+                const quint64 value = r.number();
+                // Bits 1 to 18: the scoring counts tickets over them.
+                if (value & ~quint64(0x7FFFE))
+                    throw db::Error(u"成績の集計が壊れています（馬番）。"_s);
+                set = HorseSet(value);
+            }
         }
 
         RaceResult& result = results.emplace_back();
         result.settled = r.number() != 0;
         for (int& horse : result.winners)
-            horse = r.integer();
+            horse = horseNumber(r.integer());
         for (int& horse : result.firstThree)
-            horse = r.integer();
+            horse = horseNumber(r.integer());
         for (BetResult& bet : result.bets) {
             const quint64 flags = r.number();
             bet.sold = (flags & 1) != 0;
@@ -245,7 +259,7 @@ void DecodeDay(QByteArrayView blob, const QString& ymd, SharedStrings& strings, 
             bet.winning.resize(winning);
             for (Combination& c : bet.winning) {
                 for (int& horse : c.horses)
-                    horse = r.integer();
+                    horse = horseNumber(r.integer());
                 c.payout = r.signedNumber();
             }
         }

@@ -182,7 +182,8 @@ bool MakeServiceEndpoint(const ServiceSettings& settings, ServiceEndpoint& endpo
 
     bool ok = false;
     const int seconds = settings.timeout.trimmed().toInt(&ok);
-    endpoint.timeoutMs = (ok && seconds > 0 ? seconds : kDefaultTimeoutSeconds) * 1000;
+    // An hour at most: seconds beyond what the milliseconds' int holds would wrap round.
+    endpoint.timeoutMs = (ok && seconds > 0 && seconds <= 3600 ? seconds : kDefaultTimeoutSeconds) * 1000;
     return true;
 }
 

@@ -224,7 +224,9 @@ public:
         for (const Kill& planned : plan) {
             // A step that ran faster than in the first run may end before the moment: try earlier.
             int killedIn = -1;
-            for (double after = planned.afterMs; killedIn < 0 && after >= 1; after /= 3) {
+            // A step the first run passed in no time (its line came with the next one) still
+            // gets its kill, a millisecond after its line.
+            for (double after = std::max(planned.afterMs, 1.0); killedIn < 0 && after >= 1; after /= 3) {
                 restore();
                 if (::testing::Test::HasFatalFailure())
                     return results;
