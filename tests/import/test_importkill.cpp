@@ -423,7 +423,9 @@ private:
         EXPECT_EQ(history[1], m_previousHistory[1]);
         if (previous)
             EXPECT_EQ(history[0], m_previousHistory[0]) << history[0].toStdString();
-        else if (killedIn < kRecordingStep)
+        // The day's tables commit as the ranking ends, before the recording's line is written:
+        // a kill seen in the ranking may have come after that commit, with the day not yet recorded.
+        else if (killedIn < kRecordingStep - 1)
             EXPECT_EQ(history[0], m_newHistory[0]) << history[0].toStdString();
         else
             EXPECT_TRUE(history[0] == m_newHistory[0] || history[0] == m_previousHistory[0]) << history[0].toStdString();
