@@ -142,8 +142,9 @@ public:
     {
         m_result.outcome = outcome;
         if (outcome != ServiceOutcome::Dropped) {
-            if (outcome != ServiceOutcome::Refused)
-                m_view.setStatus({});
+            // A refusal keeps the last race or venue done in view (the message says the rest),
+            // not the request the service refused.
+            m_view.setStatus(outcome == ServiceOutcome::Refused ? m_lastDone : QString());
             m_view.setCancelVisible(false);
         }
         return m_result;
@@ -181,6 +182,14 @@ public:
         return AskToContinue(m_view, error, question);
     }
     ServiceView& view() { return m_view; }
+    // What is being fetched, then what was done, in the status bar in order; the line of an
+    // earlier failure goes with them.
+    void fetching(const QString& text) { m_view.setStatus(text); }
+    void done(const QString& text)
+    {
+        m_lastDone = text;
+        m_view.setStatus(text);
+    }
 
     // Sends one request of a download and checks its reply: the cleaned page, or the result
     // the command ends with (window gone, cancelled, refused by the service). A failed
@@ -207,6 +216,7 @@ private:
     ServiceHttp& m_http;
     ServiceView& m_view;
     ServiceResult m_result;
+    QString m_lastDone;
 };
 
 // Writes a download's results into the history, opened once per download. A history that
@@ -335,19 +345,23 @@ ServiceResult DownloadWinOdds(ServiceHttp& http, ServiceView& view, const Servic
             const QString question = venue.kaisaiti + u' ' + QString::number(r) + u"Ｒの取得に失敗しました。"_s
                 + u"次のレースの取得を続けます。よろしいですか？"_s;
             try {
+                // A race the day does not have is neither asked for nor named.
+                if (LookupRaceCode(day.kaisaibi, venue.kaisaiti, r).isEmpty())
+                    continue;
                 if (!GetRno(day.kaisaibi, venue.kaisaiti, r, u"oddstan"_s)) {
-                    view.setStatus(race + u"Ｒ　確定オッズを取得済み"_s);
+                    run.done(race + u"Ｒ　確定オッズを取得済み"_s);
                     if (!run.processEvents())
                         return run.end(ServiceOutcome::Dropped);
                     continue;
                 }
+                run.fetching(race + u"Ｒ　単勝オッズを取得中"_s);
                 auto fetched = run.fetch(OddsParameters(venue.kai, r, wValue), instrFunc);
                 if (auto* done = std::get_if<ServiceResult>(&fetched))
                     return *done;
                 const QString& page = std::get<QString>(fetched);
                 if (!page.contains(u"このレースでは"_s)) {
                     odds_tan0517(page, day.kaisaibi, venue.kaisaiti, r);
-                    view.setStatus(race + u"Ｒ完了"_s);
+                    run.done(race + u"Ｒ完了"_s);
                     if (!run.processEvents())
                         return run.end(ServiceOutcome::Dropped);
                 }
@@ -388,6 +402,7 @@ ServiceResult DownloadPayouts(ServiceHttp& http, ServiceView& view, const Servic
         const QString question =
             venue.kaisaiti + u"開催取得に失敗しました。"_s + u"次のレースの取得を続けます。よろしいですか？"_s;
         try {
+            run.fetching(venue.kaisaiti + u"　払戻を取得中"_s);
             auto fetched = run.fetch(PayoutParameters(venue.kai, wValue), CleanPayoutPage);
             if (auto* done = std::get_if<ServiceResult>(&fetched))
                 return *done;
@@ -403,7 +418,7 @@ ServiceResult DownloadPayouts(ServiceHttp& http, ServiceView& view, const Servic
                 }
                 CompleteVenueResults(results, day.kaisaibi, venue.kaisaiti);
                 history.record(results);
-                view.setStatus(venue.kaisaiti + u"開催完了"_s);
+                run.done(venue.kaisaiti + u"開催完了"_s);
                 if (!run.processEvents())
                     return run.end(ServiceOutcome::Dropped);
             }

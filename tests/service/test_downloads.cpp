@@ -228,7 +228,14 @@ TEST_F(DownloadTest, WinOddsOfTheWholeDay)
     const QStringList sent = service().sent(u"Ota01"_s);
     EXPECT_EQ(sent.size(), 35);
     EXPECT_FALSE(sent.contains(kai(u"小倉"_s) + u"c0"_s));
-    EXPECT_TRUE(m_view.shown.contains(u"小倉12Ｒ　確定オッズを取得済み"_s));
+    // The status bar names each race as it is fetched, then done, in order, and never a race
+    // the day does not have.
+    for (const QString& line : m_view.shown)
+        EXPECT_FALSE(line.startsWith(u"小倉12Ｒ"_s)) << line.toStdString();
+    const qsizetype fetching = m_view.shown.indexOf(u"中山12Ｒ　単勝オッズを取得中"_s);
+    ASSERT_GE(fetching, 0);
+    EXPECT_EQ(m_view.shown.indexOf(u"中山12Ｒ完了"_s), fetching + 1);
+    EXPECT_LT(m_view.shown.indexOf(u"中山1Ｒ　単勝オッズを取得中"_s), m_view.shown.indexOf(u"京都1Ｒ　単勝オッズを取得中"_s));
     EXPECT_TRUE(m_view.shown.contains(u"中山12Ｒ完了"_s));
     EXPECT_FALSE(m_view.shown.contains(u"中山3Ｒ完了"_s));
     const FakeRequest& race10 = service().requests()[9];
@@ -551,6 +558,8 @@ TEST_F(DownloadTest, PayoutsOfTheWholeDay)
     EXPECT_EQ(sink.texts, QStringList{u"払戻情報の取得が完了しました。"_s});
     EXPECT_EQ(sink.titles, QStringList{u"完了"_s});
     EXPECT_TRUE(m_view.shown.contains(u"京都開催完了"_s));
+    // Each venue is named while its payouts are fetched, then as done.
+    EXPECT_EQ(m_view.shown.indexOf(u"京都開催完了"_s), m_view.shown.indexOf(u"京都　払戻を取得中"_s) + 1);
     EXPECT_EQ(m_view.status, QString());
     ASSERT_EQ(service().requests().size(), 3);
     EXPECT_EQ(service().requests()[0].body, "g=Har01&s=" + nakayama.kai.toLatin1() + "20&w="

@@ -28,6 +28,7 @@
 #include "ui/value/valuewindow.h"
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -520,6 +521,9 @@ void MAIN_FRM::OptRace_Click(int index)
 {
     gRno = index + 1;
     guarded([this] { m_race->showRace(SSCheck1->isChecked()); });
+    // Each race starts at its first runner and first column.
+    Spread1V2->horizontalScrollBar()->setValue(0);
+    Spread1V2->verticalScrollBar()->setValue(0);
     showOutcome();
     const RaceHeader& header = m_race->header();
     Label4->setText(header.start);
@@ -628,9 +632,53 @@ void MAIN_FRM::ShowRaceOf(const QString& venue, int race)
 void MAIN_FRM::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    if (m_designed.empty()) {
+        // The window opens at its designed size and may then grow with the screen.
+        m_designedClient = m_client->size();
+        for (QWidget* child : m_client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            m_designed.push_back({child, child->geometry()});
+        m_client->setMinimumSize(m_designedClient);
+        m_client->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        setMinimumSize(size());
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        m_client->installEventFilter(this);
+    }
     // The first showing activates the window even where the window manager never reports
     // an activation (a bare X server); the reload flag keeps a second call harmless.
     QTimer::singleShot(0, this, &MAIN_FRM::Form_Activate);
+}
+
+bool MAIN_FRM::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_client && event->type() == QEvent::Resize)
+        relayout(m_client->size());
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MAIN_FRM::relayout(QSize client)
+{
+    if (m_designed.empty())
+        return;
+    const int dx = std::max(0, client.width() - m_designedClient.width());
+    const int dy = std::max(0, client.height() - m_designedClient.height());
+    for (const Designed& d : m_designed) {
+        QRect r = d.rect;
+        QWidget* w = d.widget;
+        if (w == Spread1V2) {
+            r.setSize(r.size() + QSize(dx, dy));
+        } else if (w == vaSpread1 || w == lblOutcome) {
+            r.translate(dx, 0);
+        } else if (w == Label1_6 || w == TextID || w == Command5 || w == Command6 || w == Cmdmodoshi
+                   || w == CmdCancel) {
+            r.translate(dx, dy);
+        } else if (w == Spread3V2) {
+            r.translate(0, dy);
+        } else if (w == lblStatus) {
+            r = QRect(0, client.height() - r.height(), client.width(), r.height());
+        }
+        if (w->geometry() != r)
+            w->setGeometry(r);
+    }
 }
 
 void MAIN_FRM::changeEvent(QEvent* event)

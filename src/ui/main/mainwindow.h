@@ -8,10 +8,12 @@
 #include "ui/forms/forms.h"
 
 #include <QMainWindow>
+#include <QRect>
 
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QGroupBox;
@@ -76,6 +78,12 @@ public:
     // The grids' contents and the header texts of the race shown.
     RaceView& raceView() { return *m_race; }
 
+    // Lays the controls out for a client area of `client` pixels: at the designed 960×600
+    // everything is where it was designed; larger, the race card takes the extra width and
+    // height, the formations, the outcome and the service controls keep to the right edge and
+    // the payouts to the bottom. Runs on every resize once the window is shown.
+    void relayout(QSize client);
+
 public Q_SLOTS:
     void syuryo_Click();
     void HELP_Click();
@@ -102,6 +110,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();
@@ -127,6 +136,14 @@ private:
     std::array<QString, 3> m_venueNames;
     bool m_unloaded = false;
     ValueList_frm* m_valueList = nullptr;
+    // Every control's designed geometry, taken when the window is first shown.
+    struct Designed
+    {
+        QWidget* widget;
+        QRect rect;
+    };
+    std::vector<Designed> m_designed;
+    QSize m_designedClient;
     // Opened at the first race shown (its key takes a moment to derive), then kept.
     std::unique_ptr<HistoryStore> m_history;
 };

@@ -1,5 +1,5 @@
 // Shows the main window with race 11 of the first venue and saves a picture of it:
-//   shot_main_window OUTPUT.png [APPDIR]
+//   shot_main_window OUTPUT.png [APPDIR [max]]   (max: the window fills the screen)
 // The day is the fixture day, or the day imported into APPDIR's database (copied, never
 // changed). A few of the user's marks are added so that the level colours show, and for an
 // imported day, real odds and payouts of the race as the service downloads would store them
@@ -11,6 +11,8 @@
 #include "ui/main/mainwindow.h"
 
 #include <QApplication>
+#include <QScreen>
+#include <QTest>
 #include <QPixmap>
 
 #include <cstdio>
@@ -19,7 +21,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: shot_main_window OUTPUT.png [APPDIR]\n");
+        std::fprintf(stderr, "usage: shot_main_window OUTPUT.png [APPDIR [max]]\n");
         return 2;
     }
     rfpro::test::AppFolder folder;
@@ -29,6 +31,12 @@ int main(int argc, char** argv)
     rfpro::MAIN_FRM window;
     if (!rfpro::ShowForm(&window))
         return 1;
+    // "max": the window filling the screen, as maximised (a bare X server has no window manager
+    // to maximise it).
+    if (argc > 3 && QByteArray(argv[3]) == "max") {
+        window.setGeometry(QApplication::primaryScreen()->availableGeometry());
+        QTest::qWait(200);
+    }
     rfpro::test::ShowFirstVenueRace11(window);
     if (!window.grab().save(QString::fromLocal8Bit(argv[1]))) {
         std::fprintf(stderr, "cannot write %s\n", argv[1]);

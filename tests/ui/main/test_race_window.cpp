@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextStream>
 #include <QTimer>
@@ -651,6 +652,48 @@ TEST_F(RaceWindowTest, AfterThePayoutsTheRaceShowsItsOutcomeFromTheHistory)
         EXPECT_TRUE(after[i].contains(u"的中"_s) || after[i].contains(u"はずれ"_s)) << after[i].toStdString();
     }
     EXPECT_GE(changed, 1);
+}
+
+// At its designed size the window is as designed; larger, the card takes the space (馬番 to
+// 着順 in view from 1280 pixels wide), the right-hand column keeps to the edge, the payouts to
+// the bottom; back at the designed size everything is where it was. A race starts unscrolled.
+TEST_F(RaceWindowTest, TheWindowGrowsWithTheScreenAndTheCardTakesTheSpace)
+{
+    clickRace(11);
+    QWidget* client = window().clientArea();
+    std::vector<std::pair<QWidget*, QRect>> designed;
+    for (QWidget* child : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        designed.emplace_back(child, child->geometry());
+    rfpro::GridView* view = window().Spread1V2;
+    const auto inView = [&](int col) {
+        const QRect cell = view->visualRect(card().cellIndex(col, 2));
+        return view->viewport()->rect().contains(cell);
+    };
+    EXPECT_FALSE(inView(24)); // at 960 pixels the card scrolls sideways to 着順
+
+    window().relayout({1280, 800});
+    EXPECT_TRUE(inView(2));
+    EXPECT_TRUE(inView(24)) << view->viewport()->width();
+    for (const auto& [widget, rect] : designed) {
+        if (widget == window().vaSpread1)
+            EXPECT_EQ(widget->geometry(), rect.translated(320, 0));
+        else if (widget == window().Spread3V2)
+            EXPECT_EQ(widget->geometry(), rect.translated(0, 200));
+        else if (widget == window().Command5)
+            EXPECT_EQ(widget->geometry(), rect.translated(320, 200));
+        else if (widget == window().Picture1)
+            EXPECT_EQ(widget->geometry(), rect);
+    }
+
+    window().relayout({960, 600});
+    for (const auto& [widget, rect] : designed)
+        EXPECT_EQ(widget->geometry(), rect) << widget->objectName().toStdString();
+
+    // Scrolled sideways in one race, the next starts at its first column.
+    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+    ASSERT_GT(view->horizontalScrollBar()->value(), 0);
+    clickRace(10);
+    EXPECT_EQ(view->horizontalScrollBar()->value(), 0);
 }
 
 // The races a venue runs, as the messages name them: runs of numbers joined, single races alone.
