@@ -2,6 +2,7 @@
 
 #include "analysis/explain.h"
 #include "analysis/oddsgap.h"
+#include "codes/codenames.h"
 #include "db/database.h"
 #include "ui/grid/gridview.h"
 #include "ui/main/cellformat.h"
@@ -14,6 +15,10 @@
 using namespace Qt::StringLiterals;
 
 namespace rfpro {
+
+namespace {
+constexpr int kAgeCol = 7; // 歳
+}
 
 namespace {
 
@@ -99,6 +104,18 @@ QString RaceCardToolTip(const CellModel& card, int col, int row)
                    : u"クリックで種牡馬名の表示に切り替わります。種牡馬名をクリックすると、その種牡馬に印を付けられます。"_s;
     if (row < kCardFirstRunnerRow || row > kCardLastRunnerRow)
         return {};
+    // The age cell shows the age as its code on the sex's colour; people say "牡3".
+    if (col == kAgeCol) {
+        const ColorRef back = card.backColor(kAgeCol, row);
+        const QString sex = back == RGB(0, 0, 255) ? u"牡"_s
+                          : back == RGB(255, 0, 0) ? u"牝"_s
+                          : back == RGB(255, 255, 0) ? u"せん"_s
+                                                     : QString();
+        const int age = int(LeadingNumber(card.text(kAgeCol, row)));
+        if (sex.isEmpty() || age <= 0)
+            return {};
+        return sex + QString::number(age) + u"（背景の色が性別: 青 牡、赤 牝、黄 せん）"_s;
+    }
     if (col != kBaseIndexCol && col != kTotalCol && col != kRealOddsCol)
         return {};
     bool numeric = false;

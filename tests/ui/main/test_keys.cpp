@@ -13,11 +13,14 @@
 #include "ui/forms/forms.h"
 #include "ui/forms/help.h"
 #include "ui/grid/gridview.h"
+#include "ui/history/historywindow.h"
 #include "ui/main/mainwindow.h"
 #include "ui/main/navigation.h"
 #include "ui/main/racecard.h"
+#include "ui/print/printpreview.h"
 #include "ui/value/valuewindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -188,6 +191,24 @@ TEST_F(KeysTest, ADayByKeysOnly)
     QApplication::setActiveWindow(list);
     QTest::keyClick(list, Qt::Key_Escape);
     EXPECT_FALSE(list->isVisible());
+}
+
+// 成績・収支 and the print preview, opened from the menu, close with Esc.
+TEST_F(KeysTest, ResultsAndThePrintPreviewCloseWithEsc)
+{
+    rfpro::MAIN_FRM& w = *m_window;
+    QTest::mouseClick(w.OptRace[10], Qt::LeftButton);
+    const auto escape = [](QDialog& window) { QTest::keyClick(&window, Qt::Key_Escape); };
+    int seen = 0;
+    WhenModal<rfpro::frmSeiseki>(escape, &seen);
+    w.findChild<QAction*>(u"seiseki"_s)->trigger();
+    EXPECT_EQ(seen, 1);
+
+    rfpro::gShowPrintPreview = rfpro::ShowPrintPreview;
+    WhenModal<rfpro::CardPreview_frm>(escape, &seen);
+    w.findChild<QAction*>(u"insatsu"_s)->trigger();
+    rfpro::gShowPrintPreview = nullptr;
+    EXPECT_EQ(seen, 2);
 }
 
 // The guide has a section for every window and for the keys, and closes with Esc.

@@ -6,6 +6,7 @@
 #include "ui/main/mainwindow.h"
 #include "ui/main/navigation.h"
 #include "ui/main/racecard.h"
+#include "codes/codenames.h"
 #include "ui/main/racecardtips.h"
 #include "ui/value/valuewindow.h"
 
@@ -77,6 +78,11 @@ TEST_F(RaceCardToolTips, TotalAndBaseIndexShowTheBreakdownTheRealOddsTheGap)
     rfpro::SwitchNameColumn(card());
     EXPECT_TRUE(rfpro::RaceCardToolTip(card(), rfpro::kNameCol, 1).contains(u"馬名の表示に戻ります"_s));
     rfpro::SwitchNameColumn(card());
+
+    // The age cell, a code on the sex's colour, says it as people do.
+    const QString age = rfpro::RaceCardToolTip(card(), 7, 2);
+    EXPECT_TRUE(age.startsWith(u"牡"_s) || age.startsWith(u"牝"_s) || age.startsWith(u"せん"_s)) << age.toStdString();
+    EXPECT_TRUE(age.contains(QString::number(int(rfpro::LeadingNumber(card().text(7, 2)))))) << age.toStdString();
 
     // Other cells, the other titles and rows without a runner have none.
     EXPECT_TRUE(rfpro::RaceCardToolTip(card(), 5, 2).isEmpty());

@@ -110,7 +110,7 @@ TEST_F(ServiceWindowTest, WhileAReplyIsSlowTheWindowRefusesASecondCommandAndCanc
         EXPECT_FALSE(window().Command6->isEnabled());
         EXPECT_FALSE(window().Cmdmodoshi->isEnabled());
         EXPECT_TRUE(window().CmdCancel->isVisible());
-        EXPECT_EQ(status(), u"中山1Ｒ完了"_s);
+        EXPECT_EQ(status(), u"中山2Ｒ　単勝オッズを取得中"_s); // the race being fetched
         // Handlers re-entered from the waiting loop start nothing.
         Q_EMIT window().Command6->clicked();
         Q_EMIT window().Cmdmodoshi->clicked();
