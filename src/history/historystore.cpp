@@ -797,13 +797,18 @@ std::unique_ptr<HistoryStore> OpenDbAndHistory()
     return opening.valid() ? opening.get() : HistoryStore::open();
 }
 
+void MarkDayPending()
+{
+    QFile mark(PendingMark());
+    if (mark.open(QIODevice::WriteOnly))
+        mark.close();
+}
+
 bool RecordImportedDay(std::future<std::unique_ptr<HistoryStore>> opening)
 {
     // Set before anything is written and taken away only once the day is in: a failure or a
     // kill on the way leaves it, and the next start records the day.
-    QFile mark(PendingMark());
-    if (mark.open(QIODevice::WriteOnly))
-        mark.close();
+    MarkDayPending();
     try {
         const auto store = opening.valid() ? opening.get() : HistoryStore::open();
         store->recordDay();

@@ -187,6 +187,9 @@ std::optional<std::vector<int>> ReadScratched(const QString& ymd, const QString&
 // valid, is the history already being opened (StartOpeningHistory); otherwise it is opened here.
 // Until the day is in, a mark beside the history says that it waits (RecordPendingDay).
 bool RecordImportedDay(std::future<std::unique_ptr<HistoryStore>> opening = {});
+// Sets that mark: the import calls it before the day it read is committed, since a kill between
+// that commit and the recording would otherwise leave a day the next start does not know of.
+void MarkDayPending();
 // Records the working database's day if the history lacks it; true when it did.
 bool RecordMissingDay(HistoryStore& store);
 // At start: a day whose recording failed or was cut off is recorded now, if it is still the

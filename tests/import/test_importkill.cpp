@@ -431,6 +431,9 @@ private:
             EXPECT_EQ(history[0], m_newHistory[0]) << history[0].toStdString();
         else
             EXPECT_TRUE(history[0] == m_newHistory[0] || history[0] == m_previousHistory[0]) << history[0].toStdString();
+        // A day shown but not recorded waits with its mark, so the next start records it.
+        if (!previous && history[0] != m_newHistory[0])
+            EXPECT_TRUE(QFile::exists(historyFile() + u".pending"_s));
     }
 
     // The import that follows a kill: it succeeds, leaves nothing temporary behind and gives

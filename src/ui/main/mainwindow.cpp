@@ -18,6 +18,7 @@
 #include "ui/theory/theorywindow.h"
 #include "ui/main/maingrids.h"
 #include "ui/main/navigation.h"
+#include "ui/main/payouts.h"
 #include "ui/main/racecardtips.h"
 #include "ui/main/raceview.h"
 #include "ui/settings/settingswindow.h"
@@ -259,6 +260,7 @@ void MAIN_FRM::buildControls()
     connect(Spread1V2, &GridView::buttonClicked, this, &MAIN_FRM::Spread1V2_ButtonClicked);
     connect(Spread1V2, &GridView::cellClicked, this, &MAIN_FRM::Spread1V2_Click);
     InstallRaceCardToolTips(*Spread1V2);
+    InstallPayoutsToolTips(*Spread3V2);
 
     Label1_6 = new QLabel(u"INET-ID"_s, c);
     Label1_6->setObjectName(u"Label1_6"_s);
