@@ -1,9 +1,10 @@
 #include "ui/main/payouts.h"
 
 #include "codes/codenames.h"
+#include "core/appstate.h"
 #include "db/store.h"
-#include "ui/grid/gridhelpers.h"
 #include "history/historystore.h"
+#include "ui/grid/gridhelpers.h"
 #include "ui/main/cellformat.h"
 #include "ui/main/navigation.h"
 #include "ui/main/racecard.h"
