@@ -194,7 +194,7 @@ DayImportResult ImportDay(const QString& raceArchive, ImportProgress& progress, 
         progress.setStatus(u"予想オッズ　読込み中！！"_s);
         progress.processEvents();
         note(u"QDR_ODS.rx2", LoadOddsFile(progress));
-        // From the commit on, the working database holds a day the history may not have yet.
+        // Before the commit, so that no moment leaves a committed day without the mark.
         MarkDayPending();
         day.commit();
     } catch (const db::Error& e) {
