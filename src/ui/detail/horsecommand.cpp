@@ -23,7 +23,8 @@ int PrintShownHorse(const QString& venue, int race, int umaban, QTextStream& out
     RaceGrids card;
     sp_set(card.card, false);
     if (umaban > gUmacdList.size()) {
-        err << "rfpro horse: race " << gRno << " of " << venue << " has no horse number " << umaban << '\n';
+        err << u"rfpro horse: "_s << venue << gRno << u"Rに馬番"_s << umaban << u"の馬はいません（馬番は 1〜"_s
+            << gUmacdList.size() << u"）。\n"_s;
         return 1;
     }
     gUmaban = umaban;

@@ -87,20 +87,40 @@ std::array<RaceButtonState, 12> RaceButtonStates(const QString& venue)
     return buttons;
 }
 
+QString RaceNumbersText(const std::array<RaceButtonState, 12>& buttons)
+{
+    QStringList runs;
+    for (int first = 1; first <= 12; ++first) {
+        if (!buttons[std::size_t(first - 1)].enabled)
+            continue;
+        int last = first;
+        while (last < 12 && buttons[std::size_t(last)].enabled)
+            ++last;
+        runs << (last == first ? QString(QString::number(first) + u'R')
+                               : QString(QString::number(first) + u"R〜"_s + QString::number(last) + u'R'));
+        first = last;
+    }
+    return runs.join(u"、"_s);
+}
+
 bool SelectRace(const QString& venue, int race, QString* why)
 {
     GetKaisaibi();
     const QStringList venues = GetKaisaichi();
     const qsizetype index = venues.indexOf(venue);
     if (index < 0) {
-        *why = venue + u" is not a venue of the imported day ("_s
-            + (venues.isEmpty() ? u"no venues"_s : venues.join(u", "_s)) + u')';
+        *why = venues.isEmpty() ? u"取り込んだ開催日がありません。先に出馬表読込か rfpro import で取り込んでください。"_s
+                                : u"取り込んだ開催日に「"_s + venue + u"」の開催はありません（開催場は "_s
+                                      + venues.join(u"、"_s) + u"）。"_s;
         return false;
     }
     gBasyo = venue;
     gRacecd = VenueRacecd[std::size_t(index)];
-    if (race < 1 || race > 12 || !RaceButtonStates(gBasyo)[std::size_t(race - 1)].enabled) {
-        *why = venue + u" has no race "_s + QString::number(race);
+    const std::array<RaceButtonState, 12> buttons = RaceButtonStates(gBasyo);
+    if (race < 1 || race > 12 || !buttons[std::size_t(race - 1)].enabled) {
+        const QString held = RaceNumbersText(buttons);
+        *why = u"取り込んだ開催日に「"_s + venue + u"」の"_s + QString::number(race) + u"Rはありません（"_s + venue
+             + (held.isEmpty() ? u"にはレースがありません）。"_s : u"は "_s + held + u"）。"_s);
         return false;
     }
     gRno = race;

@@ -56,10 +56,13 @@ ColorRef PatternColor(const QVariant& pattern);
 // The twelve race buttons of a venue: enabled for its races, coloured by their patterns.
 std::array<RaceButtonState, 12> RaceButtonStates(const QString& venue);
 
+// The races a venue runs as people write them: "1R〜12R", "1R〜5R、7R〜12R"; empty for none.
+QString RaceNumbersText(const std::array<RaceButtonState, 12>& buttons);
+
 // Selects a venue and race of the imported day the way the venue and race buttons do, for the
 // commands without a window: reads the meeting date and venues, then sets gBasyo, gRacecd and
-// gRno. Returns false with the reason (in English, for the command's error output) when the
-// day has no such venue or the venue no such race.
+// gRno. Returns false with the reason (for the command's error output: the venues of the day,
+// or the races the venue has) when the day has no such venue or the venue no such race.
 bool SelectRace(const QString& venue, int race, QString* why);
 
 } // namespace rfpro

@@ -553,9 +553,28 @@ TEST_F(RaceWindowTest, ShowCommandPrintsWhatTheWindowShows)
     QString printed;
     QString errors;
     EXPECT_EQ(run(u"阪神"_s, 11, false, &printed, &errors), 1);
-    EXPECT_TRUE(errors.contains(u"中山, 京都"_s)) << errors.toStdString();
+    EXPECT_EQ(errors, u"rfpro show: 取り込んだ開催日に「阪神」の開催はありません（開催場は 中山、京都）。\n"_s);
+    // A race the venue does not run names the races it does.
+    const auto held = rfpro::RaceNumbersText(rfpro::RaceButtonStates(u"京都"_s));
     EXPECT_EQ(run(u"京都"_s, 12, false, &printed, &errors), 1);
+    EXPECT_EQ(errors, u"rfpro show: 取り込んだ開催日に「京都」の12Rはありません（京都は "_s + held + u"）。\n"_s);
+    EXPECT_FALSE(held.isEmpty());
     EXPECT_TRUE(printed.isEmpty());
+}
+
+// The races a venue runs, as the messages name them: runs of numbers joined, single races alone.
+TEST(RaceNumbers, RunsAreWrittenAsPeopleWriteThem)
+{
+    const auto text = [](std::initializer_list<int> races) {
+        std::array<rfpro::RaceButtonState, 12> buttons{};
+        for (int race : races)
+            buttons[std::size_t(race - 1)].enabled = true;
+        return rfpro::RaceNumbersText(buttons);
+    };
+    EXPECT_EQ(text({}), QString());
+    EXPECT_EQ(text({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}), u"1R〜12R"_s);
+    EXPECT_EQ(text({1, 2, 3, 5, 7, 8}), u"1R〜3R、5R、7R〜8R"_s);
+    EXPECT_EQ(text({12}), u"12R"_s);
 }
 
 TEST_F(RaceWindowTest, AVenueWithAnApostropheWorksThroughout)
