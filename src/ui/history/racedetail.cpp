@@ -1,5 +1,7 @@
 #include "ui/history/racedetail.h"
 
+#include "rating/ranking.h"
+
 #include "codes/codenames.h"
 #include "history/historyreport.h"
 
@@ -54,7 +56,9 @@ QString RaceDetailHtml(const HistoryRace& race, const std::vector<HistoryRunner>
     if (!className.isEmpty())
         facts << className;
     if (race.pattern != 0)
-        facts << u"パターン"_s + QString::number(race.pattern);
+        facts << u"パターン"_s + QString::number(race.pattern)
+                     + (OddsPatternMeaning(race.pattern).isEmpty() ? QString()
+                                                                    : u"（"_s + OddsPatternMeaning(race.pattern) + u"）"_s);
     if (!race.start.isEmpty())
         facts << u"発走 "_s + race.start;
     facts << QString::number(race.runners) + u"頭"_s;

@@ -24,6 +24,7 @@ class QStatusBar;
 namespace rfpro {
 
 class GridView;
+class HistoryStore;
 class RaceView;
 class ServiceButtons;
 class ValueList_frm;
@@ -69,6 +70,8 @@ public:
     QPushButton* Cmdmodoshi = nullptr;
     QPushButton* CmdCancel = nullptr;
     QStatusBar* lblStatus = nullptr;
+    // Below the formations, after the payouts: the race's balance of the formations.
+    QLabel* lblOutcome = nullptr;
 
     // The grids' contents and the header texts of the race shown.
     RaceView& raceView() { return *m_race; }
@@ -114,6 +117,8 @@ private:
     void Form_Unload();
     // Opens the horse detail window modally for gUmaban.
     void showHorseDetail();
+    // After the payouts, the race on display with its result from the history (raceoutcome.h).
+    void showOutcome();
 
     QWidget* m_client = nullptr;
     std::unique_ptr<RaceView> m_race;
@@ -122,6 +127,8 @@ private:
     std::array<QString, 3> m_venueNames;
     bool m_unloaded = false;
     ValueList_frm* m_valueList = nullptr;
+    // Opened at the first race shown (its key takes a moment to derive), then kept.
+    std::unique_ptr<HistoryStore> m_history;
 };
 
 // The one main window while it exists.
