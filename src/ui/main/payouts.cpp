@@ -1,16 +1,13 @@
 #include "ui/main/payouts.h"
 
 #include "codes/codenames.h"
-#include "core/appstate.h"
 #include "db/store.h"
 #include "history/historystore.h"
 #include "ui/grid/gridhelpers.h"
 #include "ui/main/cellformat.h"
 #include "ui/main/navigation.h"
 #include "ui/main/racecard.h"
-#include "ui/main/racecardtips.h"
 
-#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -193,19 +190,11 @@ QString PayoutsToolTip(const std::optional<StoredResult>& result, int col, int r
     return html + u"</table>"_s;
 }
 
-QString PayoutsToolTip(int col)
+QString PayoutsToolTip(const HistoryStore& history, int col)
 {
     if (col < 1 || col > 16 || gKaisaibi.isEmpty() || gBasyo.isEmpty())
         return {};
-    // Nothing opens a history that is not there yet: the import makes it.
-    if (!QFileInfo::exists(gAppPath + QString::fromUtf16(kHistoryFile)))
-        return {};
-    return PayoutsToolTip(HistoryStore::open()->result(gKaisaibi, gBasyo, gRno), col, gUmaCount);
-}
-
-void InstallPayoutsToolTips(GridView& panel)
-{
-    InstallCellToolTips(panel, [](int col, int) { return PayoutsToolTip(col); });
+    return PayoutsToolTip(history.result(gKaisaibi, gBasyo, gRno), col, gUmaCount);
 }
 
 } // namespace rfpro

@@ -14,7 +14,7 @@
 
 namespace rfpro {
 
-class GridView;
+class HistoryStore;
 
 // Shows the stored payouts of the race on date ymd (yyyymmdd) at venue basyo, number rno.
 // Clears the panel first, so a race without stored payouts shows an empty panel.
@@ -32,10 +32,8 @@ QString HorsesText(const QString& code, const QString& separator = QStringLitera
 // 発売なし, 中止 or 未確定. RUNNERS is the race's field, which decides how many places pay.
 // Empty outside the panel's columns.
 QString PayoutsToolTip(const std::optional<StoredResult>& result, int col, int runners);
-// The same for the race on display, read from the history; empty when there is no history file.
-// Throws db::Error when reading fails.
-QString PayoutsToolTip(int col);
-// Shows PayoutsToolTip over the panel's cells.
-void InstallPayoutsToolTips(GridView& panel);
+// The same for the race on display (gKaisaibi, gBasyo, gRno), read from the history. Throws
+// db::Error when reading fails.
+QString PayoutsToolTip(const HistoryStore& history, int col);
 
 } // namespace rfpro

@@ -14,7 +14,6 @@
 #include "support/importedday.h"
 
 #include <QAction>
-#include <QFile>
 #include <QApplication>
 #include <QHelpEvent>
 #include <QMenuBar>
@@ -126,10 +125,6 @@ TEST_F(RaceCardToolTips, TheValueListComesLastInTheMenuAndShowsTheRaceClicked)
 TEST_F(RaceCardToolTips, ThePayoutsTooltipShowsEveryCombinationTheHistoryHolds)
 {
     using namespace rfpro;
-    const QString historyFile = gAppPath + QString::fromUtf16(kHistoryFile);
-    EXPECT_TRUE(PayoutsToolTip(15).isEmpty());
-    EXPECT_FALSE(QFile::exists(historyFile)) << "a tooltip makes no history file";
-
     // 2, 5 and 9 dead-heat for first.
     StoredResult heat;
     heat.ymd = u"20020105"_s;
@@ -156,8 +151,10 @@ TEST_F(RaceCardToolTips, ThePayoutsTooltipShowsEveryCombinationTheHistoryHolds)
             heat.paid(PayoutType::Trifecta).paid.push_back({two(a) + two(b) + two(c), 5000 + 100 * a + 10 * b + c});
         }
     }
-    HistoryStore::open()->recordResults({heat});
+    const auto history = HistoryStore::open();
+    history->recordResults({heat});
     ASSERT_GE(gUmaCount, 8);
+    const auto PayoutsToolTip = [&](int col) { return rfpro::PayoutsToolTip(*history, col); };
 
     const QString trifecta = PayoutsToolTip(15);
     EXPECT_TRUE(trifecta.contains(u"<b>３連単　同着</b>"_s)) << trifecta.toStdString();
@@ -193,15 +190,15 @@ TEST_F(RaceCardToolTips, ThePayoutsTooltipShowsEveryCombinationTheHistoryHolds)
     other.paid(PayoutType::Place).paid.pop_back();
     other.paid(PayoutType::Place).paid.push_back({u"09"_s, 230});
     other.paid(PayoutType::Place).paid.push_back({u"11"_s, 240});
-    EXPECT_TRUE(PayoutsToolTip(other, 3, 16).contains(u"複勝　同着"_s)) << "four places";
-    EXPECT_TRUE(PayoutsToolTip(heat, 3, 7).contains(u"複勝　同着"_s)) << "three places of seven runners";
+    EXPECT_TRUE(rfpro::PayoutsToolTip(other, 3, 16).contains(u"複勝　同着"_s)) << "four places";
+    EXPECT_TRUE(rfpro::PayoutsToolTip(heat, 3, 7).contains(u"複勝　同着"_s)) << "three places of seven runners";
     other.paid(PayoutType::Trio).problem = u"2002-01-05 中山 11R ３連複: 「1,060」"_s;
-    EXPECT_TRUE(PayoutsToolTip(other, 13, 16).contains(u"未確定：2002-01-05 中山 11R ３連複: 「1,060」"_s));
+    EXPECT_TRUE(rfpro::PayoutsToolTip(other, 13, 16).contains(u"未確定：2002-01-05 中山 11R ３連複: 「1,060」"_s));
     other.state = RaceState::Cancelled;
-    EXPECT_TRUE(PayoutsToolTip(other, 1, 16).contains(u"中止"_s));
+    EXPECT_TRUE(rfpro::PayoutsToolTip(other, 1, 16).contains(u"中止"_s));
     other.state = RaceState::NotRun;
-    EXPECT_TRUE(PayoutsToolTip(other, 1, 16).contains(u"未確定"_s));
-    EXPECT_TRUE(PayoutsToolTip(heat, 17, 16).isEmpty());
+    EXPECT_TRUE(rfpro::PayoutsToolTip(other, 1, 16).contains(u"未確定"_s));
+    EXPECT_TRUE(rfpro::PayoutsToolTip(heat, 17, 16).isEmpty());
 }
 
 } // namespace
