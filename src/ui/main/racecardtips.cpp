@@ -60,9 +60,10 @@ QString oddsToolTip(const QString& heading, const QString& raceCode, int umaban)
 class ToolTips : public QObject
 {
 public:
-    explicit ToolTips(GridView& grid)
+    ToolTips(GridView& grid, std::function<QString(int, int)> tip)
         : QObject(&grid)
         , m_grid(grid)
+        , m_tip(std::move(tip))
     {
         grid.viewport()->installEventFilter(this);
     }
@@ -77,7 +78,7 @@ protected:
         QString text;
         if (index.isValid()) {
             try {
-                text = RaceCardToolTip(*m_grid.cellModel(), CellModel::colOf(index), CellModel::rowOf(index));
+                text = m_tip(CellModel::colOf(index), CellModel::rowOf(index));
             } catch (const db::Error&) {
                 // A tooltip is no place for an error: the cell simply has none.
             }
@@ -91,6 +92,7 @@ protected:
 
 private:
     GridView& m_grid;
+    std::function<QString(int, int)> m_tip;
 };
 
 } // namespace
@@ -132,7 +134,12 @@ QString RaceCardToolTip(const CellModel& card, int col, int row)
 
 void InstallRaceCardToolTips(GridView& card)
 {
-    new ToolTips(card);
+    InstallCellToolTips(card, [&card](int col, int row) { return RaceCardToolTip(*card.cellModel(), col, row); });
+}
+
+void InstallCellToolTips(GridView& grid, std::function<QString(int col, int row)> tip)
+{
+    new ToolTips(grid, std::move(tip));
 }
 
 } // namespace rfpro

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace rfpro {
 
 class CellModel;
@@ -18,5 +20,7 @@ QString RaceCardToolTip(const CellModel& card, int col, int row);
 
 // Shows RaceCardToolTip over the grid's cells.
 void InstallRaceCardToolTips(GridView& card);
+// Shows TIP(col, row) over the grid's cells; a tip that throws db::Error shows nothing.
+void InstallCellToolTips(GridView& grid, std::function<QString(int col, int row)> tip);
 
 } // namespace rfpro
