@@ -13,7 +13,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 id=org.rfpro.ruferiopro
-for file in bin/rfpro share/rfpro/rfioPro.mdb share/rfpro/RuferioPro.html share/man/man1/rfpro.1.gz \
+for file in bin/rfpro share/rfpro/rfioPro.mdb share/rfpro/RuferioPro.html share/man/man1/rfpro.1.gz share/doc/rfpro/copyright \
     share/applications/$id.desktop share/metainfo/$id.metainfo.xml share/icons/hicolor/scalable/apps/$id.svg; do
     [ -f "$prefix/$file" ] || fail "not installed: $file"
 done

@@ -39,7 +39,6 @@ using namespace Qt::StringLiterals;
 
 namespace rfpro {
 
-MAIN_FRM* gMainForm = nullptr;
 // The start time label's caption while no race is shown.
 const QString kStartCaption = u"発　走"_s;
 std::function<void(QWidget* parent)> gShowCatalogue;
@@ -173,14 +172,9 @@ MAIN_FRM::MAIN_FRM(QWidget* parent)
     m_client->setPalette(p);
     setCentralWidget(m_client);
     buildControls();
-    gMainForm = this;
 }
 
-MAIN_FRM::~MAIN_FRM()
-{
-    if (gMainForm == this)
-        gMainForm = nullptr;
-}
+MAIN_FRM::~MAIN_FRM() = default;
 
 void MAIN_FRM::buildControls()
 {
@@ -602,8 +596,6 @@ void MAIN_FRM::Form_Unload()
         return;
     m_unloaded = true;
     SaveInetId(TextID->text());
-    if (gMainForm == this)
-        gMainForm = nullptr;
     // A request in progress is dropped: its command returns without showing anything more.
     if (m_service)
         m_service->dropPending();

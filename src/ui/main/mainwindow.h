@@ -124,7 +124,4 @@ private:
     ValueList_frm* m_valueList = nullptr;
 };
 
-// The one main window while it exists.
-extern MAIN_FRM* gMainForm;
-
 } // namespace rfpro
