@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times the printed race card on the largest meeting day (3 venues x 12 races x 18 runners,
 // every horse with five past races): reading the day's 36 cards from the store, painting them
 // into a PDF, and both together as `rfpro print --day` does; then one race read and painted on

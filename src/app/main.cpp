@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's entry point: the start-up routine of the window program, or one of the
 // commands of the command table (app/commands.h) that run the same work without a window.
 

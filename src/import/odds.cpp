@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The predicted-odds file: one record per race, win odds of every horse number and
 // quinella odds of every pair; the ranking runs over them at the end.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The user's marks: a level Ａ to Ｄ with points for a horse, jockey, trainer or sire, kept in

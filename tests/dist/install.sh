@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a temporary prefix and uses the installed program as a user would, with
 # a home folder of its own: the first start makes the user's data folder, the sample day is
 # imported and shown, the data lands in the user's data folder and nothing is written under the

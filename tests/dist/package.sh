@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Uses the build tree's program as run.sh starts it (import, payouts), then builds the Debian package
 # from the build and checks that it ships the supplied database as the build made it, its control
 # fields and its file list.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The customisation window frmCustam: one mark (level and points) for the horse, jockey,

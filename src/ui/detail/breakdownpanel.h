@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The "内訳" page of the horse detail window, without widgets: the breakdown of the runner on

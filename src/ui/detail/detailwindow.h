@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The horse detail window UMADTL_frm: one runner of the race on the main window's card, with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What the horse detail window shows for one runner, without widgets: the horse record, the

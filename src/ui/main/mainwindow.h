@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The main window MAIN_FRM: one imported meeting day, venue by venue and race by race.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Venue and race selection of the main window, without widgets: the meeting date, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The results and payouts panel (Spread3V2): for each bet type a pair of columns,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The race header and the race card grid (Spread1V2) of the race in gRacecd / gRno, filled

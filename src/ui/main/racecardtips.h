@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The race card's tooltips. Over a runner's base index (column 11, "ＷＰ 指数") and its total

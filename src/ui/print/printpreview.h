@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The print preview of the main window's entry "印刷(&P)": Qt's print preview dialog showing the

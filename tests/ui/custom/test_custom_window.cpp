@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "db/store.h"
 #include "ui/custom/custamwindow.h"
 #include "rating/custom.h"

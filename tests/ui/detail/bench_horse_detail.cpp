@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening the horse detail window and switching runners with its buttons, offscreen, on the
 // largest sample day (every horse with five past races): prints the median time of opening
 // (load and first fill, with the repaint that follows) and of a switch (fill and repaint).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opens the horse detail window for a runner of an imported day and saves a picture of it:
 //   shot_horse_detail OUTPUT.png APPDIR [VENUE RACE UMABAN]
 // APPDIR's database is copied, never changed. Without a runner, the first venue's race 11 and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page "内訳" of the horse detail window on an imported sample day: it shows the breakdown
 // of the runner on display and follows the runner buttons.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The horse detail window on an imported fixture day: the profile and statistics, the past
 // races with their texts and colours, the training panel, the runner buttons, switching
 // runners, and the command-line view of a runner.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window 成績・収支 over the three hand-made days: its tables follow the range, the grouping
 // and the edited shape, and the day view lists a day's races with their hits.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What the screenshots add to a day so that marks, real odds and payouts show: a few of the

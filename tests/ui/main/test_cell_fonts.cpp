@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every grid cell legible on the largest day: the main window and the horse detail window are
 // drawn offscreen for every race and runner of the maximal sample day, with real odds and
 // payouts as wide as the service sends, and the smallest font each cell was drawn in is checked.

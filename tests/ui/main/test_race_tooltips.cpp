@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The race card's tooltips and the menu entry "妙味馬一覧(&V)" on an imported sample day whose
 // 中山 race 11 has real odds (storeRace11RealOdds).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window on a fixture day: navigation, the race header and card, the payouts, the
 // formations and the command-line view of a race.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shows the print preview of race 11 of the first venue over the main window and saves a
 // picture of the screen, and writes the race's printed card as a PDF:
 //   shot_print_preview OUTPUT_DIR [APPDIR]     (writes preview.png and card.pdf)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printed card on a fixture day written into the store: what each column holds (marks by
 // total, frames, levels, odds, past races), the header and formations, the day's order, the
 // window's selection left alone, and the pages as a PDF: names that shrink and never leave

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's entry "印刷(&P)" on the fixture day: Qt's print preview of the race on
 // display, the whole day venue by venue, the paper of the setting, what the preview prints (as a
 // PDF), the window's race left alone; no race on display, and no day at all.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The service buttons of the main window against the fake service: what a login and the
 // downloads show, and a window that stays live while a reply is slow.
 
