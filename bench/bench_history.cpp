@@ -152,6 +152,9 @@ Counts WriteTenYears(rfpro::HistoryStore& store)
     // Written as the text rows only, as an upgraded file of the first layout: the next opening
     // fills in the lines.
     history.execScript(u"CREATE TABLE H_unfilled (\"none\" INTEGER)"_s);
+    // The results as a file upgraded from the layout that read them from the payout rows: the
+    // first reading takes them over.
+    history.execScript(u"CREATE TABLE H_untaken (\"none\" INTEGER)"_s);
     historyTx.commit();
     payoutTx.commit();
     return counts;
@@ -242,8 +245,8 @@ int main(int argc, char** argv)
         rfpro::HistoryData data;
         time("a2 read the stored races", [&] { data.races = store->races({}, false); });
         QHash<QString, rfpro::RaceResult> results;
-        time("a3 read the payout rows", [&] { results = rfpro::ReadResults({}, &data.notes); });
-        time("a4 read races and payout rows (a2 + a3 + matching)", [&] { data = rfpro::ReadHistory(*store, {}); });
+        time("a3 read the stored results", [&] { results = rfpro::ReadResults(*store, {}, &data.notes); });
+        time("a4 read races and results (a2 + a3 + matching)", [&] { data = rfpro::ReadHistory(*store, {}); });
         time("a4b load the days' summaries", [&] { data = rfpro::LoadHistory(*store, {}); });
         rfpro::SharedRun<rfpro::RaceOutcome> outcomes;
         time("a5 score the stored formations", [&] { outcomes = rfpro::ScoreRaces(data); });
@@ -256,6 +259,50 @@ int main(int argc, char** argv)
             rfpro::CumulativeBalance(data, outcomes);
             rfpro::RankingRecord(data);
         });
+    }
+
+    // One payout download's recording: a day of three venues of twelve races, recorded venue by
+    // venue as the download does, each time with every combination a page lists and the day's
+    // figures worked out again in the same transaction.
+    {
+        const auto store = rfpro::HistoryStore::open();
+        rfpro::LoadHistory(*store, {});
+        const QString ymd = u"20160102"_s;
+        std::map<QString, std::vector<rfpro::StoredResult>> venues;
+        for (const rfpro::HistoryRace& race : store->races({ymd, ymd}, false)) {
+            auto& results = venues[race.basyo];
+            rfpro::StoredResult r;
+            r.ymd = ymd;
+            r.basyo = race.basyo;
+            r.rno = race.rno;
+            r.state = rfpro::RaceState::Settled;
+            const int a = race.ranked[0], b = race.ranked[1], c = race.ranked[2];
+            r.winners = {a};
+            r.finish = {a, b, c};
+            r.scratched = std::vector<int>{};
+            using T = rfpro::PayoutType;
+            r.paid(T::Win).paid = {{two(a), 420}};
+            r.paid(T::Place).paid = {{two(a), 150}, {two(b), 210}, {two(c), 330}};
+            r.paid(T::Bracket).paid = {{u"12"_s, 900}};
+            r.paid(T::Wide).paid = {{two(a) + two(b), 500}, {two(a) + two(c), 700}, {two(b) + two(c), 900}};
+            r.paid(T::Quinella).paid = {{two(std::min(a, b)) + two(std::max(a, b)), 1230}};
+            r.paid(T::Exacta).paid = {{two(a) + two(b), 2500}};
+            std::array<int, 3> t{a, b, c};
+            std::sort(t.begin(), t.end());
+            r.paid(T::Trio).paid = {{two(t[0]) + two(t[1]) + two(t[2]), 5000}};
+            r.paid(T::Trifecta).paid = {{two(a) + two(b) + two(c), 30000}};
+            results.push_back(r);
+        }
+        std::size_t races = 0;
+        for (const auto& [name, v] : venues)
+            races += v.size();
+        std::printf("a payout download's day: %zu races at %zu venues\n", races, venues.size());
+        for (int run = 0; run < runs; ++run) {
+            time("d1 record a download's results (three venues, 36 races)", [&] {
+                for (const auto& [name, results] : venues)
+                    store->recordResults(results);
+            });
+        }
     }
 
     // The window, offscreen.

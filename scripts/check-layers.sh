@@ -20,9 +20,10 @@ levels=(
     "theory 5"
     "ui/grid 6" "ui/forms 6"
     "ui/catalog 7" "ui/custom 7" "ui/service 7" "ui/history 7" "ui/value 7" "ui/settings 7"
-    "ui/main 8" "ui/detail 8"
-    "ui/print 9"
-    "app 10"
+    "ui/theory 8"
+    "ui/main 9" "ui/detail 9"
+    "ui/print 10"
+    "app 11"
 )
 # The main window opens the detail window, which reads the main window's race hand-over.
 pairs=("ui/main ui/detail" "ui/detail ui/main")

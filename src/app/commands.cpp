@@ -254,7 +254,7 @@ const QList<Command>& Commands()
          .options = {{u"points"_s, u"add the user's points to the totals"_s}},
          .description = u"imports the purchased day NAME (hbYYMMDD.LZH) as the catalogue does after \"はい\"; exit 0 "
                         "when every record file was imported whole, 3 when one was missing, empty or stopped at a "
-                        "bad record, 1 on failure"_s,
+                        "bad record or the day could not be recorded in 成績・収支, 1 on failure"_s,
          .run = RunImport,
          .store = CommandStore::Own,
          .misuse = Misuse::FullUsage},
@@ -301,7 +301,11 @@ const QList<Command>& Commands()
          .options = {{u"from"_s, u"first day (default: the first recorded)"_s, u"YYYYMMDD"_s},
                      {u"to"_s, u"last day (default: the last recorded)"_s, u"YYYYMMDD"_s},
                      {u"by"_s, u"grouping: day, month, venue, pattern, class or type (default)"_s, u"KIND"_s},
-                     {u"shape"_s, u"back-test another shape, e.g. quinella=2x5,trifecta=1x3x6:all"_s, u"SHAPE"_s},
+                     {u"shape"_s,
+                      u"back-test another shape, e.g. quinella=2x5,trifecta=1x3x6:all; a bet type it does not name "
+                      "keeps its standard size and races (name it with =none to leave it out); the first line "
+                      "printed is the shape tested in full"_s,
+                      u"SHAPE"_s},
                      {u"races"_s, u"list that day's races with tickets, hits and returns instead"_s, u"YYYYMMDD"_s},
                      {u"ranks"_s, u"the ranking's record of its first three instead"_s},
                      {u"csv"_s, u"comma-separated values instead of tabs"_s}},

@@ -71,8 +71,12 @@ int main(int argc, char** argv)
         return rfpro::RunCommandLine(QCoreApplication::arguments());
     }
 
-    // The usage needs no display either.
+    // The usage and the version need no display either.
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-v") == 0) {
+            std::printf("rfpro %s\n", RFPRO_VERSION);
+            return 0;
+        }
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             QCoreApplication app(argc, argv);
             std::printf("%s", rfpro::ProgramUsage().toUtf8().constData());

@@ -55,9 +55,12 @@ struct Numeral
     bool hasDigits = false;
 };
 
-// More significant digits than a double can hold; the rest only shift the decimal exponent,
-// which keeps the conversion buffer on the stack whatever the length of the text.
-constexpr int kMaxSignificantDigits = 100;
+// More significant digits than ever decide a double's rounding (a point halfway between two
+// doubles has at most 767); the rest only shift the decimal exponent and, when one of them is
+// not 0, leave a sticky 1 after the kept ones, so that a value just above a halfway point is
+// not read as the point itself. The conversion buffer stays on the stack whatever the length
+// of the text.
+constexpr int kMaxSignificantDigits = 800;
 // The written exponent saturates here. The decimal point's shift is bounded by the length of
 // the text, which no address space lets come near 10^18, so an exponent this large decides the
 // result whatever the digits before it, and the sum of the two cannot overflow.
@@ -80,15 +83,18 @@ Numeral ReadNumeral(BlankSkippingCursor& cursor)
         cursor.Advance();
     }
 
+    bool droppedNonZero = false;
     while (IsDigit(c = cursor.Peek())) {
         cursor.Advance();
         result.hasDigits = true;
         if (count == 0 && c == u'0')
             continue;
-        if (count < kMaxSignificantDigits)
+        if (count < kMaxSignificantDigits) {
             digits[count++] = char(c);
-        else
+        } else {
             ++scale;
+            droppedNonZero = droppedNonZero || c != u'0';
+        }
     }
     if (cursor.Peek() == u'.') {
         cursor.Advance();
@@ -100,11 +106,17 @@ Numeral ReadNumeral(BlankSkippingCursor& cursor)
             } else if (count < kMaxSignificantDigits) {
                 digits[count++] = char(c);
                 --scale;
+            } else {
+                droppedNonZero = droppedNonZero || c != u'0';
             }
         }
     }
     if (!result.hasDigits)
         return result;
+    if (droppedNonZero) {
+        digits[count++] = '1';
+        --scale;
+    }
 
     // An exponent counts only when a digit follows the letter (and its sign); otherwise the
     // number ends before the letter.

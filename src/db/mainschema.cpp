@@ -37,16 +37,31 @@ CREATE TRIGGER IF NOT EXISTS "K_seiseki_deleted" AFTER DELETE ON "K_seiseki" BEG
 END;
 )sql";
 
+// 2 to 3: the history of suggestions keeps its own copy of every result the payout download
+// reads, so nothing needs to watch the payout rows any more: the triggers and the log go, and
+// a database tool may write K_seiseki as it likes. The file also says what it is, so that the
+// history file is never taken for it, nor it for the history.
+constexpr char16_t kNoPayoutLog[] = uR"sql(
+DROP TRIGGER IF EXISTS "K_seiseki_inserted";
+DROP TRIGGER IF EXISTS "K_seiseki_updated";
+DROP TRIGGER IF EXISTS "K_seiseki_deleted";
+DROP TABLE IF EXISTS "K_seiseki_changes";
+PRAGMA application_id = 1919304770; -- "rfDB"
+)sql";
+
 } // namespace
 
 const db::SchemaHistory& MainDatabaseSchema()
 {
     static const db::SchemaHistory history{{
-        // 0 to 1: databases made before the version was stored already have every table of
-        // version 1; they only get the version.
-        QString(),
-        QString::fromUtf16(kPayoutChanges),
-    }};
+                                               // 0 to 1: databases made before the version was stored already have every
+                                               // table of version 1; they only get the version.
+                                               QString(),
+                                               QString::fromUtf16(kPayoutChanges),
+                                               QString::fromUtf16(kNoPayoutLog),
+                                           },
+                                           db::kDatabaseApplicationId,
+                                           u"作業用データベース"_s};
     return history;
 }
 

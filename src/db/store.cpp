@@ -21,6 +21,12 @@ void OpenDb()
 {
     gDbPath = gAppPath + QString::fromUtf16(kDatabaseFile);
     gDb.reset();
+    // The history's file name beside it, spelt here as the history subsystem sits above this one.
+    const QString history = gAppPath + u"rfioHistory.mdb"_s;
+    if (db::SameFile(gDbPath, history)) {
+        throw db::Error(u"データベース「"_s + gDbPath + u"」は成績・収支のファイル「"_s + history
+                        + u"」と同じファイルです（リンク）。開かずに、何も書き込んでいません。別のファイルにしてください。"_s);
+    }
     gDb = db::OpenUpToDate(gDbPath, DatabasePassword(), MainDatabaseSchema());
 }
 

@@ -3,6 +3,10 @@
 
 #include "core/files.h"
 
+#include <QFile>
+
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 namespace rfpro::db {
@@ -49,9 +53,28 @@ QString UpgradeBackupPath(const QString& path, int version)
     return path + u".bak-"_s + QString::number(version);
 }
 
+bool SameFile(const QString& a, const QString& b)
+{
+    struct stat first{};
+    struct stat second{};
+    if (::stat(QFile::encodeName(a).constData(), &first) != 0 || ::stat(QFile::encodeName(b).constData(), &second) != 0)
+        return false;
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 std::unique_ptr<Database> OpenUpToDate(const QString& path, const QString& password, const SchemaHistory& history)
 {
     auto db = Database::open(path, password);
+    if (history.applicationId != 0) {
+        const int id = db->snapshot(u"PRAGMA application_id"_s).field(0).toInt();
+        if (id != 0 && id != history.applicationId) {
+            const QString what = id == kDatabaseApplicationId ? u"作業用データベース（rfioPro.mdb）"_s
+                               : id == kHistoryApplicationId  ? u"成績・収支のファイル（rfioHistory.mdb）"_s
+                                                              : u"別の種類のファイル"_s;
+            throw Error(u"「"_s + path + u"」は"_s + history.kind + u"ではなく、"_s + what
+                        + u"です。開かずに、何も書き込んでいません。"_s);
+        }
+    }
     const int version = StoredVersion(*db);
     if (version == history.current())
         return db;

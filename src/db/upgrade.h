@@ -18,8 +18,21 @@ namespace rfpro::db {
 struct SchemaHistory
 {
     std::vector<QString> steps;
+    // The file's own PRAGMA application_id, set by one of the steps; 0: none is checked. A file
+    // that carries another id is some other file of the program's and is refused untouched.
+    int applicationId = 0;
+    // What the file is, for that message ("成績・収支のファイル").
+    QString kind;
     int current() const { return int(steps.size()); }
 };
+
+// The ids the program's two database files carry.
+inline constexpr int kDatabaseApplicationId = 0x72664442; // "rfDB", rfioPro.mdb
+inline constexpr int kHistoryApplicationId = 0x72664850;  // "rfHP", rfioHistory.mdb
+
+// Whether two paths name one file: the same path after symbolic links, or one file under two
+// names (a hard link). False when either does not exist.
+bool SameFile(const QString& a, const QString& b);
 
 // The version stored in an open database.
 int StoredVersion(Database& db);
@@ -28,7 +41,8 @@ int StoredVersion(Database& db);
 QString UpgradeBackupPath(const QString& path, int version);
 
 // Opens a database and brings it to the history's version. A file of the current version is just
-// opened. An older one is first copied to UpgradeBackupPath (owner-only, flushed to disk), then
+// opened. A file whose application_id is neither 0 nor the history's is refused untouched. An
+// older one is first copied to UpgradeBackupPath (owner-only, flushed to disk), then
 // the missing steps run and the new version is stored in one transaction: a failure leaves the
 // file as it was. A file newer than the program, or with a version it cannot read, is refused and
 // left untouched. Throws Error with a message for the user naming the file.

@@ -33,6 +33,22 @@ struct Tally
             figures.longestLosingRun = std::max(figures.longestLosingRun, ++losingRun);
         }
     }
+    // The races that are not in the figures, each counted once: waiting for a result, or
+    // cancelled; and the tickets refunded.
+    std::ptrdiff_t unsettledRace = -1;
+    std::ptrdiff_t cancelledRace = -1;
+    void addUncounted(std::ptrdiff_t index, const BetOutcome& bet, bool cancelled)
+    {
+        figures.refunded += bet.refunded;
+        if (bet.pending > 0 && unsettledRace != index) {
+            unsettledRace = index;
+            ++figures.unsettled;
+        }
+        if (cancelled && bet.refunded > 0 && cancelledRace != index) {
+            cancelledRace = index;
+            ++figures.cancelled;
+        }
+    }
     void add(std::ptrdiff_t index, const BetOutcome& bet)
     {
         if (index != race) {
@@ -60,24 +76,39 @@ QString className(const QString& code)
 HistoryData LoadHistory(HistoryStore& store, const DateRange& range)
 {
     store.updateSummaries();
-    HistoryData data;
-    data.range = range;
-    std::vector<HistoryRace> races;
-    std::vector<RaceResult> results;
-    std::vector<RaceOutcome> outcomes;
-    // Room for three venues of twelve races a day and some: untouched room costs nothing.
-    const std::size_t count = store.summarizedDays(range) * 40;
-    races.reserve(count);
-    results.reserve(count);
-    outcomes.reserve(count);
-    SharedStrings strings;
-    store.readSummaries(range, [&](const QString& ymd, QByteArrayView blob) {
-        DecodeDay(blob, ymd, strings, races, results, outcomes, data.notes);
-    });
-    data.races = std::move(races);
-    data.results = std::move(results);
-    data.standard = std::move(outcomes);
-    return data;
+    for (int attempt = 0;; ++attempt) {
+        HistoryData data;
+        data.range = range;
+        std::vector<HistoryRace> races;
+        std::vector<RaceResult> results;
+        std::vector<RaceOutcome> outcomes;
+        // Room for three venues of twelve races a day and some: untouched room costs nothing.
+        const std::size_t count = store.summarizedDays(range) * 40;
+        races.reserve(count);
+        results.reserve(count);
+        outcomes.reserve(count);
+        SharedStrings strings;
+        QStringList broken;
+        store.readSummaries(range, [&](const QString& ymd, QByteArrayView blob) {
+            try {
+                DecodeDay(blob, ymd, strings, races, results, outcomes, data.notes);
+            } catch (const db::Error&) {
+                broken << ymd;
+            }
+        });
+        // A worked-out day that fails its checks is never trusted: it is worked out again from
+        // its races and results, and everything read once more.
+        if (!broken.isEmpty()) {
+            if (attempt > 0)
+                throw db::Error(u"成績の集計を作り直せません（"_s + broken.join(u", "_s) + u"）。"_s);
+            store.reworkDays(broken);
+            continue;
+        }
+        data.races = std::move(races);
+        data.results = std::move(results);
+        data.standard = std::move(outcomes);
+        return data;
+    }
 }
 
 HistoryData ReadHistory(const HistoryStore& store, const DateRange& range)
@@ -85,7 +116,7 @@ HistoryData ReadHistory(const HistoryStore& store, const DateRange& range)
     HistoryData data;
     data.range = range;
     std::vector<HistoryRace> races = store.races(range, false);
-    QHash<QString, RaceResult> byRace = ReadResults(range, &data.notes);
+    QHash<QString, RaceResult> byRace = ReadResults(store, range, &data.notes);
     std::vector<RaceResult> results;
     results.reserve(races.size());
     for (const HistoryRace& race : races)
@@ -208,9 +239,10 @@ std::vector<FigureRow> Summarize(const HistoryData& data, std::span<const RaceOu
         const HistoryRace& race = data.races[i];
         // The race's group, found once for its bet types.
         Tally* raceGroup = nullptr;
+        const bool cancelled = i < data.results.size() && data.results[i].cancelled;
         for (int type = 0; type < kBetTypes; ++type) {
             const BetOutcome& bet = outcomes[i][std::size_t(type)];
-            if (!bet.counted)
+            if (!bet.counted && bet.refunded == 0 && bet.pending == 0)
                 continue;
             if (grouping == Grouping::Type) {
                 raceGroup = &types[std::size_t(type)];
@@ -225,8 +257,14 @@ std::vector<FigureRow> Summarize(const HistoryData& data, std::span<const RaceOu
                 }
                 raceGroup = previous;
             }
-            raceGroup->add(std::ptrdiff_t(i), bet);
-            total.add(std::ptrdiff_t(i), bet);
+            if (bet.counted) {
+                raceGroup->add(std::ptrdiff_t(i), bet);
+                total.add(std::ptrdiff_t(i), bet);
+            }
+            raceGroup->addUncounted(std::ptrdiff_t(i), bet, cancelled);
+            total.addUncounted(std::ptrdiff_t(i), bet, cancelled);
+            if (grouping == Grouping::Type)
+                raceGroup = nullptr;
         }
     }
     std::vector<FigureRow> rows;
@@ -236,7 +274,7 @@ std::vector<FigureRow> Summarize(const HistoryData& data, std::span<const RaceOu
     }
     for (int type = 0; type < kBetTypes; ++type) {
         Tally& group = types[std::size_t(type)];
-        if (group.race < 0)
+        if (group.race < 0 && group.unsettledRace < 0 && group.figures.refunded == 0)
             continue;
         group.closeRace();
         rows.push_back({BetTypeName(type), group.figures});
@@ -253,20 +291,24 @@ std::vector<BalancePoint> CumulativeBalance(const HistoryData& data, std::span<c
     for (std::size_t i = 0; i < data.races.size() && i < outcomes.size(); ++i) {
         const QString& ymd = data.races[i].ymd;
         bool any = false;
+        bool pending = false;
         for (int type = 0; type < kBetTypes; ++type) {
             const BetOutcome& bet = outcomes[i][std::size_t(type)];
+            pending = pending || bet.pending > 0;
             if (!bet.counted)
                 continue;
             any = true;
             running[std::size_t(type)] += bet.payback - bet.stake;
             running[kBetTypes] += bet.payback - bet.stake;
         }
-        if (!any)
+        if (!any && !pending)
             continue;
         if (points.empty() || points.back().ymd != ymd)
-            points.push_back({ymd, running});
-        else
+            points.push_back({ymd, running, pending});
+        else {
             points.back().cumulative = running;
+            points.back().unsettled = points.back().unsettled || pending;
+        }
     }
     return points;
 }
@@ -294,7 +336,7 @@ std::vector<RankRecord> RankingRecord(const HistoryData& data)
                 const int horse = race.ranked[std::size_t(rank - 1)];
                 if (horse == 0)
                     continue;
-                const bool won = std::find(result.winners.begin(), result.winners.end(), horse) != result.winners.end();
+                const bool won = horse >= 1 && horse <= 18 && (result.winnerSet >> horse & 1u) != 0;
                 const bool placed = std::find(result.firstThree.begin(), result.firstThree.begin() + k, horse)
                                  != result.firstThree.begin() + k;
                 if (won || placed) {

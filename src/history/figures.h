@@ -83,7 +83,10 @@ SharedRun<RaceOutcome> ScoreRaces(const HistoryData& data, const std::optional<S
 
 struct Figures
 {
-    int races = 0; // settled races with tickets
+    int races = 0; // settled races with tickets bought
+    int unsettled = 0; // races with tickets waiting for a result (not run yet, no payouts, a type unreadable)
+    qint64 refunded = 0; // tickets refunded: a runner that did not start, a cancelled race
+    int cancelled = 0;   // cancelled races with tickets
     qint64 tickets = 0;
     qint64 stake = 0;
     qint64 payback = 0;
@@ -120,6 +123,7 @@ struct BalancePoint
 {
     QString ymd;
     std::array<qint64, kBetTypes + 1> cumulative{};
+    bool unsettled = false; // the day has races with tickets still waiting for a result
 };
 std::vector<BalancePoint> CumulativeBalance(const HistoryData& data, std::span<const RaceOutcome> outcomes);
 

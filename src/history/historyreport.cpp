@@ -68,7 +68,8 @@ QString GroupColumnName(Grouping grouping)
 QStringList FigureHeaders()
 {
     return {u"レース数"_s, u"点数"_s,   u"購入額"_s,   u"払戻額"_s,   u"収支"_s,
-            u"的中数"_s,   u"的中率"_s, u"回収率"_s, u"最大連敗"_s, u"最高払戻"_s};
+            u"的中数"_s,   u"的中率"_s, u"回収率"_s, u"最大連敗"_s, u"最高払戻"_s,
+            u"未確定"_s,   u"返還点数"_s, u"中止"_s};
 }
 
 QStringList FigureCells(const Figures& f, bool grouped)
@@ -76,7 +77,8 @@ QStringList FigureCells(const Figures& f, bool grouped)
     return {QString::number(f.races),    amount(f.tickets, grouped), amount(f.stake, grouped),
             amount(f.payback, grouped),  amount(f.balance(), grouped), QString::number(f.hits),
             percent(f.hitRate()),        percent(f.returnRate()),    QString::number(f.longestLosingRun),
-            amount(f.best, grouped)};
+            amount(f.best, grouped),     QString::number(f.unsettled), amount(f.refunded, grouped),
+            QString::number(f.cancelled)};
 }
 
 QStringList RankHeaders()
@@ -101,9 +103,27 @@ QStringList RankCells(const RankRecord& record)
 
 QString FinishText(const RaceResult& result)
 {
+    if (result.cancelled)
+        return u"中止"_s;
     if (!result.settled)
         return u"未確定"_s;
     QStringList parts;
+    if (result.deadHeat > 1) {
+        // Every horse paid for a win, then the places after them as far as known.
+        QStringList first;
+        for (int horse = 1; horse <= 18; ++horse) {
+            if (result.winnerSet >> horse & 1u)
+                first << QString::number(horse);
+        }
+        parts << first.join(u'・') + u"同着"_s;
+        for (int horse : result.firstThree) {
+            if (horse == 0)
+                break;
+            if (!(result.winnerSet >> horse & 1u) && int(parts.size()) + result.deadHeat - 1 < 3)
+                parts << QString::number(horse);
+        }
+        return parts.join(u'-');
+    }
     for (int horse : result.firstThree) {
         if (horse == 0)
             break;
@@ -114,12 +134,25 @@ QString FinishText(const RaceResult& result)
     return parts.join(u'-');
 }
 
+QString RefundText(const RaceResult& result, const RaceOutcome& outcome)
+{
+    int refunded = 0;
+    int bought = 0;
+    for (const BetOutcome& bet : outcome) {
+        refunded += bet.refunded;
+        bought += bet.tickets + bet.refunded;
+    }
+    if (result.settled && bought > 0 && !result.scratchedKnown)
+        return u"返還不明"_s;
+    return refunded > 0 ? QString::number(refunded) : QString();
+}
+
 QStringList RaceListHeaders()
 {
     QStringList headers{u"場所"_s, u"R"_s, u"レース名"_s, u"着順"_s};
     for (int type = 0; type < kBetTypes; ++type)
         headers << BetTypeName(type) + u"点数"_s << BetTypeName(type) + u"的中"_s << BetTypeName(type) + u"払戻"_s;
-    return headers;
+    return headers << u"返還点数"_s;
 }
 
 QStringList RaceListCells(const HistoryRace& race, const RaceResult& result, const RaceOutcome& outcome)
@@ -133,7 +166,7 @@ QStringList RaceListCells(const HistoryRace& race, const RaceResult& result, con
         cells << QString::number(bet.tickets) << (bet.winningTickets > 0 ? u"○"_s : QString())
               << QString::number(bet.payback);
     }
-    return cells;
+    return cells << RefundText(result, outcome);
 }
 
 int CheckHistoryOptions(const HistoryCommandOptions& options, QTextStream& err)
@@ -189,6 +222,9 @@ int PrintHistory(const HistoryCommandOptions& options, HistoryStore& store, QTex
             printRow(out, RankCells(record), options.csv);
         return 0;
     }
+    // What was tested, in full: bet types the option left out keep their standard shape.
+    if (shape)
+        printRow(out, {u"形"_s, shape->toText()}, options.csv);
     printRow(out, QStringList{GroupColumnName(grouping)} + FigureHeaders(), options.csv);
     for (const FigureRow& row : Summarize(data, outcomes, grouping))
         printRow(out, QStringList{row.name} + FigureCells(row.figures), options.csv);

@@ -15,7 +15,8 @@ namespace rfpro {
 
 // "日付", "月", "場所", "パターン", "クラス", "券種": the first column of a grouping's table.
 QString GroupColumnName(Grouping grouping);
-// The figure columns after the group's name.
+// The figure columns after the group's name: the settled races' figures, then the races waiting
+// for a result, the tickets refunded and the cancelled races.
 QStringList FigureHeaders();
 // A row's figures as text: amounts in yen, rates in percent with one decimal. With
 // `grouped`, amounts carry thousands separators (the window); without, plain digits (scripts).
@@ -25,11 +26,15 @@ QStringList RankHeaders();
 QStringList RankCells(const RankRecord& record);
 
 // A day's races: venue, race, name, order of finish, then per bet type its tickets, "○" for a
-// hit and its return (blank when the type was not bought or not settled).
+// hit and its return (blank when the type was not bought or not settled), then RefundText.
 QStringList RaceListHeaders();
 QStringList RaceListCells(const HistoryRace& race, const RaceResult& result, const RaceOutcome& outcome);
-// "3-12-5" for the first three as far as known, "未確定" for a race without payouts.
+// "3-12-5" for the first three as far as known, "3・12同着-5" for a dead heat for first, "未確定"
+// for a race without payouts, "中止" for a cancelled race.
 QString FinishText(const RaceResult& result);
+// The tickets of the race refunded (a runner that did not start, a cancelled race), empty for
+// none, "返還不明" where the program could not know who did not start (no win odds of the race).
+QString RefundText(const RaceResult& result, const RaceOutcome& outcome);
 
 struct HistoryCommandOptions
 {

@@ -12,6 +12,7 @@
 #include "history/summary.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -94,12 +95,82 @@ CREATE TABLE "H_summaryState" (
 );
 )sql";
 
+// Version 4: the history owns the races' results. H_results holds a race's state, order of
+// finish, winners and non-starters; H_payouts every combination the payout page listed with
+// its amount (type 0 to 7 in the page's order, 単勝 to ３連単; n 0 with "発売なし" for a type not
+// sold). The worked-out days are derived from these alone, and rewritten in the same
+// transaction as the results they come from, so H_summaryState keeps only their format. The
+// table H_untaken says that the days recorded before still have their results in the working
+// database's payout rows, to be taken over once (HistoryStore::takeOverPayoutRows).
+constexpr char16_t kVersion4[] = uR"sql(
+CREATE TABLE "H_results" (
+    "ymd"       TEXT    NOT NULL,
+    "basyo"     TEXT    NOT NULL,
+    "rno"       INTEGER NOT NULL,
+    "state"     INTEGER NOT NULL,            -- 0 not run yet, 1 run and paid, 2 cancelled
+    "finish"    TEXT    NOT NULL DEFAULT '', -- horse numbers in the order the page lists the places
+    "winners"   TEXT    NOT NULL DEFAULT '', -- horse numbers paid for a win
+    "scratched" TEXT,                        -- runners that did not start; NULL where not known
+    "written"   TEXT    NOT NULL DEFAULT ''  -- when the download wrote it, ISO 8601
+);
+CREATE UNIQUE INDEX "H_results_PKEY" ON "H_results" ("ymd", "basyo", "rno");
+CREATE TABLE "H_payouts" (
+    "ymd"         TEXT    NOT NULL,
+    "basyo"       TEXT    NOT NULL,
+    "rno"         INTEGER NOT NULL,
+    "type"        INTEGER NOT NULL,
+    "n"           INTEGER NOT NULL,
+    "combination" TEXT    NOT NULL,
+    "payout"      INTEGER NOT NULL
+);
+CREATE UNIQUE INDEX "H_payouts_PKEY" ON "H_payouts" ("ymd", "basyo", "rno", "type", "n");
+CREATE TABLE "H_untaken" ("none" INTEGER);
+DELETE FROM "H_summaryState";
+PRAGMA application_id = 1919305808; -- "rfHP", db::kHistoryApplicationId
+)sql";
+
 const db::SchemaHistory& HistorySchema()
 {
-    static const db::SchemaHistory history{
-        {QString::fromUtf16(kVersion1), QString::fromUtf16(kVersion2), QString::fromUtf16(kVersion3)}};
+    static const db::SchemaHistory history{{QString::fromUtf16(kVersion1), QString::fromUtf16(kVersion2),
+                                            QString::fromUtf16(kVersion3), QString::fromUtf16(kVersion4)},
+                                           db::kHistoryApplicationId,
+                                           u"成績・収支のファイル"_s};
     return history;
 }
+
+// A write transaction that takes the write lock at its start (BEGIN IMMEDIATE, waiting up to
+// the busy time-out): a reader that finds something to bring up to date and a second one doing
+// the same would otherwise both read, then one would fail to write.
+class ImmediateTransaction
+{
+public:
+    explicit ImmediateTransaction(db::Database& db)
+        : m_db(db)
+    {
+        m_db.execScript(u"BEGIN IMMEDIATE"_s);
+    }
+    ~ImmediateTransaction()
+    {
+        if (m_done)
+            return;
+        try {
+            m_db.execScript(u"ROLLBACK"_s);
+        } catch (const db::Error&) {
+            // A failed statement may have ended the transaction already.
+        }
+    }
+    void commit()
+    {
+        m_db.execScript(u"COMMIT"_s);
+        m_done = true;
+    }
+    ImmediateTransaction(const ImmediateTransaction&) = delete;
+    ImmediateTransaction& operator=(const ImmediateTransaction&) = delete;
+
+private:
+    db::Database& m_db;
+    bool m_done = false;
+};
 
 qint64 packLines(const std::array<HorseSet, 3>& lines)
 {
@@ -158,37 +229,6 @@ int startMinutes(const QString& start)
     return int(LeadingNumber(QStringView(start).left(colon))) * 60 + int(LeadingNumber(QStringView(start).mid(colon + 1)));
 }
 
-// A row of the working database's log of payout changes (K_seiseki_changes).
-struct LogPosition
-{
-    qint64 seq = 0;
-    qint64 mark = 0;
-    bool operator==(const LogPosition&) const = default;
-};
-
-bool HasPayoutLog()
-{
-    return gDb->hasObject(u"K_seiseki_changes"_s);
-}
-
-// The newest change; {0, 0} without a log.
-LogPosition NewestPayoutChange()
-{
-    if (!HasPayoutLog())
-        return {};
-    db::Snapshot row = gDb->snapshot(u"SELECT seq, mark FROM K_seiseki_changes ORDER BY seq DESC LIMIT 1"_s);
-    return row.eof() ? LogPosition{} : LogPosition{row.field(0).toLongLong(), row.field(1).toLongLong()};
-}
-
-// Whether the log still holds that row as it was (not another file's log, nor an older copy).
-bool LogHas(const LogPosition& position)
-{
-    if (position.seq <= 0 || !HasPayoutLog())
-        return false;
-    db::Snapshot row = gDb->snapshot(u"SELECT mark FROM K_seiseki_changes WHERE seq = ?"_s, {position.seq});
-    return !row.eof() && row.field(0).toLongLong() == position.mark;
-}
-
 } // namespace
 
 HistoryStore::HistoryStore(std::unique_ptr<db::Database> db)
@@ -203,6 +243,13 @@ std::unique_ptr<HistoryStore> HistoryStore::open()
 
 std::unique_ptr<HistoryStore> HistoryStore::open(const QString& path)
 {
+    // The history under another name for the working database (a symbolic or hard link) would
+    // have the history's tables written into it.
+    const QString database = gAppPath + QString::fromUtf16(kDatabaseFile);
+    if (db::SameFile(path, database)) {
+        throw db::Error(u"成績・収支のファイル「"_s + path + u"」はデータベース「"_s + database
+                        + u"」と同じファイルです（リンク）。開かずに、何も書き込んでいません。別のファイルにしてください。"_s);
+    }
     std::unique_ptr<db::Database> db;
     if (QFileInfo::exists(path)) {
         db = db::OpenUpToDate(path, DatabasePassword(), HistorySchema());
@@ -239,51 +286,43 @@ void HistoryStore::fillLines()
     tx.commit();
 }
 
-std::optional<HistoryStore::SummaryState> HistoryStore::summaryState() const
+bool HistoryStore::summariesCurrent() const
 {
-    db::Snapshot row = m_db->snapshot(u"SELECT seq, mark FROM H_summaryState WHERE format = ?"_s, {kSummaryFormat});
-    if (row.eof())
-        return std::nullopt;
-    return SummaryState{row.field(0).toLongLong(), row.field(1).toLongLong()};
+    return !m_db->snapshot(u"SELECT 1 FROM H_summaryState WHERE format = ?"_s, {kSummaryFormat}).eof();
 }
 
-void HistoryStore::updateSummaries(bool everyDay)
+void HistoryStore::updateSummaries()
 {
-    // The log's newest row is read before any payout row: a change written meanwhile comes
-    // after it and is taken up next time.
-    const LogPosition newest = NewestPayoutChange();
-    const auto state = summaryState();
-    const bool known = state && LogHas({state->seq, state->mark});
+    if (m_db->hasObject(u"H_untaken"_s) && gDb) {
+        ImmediateTransaction tx(*m_db);
+        takeOverPayoutRows();
+        tx.commit();
+    }
     // Days recorded without their summary, or summaries of days no longer recorded: written
-    // into the file by something else than recordDay (a database tool, an older copy's rows).
-    QStringList days;
-    for (db::Snapshot odd = m_db->snapshot(
-             u"SELECT ymd FROM H_days AS d WHERE NOT EXISTS (SELECT 1 FROM H_summary AS s WHERE s.ymd = d.ymd) "
-             "AND EXISTS (SELECT 1 FROM H_races AS r WHERE r.ymd = d.ymd) "
-             "UNION SELECT ymd FROM H_summary AS s WHERE NOT EXISTS (SELECT 1 FROM H_days AS d WHERE d.ymd = s.ymd)"_s);
-         !odd.eof(); odd.moveNext())
-        days << odd.field(0).toString();
-    if (known && state->seq == newest.seq && days.isEmpty())
+    // into the file by something else than this program (a database tool, an older copy's rows).
+    const auto oddDays = [this] {
+        QStringList days;
+        for (db::Snapshot odd = m_db->snapshot(
+                 u"SELECT ymd FROM H_days AS d WHERE NOT EXISTS (SELECT 1 FROM H_summary AS s WHERE s.ymd = d.ymd) "
+                 "AND EXISTS (SELECT 1 FROM H_races AS r WHERE r.ymd = d.ymd) "
+                 "UNION SELECT ymd FROM H_summary AS s WHERE NOT EXISTS (SELECT 1 FROM H_days AS d WHERE d.ymd = s.ymd)"_s);
+             !odd.eof(); odd.moveNext())
+            days << odd.field(0).toString();
+        return days;
+    };
+    if (summariesCurrent() && oddDays().isEmpty())
         return;
-    if (known) {
-        db::Snapshot changed = gDb->snapshot(
-            u"SELECT DISTINCT ymd FROM K_seiseki_changes WHERE seq > ? AND ymd <> '' ORDER BY ymd"_s, {state->seq});
-        for (; !changed.eof(); changed.moveNext())
-            days << changed.field(0).toString();
-    } else if (!everyDay && !m_db->snapshot(u"SELECT 1 FROM H_days LIMIT 1"_s).eof()) {
-        return;
-    }
-    days.removeDuplicates();
-    db::Transaction tx(*m_db);
-    if (known) {
-        for (const QString& ymd : days)
-            writeSummaries({ymd, ymd});
-    } else {
+    // Brought up to date under the write lock, taken at the start: a second reader waits here
+    // and then finds nothing left to do.
+    ImmediateTransaction tx(*m_db);
+    if (!summariesCurrent()) {
         writeSummaries({});
+        m_db->execute(u"DELETE FROM H_summaryState"_s);
+        m_db->execute(u"INSERT INTO H_summaryState (seq, mark, format) VALUES (0, 0, ?)"_s, {kSummaryFormat});
+    } else {
+        for (const QString& ymd : oddDays())
+            writeSummaries({ymd, ymd});
     }
-    m_db->execute(u"DELETE FROM H_summaryState"_s);
-    m_db->execute(u"INSERT INTO H_summaryState (seq, mark, format) VALUES (?, ?, ?)"_s,
-                  {newest.seq, newest.mark, kSummaryFormat});
     tx.commit();
 }
 
@@ -330,11 +369,184 @@ std::size_t HistoryStore::summarizedDays(const DateRange& range) const
                            .toLongLong());
 }
 
-void HistoryStore::trimPayoutChanges()
+void HistoryStore::reworkDays(const QStringList& days)
 {
-    const auto state = summaryState();
-    if (state && LogHas({state->seq, state->mark}))
-        gDb->execute(u"DELETE FROM K_seiseki_changes WHERE seq < ?"_s, {state->seq});
+    ImmediateTransaction tx(*m_db);
+    for (const QString& ymd : days)
+        writeSummaries({ymd, ymd});
+    tx.commit();
+}
+
+void HistoryStore::writeResult(const StoredResult& result, const std::vector<RawPayout>& payouts, const QString& written)
+{
+    const std::vector<QVariant> key{result.ymd, result.basyo, result.rno};
+    m_db->execute(u"DELETE FROM H_results WHERE ymd = ? AND basyo = ? AND rno = ?"_s, key);
+    m_db->execute(u"DELETE FROM H_payouts WHERE ymd = ? AND basyo = ? AND rno = ?"_s, key);
+    m_db->execute(u"INSERT INTO H_results (ymd, basyo, rno, state, finish, winners, scratched, written) "
+                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s,
+                  {result.ymd, result.basyo, result.rno, int(result.state), HorseList(result.finish),
+                   HorseList(result.winners), result.scratched ? QVariant(HorseList(*result.scratched)) : QVariant(),
+                   written});
+    db::Statement insert(*m_db, u"INSERT OR REPLACE INTO H_payouts (ymd, basyo, rno, type, n, combination, payout) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?)"_s);
+    for (const RawPayout& p : payouts)
+        insert.exec({result.ymd, result.basyo, result.rno, p.type, p.n, p.combination, p.payout});
+}
+
+namespace {
+
+std::vector<RawPayout> RawPayouts(const StoredResult& result)
+{
+    std::vector<RawPayout> rows;
+    for (int type = 0; type < kPayoutTypes; ++type) {
+        const PaidType& paid = result.payouts[std::size_t(type)];
+        if (paid.notSold)
+            rows.push_back({type, 0, u"発売なし"_s, qint64(0)});
+        int n = 1;
+        for (const PaidCombination& c : paid.paid)
+            rows.push_back({type, n++, c.combination, c.payout});
+    }
+    return rows;
+}
+
+} // namespace
+
+void HistoryStore::recordResults(const std::vector<StoredResult>& results)
+{
+    if (results.empty())
+        return;
+    const QString written = QDateTime::currentDateTime().toString(Qt::ISODate);
+    ImmediateTransaction tx(*m_db);
+    QStringList days;
+    for (const StoredResult& result : results) {
+        writeResult(result, RawPayouts(result), written);
+        if (!days.contains(result.ymd))
+            days << result.ymd;
+    }
+    // The worked-out days follow their results in the same transaction, so they are never stale.
+    if (summariesCurrent()) {
+        for (const QString& ymd : days)
+            writeSummaries({ymd, ymd});
+    }
+    tx.commit();
+}
+
+void HistoryStore::takeOverPayoutRows()
+{
+    // Every column a payout row has, read by name: the oldest working databases lack none of them.
+    struct Column
+    {
+        PayoutType type;
+        const char16_t* code;
+        const char16_t* payout;
+        int entries;
+    };
+    static const Column columns[] = {
+        {PayoutType::Win, u"tanno", u"tanhaito", 3},      {PayoutType::Place, u"fukno", u"fukhaito", 5},
+        {PayoutType::Bracket, u"wakno", u"wakhaito", 3},  {PayoutType::Wide, u"widno", u"widhaito", 7},
+        {PayoutType::Quinella, u"umano", u"umahaito", 3}, {PayoutType::Exacta, u"ut", u"uthaito", 6},
+        {PayoutType::Trio, u"f3", u"f3haito", 3},         {PayoutType::Trifecta, u"t3", u"t3haito", 3},
+    };
+    const QStringList days = this->days();
+    for (const QString& ymd : days) {
+        for (db::Snapshot row = gDb->snapshot(u"SELECT * FROM K_seiseki WHERE ymd = ?"_s, {ymd}); !row.eof();
+             row.moveNext()) {
+            StoredResult result;
+            result.ymd = ymd;
+            result.basyo = row.field(u"basyo"_s).toString();
+            result.rno = row.field(u"rno"_s).toInt();
+            // A result the download has written since the upgrade is the fuller one.
+            if (!m_db->snapshot(u"SELECT 1 FROM H_results WHERE ymd = ? AND basyo = ? AND rno = ?"_s,
+                                {ymd, result.basyo, result.rno})
+                     .eof())
+                continue;
+            std::vector<RawPayout> raw;
+            for (const Column& c : columns) {
+                for (int n = 1; n <= c.entries; ++n) {
+                    const QVariant payout = row.field(QString::fromUtf16(c.payout) + QString::number(n));
+                    QVariant code = row.field(QString::fromUtf16(c.code) + QString::number(n));
+                    // A payout of 0 is no entry.
+                    if (payout.isNull() || (payout.typeId() != QMetaType::QString && payout.toLongLong() == 0))
+                        continue;
+                    // Horse numbers are stored as numbers; the history keeps every combination as its code.
+                    if (c.type == PayoutType::Win || c.type == PayoutType::Place)
+                        code = QString::number(code.toInt()).rightJustified(2, u'0');
+                    raw.push_back({int(c.type), n, code.toString(), payout});
+                    if (c.type == PayoutType::Win && code.toString().toInt() > 0)
+                        result.winners.push_back(code.toString().toInt());
+                    if (c.type == PayoutType::Place && n <= 3 && code.toString().toInt() > 0)
+                        result.finish.push_back(code.toString().toInt());
+                }
+            }
+            result.state = result.winners.empty() ? RaceState::NotRun : RaceState::Settled;
+            result.scratched = ReadScratched(ymd, result.basyo, result.rno);
+            writeResult(result, raw, QString());
+        }
+    }
+    m_db->execScript(u"DROP TABLE H_untaken; DELETE FROM H_summaryState"_s);
+}
+
+std::vector<StoredResult> HistoryStore::results(const DateRange& range) const
+{
+    const std::vector<QVariant> bounds{range.from.isEmpty() ? u"0"_s : range.from,
+                                       range.to.isEmpty() ? u"99999999"_s : range.to};
+    std::vector<StoredResult> results;
+    QHash<QString, std::size_t> byKey;
+    for (db::Snapshot row = m_db->snapshot(u"SELECT ymd, basyo, rno, state, finish, winners, scratched FROM H_results "
+                                           "WHERE ymd >= ? AND ymd <= ? ORDER BY ymd, basyo, rno"_s,
+                                           bounds);
+         !row.eof(); row.moveNext()) {
+        StoredResult& r = results.emplace_back();
+        r.ymd = row.field(0).toString();
+        r.basyo = row.field(1).toString();
+        r.rno = row.field(2).toInt();
+        const qint64 state = row.field(3).toLongLong();
+        r.state = state == 1 ? RaceState::Settled : state == 2 ? RaceState::Cancelled : RaceState::NotRun;
+        // Lists that cannot be read count as unknown: nothing is taken from them.
+        r.finish = ReadHorseList(row.field(4).toString()).value_or(std::vector<int>{});
+        r.winners = ReadHorseList(row.field(5).toString()).value_or(std::vector<int>{});
+        if (!row.field(6).isNull())
+            r.scratched = ReadHorseList(row.field(6).toString());
+        byKey.insert(RaceKey(r.ymd, r.basyo, r.rno), results.size() - 1);
+    }
+    db::Statement select(*m_db, u"SELECT ymd, basyo, rno, type, n, combination, payout FROM H_payouts "
+                                 "WHERE ymd >= ? AND ymd <= ? ORDER BY ymd, basyo, rno, type, n"_s);
+    select.bindAll(bounds);
+    while (select.step()) {
+        const auto found = byKey.constFind(RaceKey(select.text(0), select.text(1), int(select.integer(2))));
+        const qint64 type = select.integer(3);
+        if (found == byKey.constEnd() || type < 0 || type >= kPayoutTypes)
+            continue;
+        StoredResult& r = results[*found];
+        PaidType& paid = r.payouts[std::size_t(type)];
+        if (!paid.problem.isEmpty())
+            continue;
+        const QString combination = select.text(5);
+        if (select.integer(4) == 0) {
+            paid.notSold = true;
+            continue;
+        }
+        const QVariant stored = select.column(6);
+        const auto amount = CheckedAmount(stored);
+        if (!amount) {
+            paid.problem = FormatYmd(r.ymd) + u' ' + r.basyo + u' ' + QString::number(r.rno) + u"R "_s
+                + PayoutTypeName(PayoutType(type)) + u": 払戻金「"_s + stored.toString().left(20)
+                + u"」が読めないため、この券種は集計に入れていません。"_s;
+            paid.paid.clear();
+            continue;
+        }
+        paid.paid.push_back({combination, *amount});
+    }
+    return results;
+}
+
+std::optional<StoredResult> HistoryStore::result(const QString& ymd, const QString& basyo, int rno) const
+{
+    for (StoredResult& r : results({ymd, ymd})) {
+        if (r.basyo == basyo && r.rno == rno)
+            return std::move(r);
+    }
+    return std::nullopt;
 }
 
 int HistoryStore::recordDay()
@@ -402,11 +614,7 @@ int HistoryStore::recordDay()
             dates << race.ymd;
     }
 
-    // The other days' payouts that changed since the last reading; when they cannot be told,
-    // the next reading works out every day, which the import leaves to it.
-    updateSummaries(false);
-
-    db::Transaction tx(*m_db);
+    ImmediateTransaction tx(*m_db);
     for (const QString& ymd : dates) {
         for (const char16_t* table : {u"H_days", u"H_races", u"H_runners"})
             m_db->execute(u"DELETE FROM "_s + QString::fromUtf16(table) + u" WHERE ymd = ?"_s, {ymd});
@@ -433,9 +641,11 @@ int HistoryStore::recordDay()
                                h.popularity, h.odds});
         }
     }
-    // The day worked out with the payout rows it has now (usually none yet).
-    for (const QString& ymd : dates)
-        writeSummaries({ymd, ymd});
+    // The day worked out with the results it has now (none yet, unless it is imported again).
+    if (summariesCurrent()) {
+        for (const QString& ymd : dates)
+            writeSummaries({ymd, ymd});
+    }
     tx.commit();
     return int(races.size());
 }
@@ -534,9 +744,48 @@ QStringList HistoryStore::days() const
     return days;
 }
 
+std::optional<std::vector<int>> ReadScratched(const QString& ymd, const QString& basyo, int rno)
+{
+    db::Snapshot odds = gDb->snapshot(
+        u"SELECT umaban, odds FROM K_odds WHERE kaisu = 1 AND ymd = ? AND basyo = ? AND rno = ? ORDER BY umaban"_s,
+        {ymd, basyo, rno});
+    if (odds.eof())
+        return std::nullopt;
+    std::vector<int> scratched;
+    for (; !odds.eof(); odds.moveNext()) {
+        if (odds.field(1).toDouble() == 0)
+            scratched.push_back(odds.field(0).toInt());
+    }
+    return scratched;
+}
+
 std::future<std::unique_ptr<HistoryStore>> StartOpeningHistory()
 {
     return std::async(std::launch::async, [] { return HistoryStore::open(); });
+}
+
+namespace {
+
+// Left beside the history while a day waits to be recorded: the recording failed or was cut off.
+QString PendingMark()
+{
+    return gAppPath + QString::fromUtf16(kHistoryFile) + u".pending"_s;
+}
+
+} // namespace
+
+bool RecordMissingDay(HistoryStore& store)
+{
+    QStringList dates;
+    for (db::Snapshot rows = gDb->snapshot(u"SELECT DISTINCT ne, ga, hi FROM W_DEN1"_s); !rows.eof(); rows.moveNext()) {
+        dates << QString::number(rows.field(0).toInt()).rightJustified(4, u'0') + twoDigits(rows.field(1).toInt())
+                     + twoDigits(rows.field(2).toInt());
+    }
+    const QStringList recorded = store.days();
+    const bool missing = std::any_of(dates.begin(), dates.end(), [&](const QString& ymd) { return !recorded.contains(ymd); });
+    if (missing)
+        store.recordDay();
+    return missing;
 }
 
 std::unique_ptr<HistoryStore> OpenDbAndHistory()
@@ -551,18 +800,36 @@ std::unique_ptr<HistoryStore> OpenDbAndHistory()
 
 bool RecordImportedDay(std::future<std::unique_ptr<HistoryStore>> opening)
 {
+    // Set before anything is written and taken away only once the day is in: a failure or a
+    // kill on the way leaves it, and the next start records the day.
+    QFile mark(PendingMark());
+    if (mark.open(QIODevice::WriteOnly))
+        mark.close();
     try {
         const auto store = opening.valid() ? opening.get() : HistoryStore::open();
         store->recordDay();
-        try {
-            store->trimPayoutChanges();
-        } catch (const db::Error&) {
-            // Only room: the log is trimmed at the next import.
-        }
+        QFile::remove(PendingMark());
         return true;
     } catch (const db::Error& e) {
-        ShowMessage(u"成績・収支の記録に失敗しました。取り込んだ日のデータはそのまま使えます。\n"_s + e.message(),
+        ShowMessage(u"成績・収支に取り込んだ日を記録できませんでした。取り込んだ日のデータはそのまま使えます。"_s
+                        + u"次に起動したとき、または次の読込みのときに記録し直します。\n"_s + e.message(),
                     u"注意"_s, MsgIcon::Warning);
+        return false;
+    }
+}
+
+bool RecordPendingDay()
+{
+    if (!QFileInfo::exists(PendingMark()))
+        return false;
+    try {
+        const auto store = HistoryStore::open();
+        RecordMissingDay(*store);
+        QFile::remove(PendingMark());
+        return true;
+    } catch (const db::Error& e) {
+        ShowMessage(u"成績・収支に前回取り込んだ日を記録できませんでした。\n"_s + e.message(), u"注意"_s,
+                    MsgIcon::Warning);
         return false;
     }
 }

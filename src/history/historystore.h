@@ -8,6 +8,7 @@
 // import nothing.
 
 #include "db/database.h"
+#include "history/results.h"
 #include "rating/kaime.h"
 
 #include <QString>
@@ -104,6 +105,15 @@ struct DateRange
     }
 };
 
+// A payout row as stored, which may hold anything a database tool wrote.
+struct RawPayout
+{
+    int type;
+    int n;
+    QString combination;
+    QVariant payout;
+};
+
 class HistoryStore
 {
 public:
@@ -130,40 +140,59 @@ public:
     // The recorded days, oldest first.
     QStringList days() const;
 
-    // Each recorded day is also kept worked out (history/summary.h) against the working
-    // database's payout rows. This brings those summaries up to date with gDb's payout rows:
-    // the days whose payout rows changed since (the working database logs every change), or
-    // every day when that cannot be told (a file just upgraded, another working database put
-    // in place). With `everyDay` false (the import), that last case is left to the next reading.
-    void updateSummaries(bool everyDay = true);
+    // The results of races (history/results.h), as the payout download read them: each race's
+    // earlier result and payouts are replaced, and the worked-out days of their dates follow in
+    // the same transaction. Throws db::Error and then leaves the file as it was.
+    void recordResults(const std::vector<StoredResult>& results);
+    // The stored results of the range, by date, venue and race number. Every stored amount is
+    // checked (CheckedAmount); a type with one that fails carries a `problem` and no combinations.
+    std::vector<StoredResult> results(const DateRange& range) const;
+    // One race's result; nothing when the history has none for it.
+    std::optional<StoredResult> result(const QString& ymd, const QString& basyo, int rno) const;
+
+    // Each recorded day is also kept worked out (history/summary.h) from its races and results.
+    // Those summaries are rewritten whenever their results are, so this only catches up with
+    // what else changed: a file just upgraded (results still to take over from the working
+    // database's payout rows, when gDb is open), another blob format, days written or removed
+    // by other means. It takes the write lock only when there is something to do.
+    void updateSummaries();
     // The summaries of the range's days, oldest first; the blob is valid during the call only.
     void readSummaries(const DateRange& range,
                        const std::function<void(const QString& ymd, QByteArrayView blob)>& read) const;
     // The days those summaries are of.
     std::size_t summarizedDays(const DateRange& range) const;
-    // Drops the working database's logged payout changes that the summaries reflect already.
-    void trimPayoutChanges();
+    // Works these days out again from their races and results.
+    void reworkDays(const QStringList& days);
 
     db::Database& database() { return *m_db; }
 
 private:
-    struct SummaryState
-    {
-        qint64 seq = 0;
-        qint64 mark = 0;
-    };
     explicit HistoryStore(std::unique_ptr<db::Database> db);
     void fillLines();
-    std::optional<SummaryState> summaryState() const;
-    // Works out the range's recorded days again from their races and payout rows.
+    bool summariesCurrent() const;
+    void writeResult(const StoredResult& result, const std::vector<RawPayout>& payouts, const QString& written);
+    // Takes the results of the recorded days from the working database's payout rows, once,
+    // after the upgrade that gave the history its own results.
+    void takeOverPayoutRows();
+    // Works out the range's recorded days again from their races and results.
     void writeSummaries(const DateRange& range);
     std::unique_ptr<db::Database> m_db;
 };
 
+// The runners of a race that did not start, as the working database knows them: the real win
+// odds of the race (kind 1, "取消" stored as 0). Nothing when it has no real odds of the race.
+std::optional<std::vector<int>> ReadScratched(const QString& ymd, const QString& basyo, int rno);
+
 // Writes the imported day into the history; what failed is reported through ShowMessage and
 // leaves the history as it was. The import's last step. Returns false on failure. OPENING, when
 // valid, is the history already being opened (StartOpeningHistory); otherwise it is opened here.
+// Until the day is in, a mark beside the history says that it waits (RecordPendingDay).
 bool RecordImportedDay(std::future<std::unique_ptr<HistoryStore>> opening = {});
+// Records the working database's day if the history lacks it; true when it did.
+bool RecordMissingDay(HistoryStore& store);
+// At start: a day whose recording failed or was cut off is recorded now, if it is still the
+// working database's day (said through ShowMessage when that fails too). True when it recorded.
+bool RecordPendingDay();
 
 // Opens the history on a thread of its own: its key derivation takes tens of milliseconds of one
 // processor, which the import spends extracting its archives on the other. Opening touches only

@@ -47,7 +47,7 @@ const char16_t* const kKeys[kBetTypes] = {u"quinella", u"trio", u"exacta", u"tri
 
 QString formatDate(const QString& ymd)
 {
-    return ymd.left(4) + u'-' + ymd.mid(4, 2) + u'-' + ymd.mid(6, 2);
+    return FormatYmd(ymd);
 }
 
 } // namespace
@@ -215,31 +215,10 @@ QString RaceKey(const QString& ymd, const QString& basyo, int rno)
     return ymd + u'\t' + basyo + u'\t' + QString::number(rno);
 }
 
-QHash<QString, RaceResult> ReadResults(const DateRange& range, QStringList* notes)
+RaceResult ToRaceResult(const StoredResult& stored, QStringList* notes)
 {
-    // Codes of two-digit horse numbers: 4 characters for a pair, 6 for a triple.
-    struct Column
-    {
-        int type;
-        const char16_t* code;
-        const char16_t* payout;
-        int entries;
-    };
-    static const Column columns[] = {
-        {Quinella, u"umano", u"umahaito", 3},
-        {Trio, u"f3", u"f3haito", 3},
-        {Exacta, u"ut", u"uthaito", 6},
-        {Trifecta, u"t3", u"t3haito", 3},
-    };
-    QStringList names{u"ymd"_s, u"basyo"_s, u"rno"_s, u"tanno1"_s, u"tanno2"_s, u"tanno3"_s,
-                      u"fukno1"_s, u"fukno2"_s, u"fukno3"_s};
-    for (const Column& c : columns) {
-        for (int n = 1; n <= c.entries; ++n)
-            names << QString::fromUtf16(c.code) + QString::number(n) << QString::fromUtf16(c.payout) + QString::number(n);
-    }
-    db::Statement select(*gDb, u"SELECT "_s + names.join(u", "_s) + u" FROM K_seiseki WHERE ymd >= ? AND ymd <= ?"_s);
-    select.bindAll({range.from.isEmpty() ? u"0"_s : range.from, range.to.isEmpty() ? u"99999999"_s : range.to});
-
+    static const PayoutType typeOf[kBetTypes] = {PayoutType::Quinella, PayoutType::Trio, PayoutType::Exacta,
+                                                 PayoutType::Trifecta};
     // A code of `count` two-digit horse numbers, all of them real and distinct.
     auto readCode = [](const QString& code, int count) -> std::optional<std::array<int, 3>> {
         if (code.size() != 2 * count)
@@ -262,53 +241,76 @@ QHash<QString, RaceResult> ReadResults(const DateRange& range, QStringList* note
         return horses;
     };
 
-    QHash<QString, RaceResult> results;
-    while (select.step()) {
-        const QString ymd = select.text(0);
-        const QString basyo = select.text(1);
-        const int rno = int(select.integer(2));
-        RaceResult result;
-        for (int n = 0; n < 3; ++n)
-            result.winners[std::size_t(n)] = int(select.integer(3 + n));
-        result.settled = result.winners[0] != 0;
-        for (int n = 0; n < 3; ++n)
-            result.firstThree[std::size_t(n)] = int(select.integer(6 + n));
-        int at = 9;
-        for (const Column& c : columns) {
-            BetResult& bet = result.bets[std::size_t(c.type)];
-            const int count = LineCount(c.type);
-            for (int n = 1; n <= c.entries; ++n, at += 2) {
-                const qint64 payout = select.integer(at + 1);
-                if (payout == 0)
-                    continue;
-                const QString code = select.text(at);
-                const auto horses = readCode(code, count);
-                if (!horses || payout < 0) {
-                    if (!bet.malformed && notes) {
-                        *notes << formatDate(ymd) + u' ' + basyo + u' ' + QString::number(rno) + u"R "_s
-                                      + BetTypeName(c.type) + u": 組番「"_s + code.left(20)
-                                      + u"」が読めないため、この券種は集計に入れていません。"_s;
-                    }
-                    bet.malformed = true;
-                    continue;
-                }
-                bet.sold = true;
-                bet.winning.push_back({*horses, payout});
-            }
-        }
-        // Where the place list lacks a position (place not sold, or a small field that pays two
-        // places), the first trifecta combination gives the order of finish.
-        const BetResult& trifecta = result.bets[Trifecta];
-        if (!trifecta.malformed && !trifecta.winning.empty()) {
-            const auto& order = trifecta.winning.front().horses;
-            for (std::size_t k = 0; k < 3; ++k) {
-                if (result.firstThree[k] == 0 && std::find(result.firstThree.begin(), result.firstThree.end(),
-                                                           order[k]) == result.firstThree.end())
-                    result.firstThree[k] = order[k];
-            }
-        }
-        results.insert(RaceKey(ymd, basyo, rno), std::move(result));
+    RaceResult result;
+    result.cancelled = stored.state == RaceState::Cancelled;
+    std::size_t w = 0;
+    for (int horse : stored.winners) {
+        if (horse < 1 || horse > kMaxHorse)
+            continue;
+        result.winnerSet |= 1u << horse;
+        if (w < result.winners.size())
+            result.winners[w++] = horse;
     }
+    result.deadHeat = std::popcount(result.winnerSet);
+    result.settled = stored.state == RaceState::Settled && result.winners[0] != 0;
+    for (std::size_t k = 0; k < 3 && k < stored.finish.size(); ++k)
+        result.firstThree[k] = stored.finish[k];
+    if (stored.scratched) {
+        result.scratchedKnown = true;
+        for (int horse : *stored.scratched) {
+            if (horse >= 1 && horse <= kMaxHorse)
+                result.scratched |= 1u << horse;
+        }
+    }
+    for (int type = 0; type < kBetTypes; ++type) {
+        BetResult& bet = result.bets[std::size_t(type)];
+        const PaidType& paid = stored.paid(typeOf[type]);
+        if (!paid.problem.isEmpty()) {
+            bet.malformed = true;
+            if (notes)
+                *notes << paid.problem;
+            continue;
+        }
+        for (const PaidCombination& c : paid.paid) {
+            if (c.payout == 0)
+                continue;
+            const auto horses = readCode(c.combination, LineCount(type));
+            if (!horses) {
+                if (!bet.malformed && notes) {
+                    *notes << formatDate(stored.ymd) + u' ' + stored.basyo + u' ' + QString::number(stored.rno) + u"R "_s
+                                  + BetTypeName(type) + u": 組番「"_s + c.combination.left(20)
+                                  + u"」が読めないため、この券種は集計に入れていません。"_s;
+                }
+                bet.malformed = true;
+                continue;
+            }
+            bet.sold = true;
+            bet.winning.push_back({*horses, c.payout});
+        }
+        if (bet.malformed) {
+            bet.sold = false;
+            bet.winning.resize(0);
+        }
+    }
+    // Where the place list lacks a position (place not sold, or a small field that pays two
+    // places), the first trifecta combination gives the order of finish.
+    const BetResult& trifecta = result.bets[Trifecta];
+    if (!trifecta.malformed && !trifecta.winning.empty()) {
+        const auto& order = trifecta.winning.front().horses;
+        for (std::size_t k = 0; k < 3; ++k) {
+            if (result.firstThree[k] == 0
+                && std::find(result.firstThree.begin(), result.firstThree.end(), order[k]) == result.firstThree.end())
+                result.firstThree[k] = order[k];
+        }
+    }
+    return result;
+}
+
+QHash<QString, RaceResult> ReadResults(const HistoryStore& store, const DateRange& range, QStringList* notes)
+{
+    QHash<QString, RaceResult> results;
+    for (const StoredResult& stored : store.results(range))
+        results.insert(RaceKey(stored.ymd, stored.basyo, stored.rno), ToRaceResult(stored, notes));
     return results;
 }
 
@@ -391,23 +393,37 @@ bool Scorer::isTicket(int type, const std::array<HorseSet, 3>& lines, const std:
 RaceOutcome Scorer::score(const BetLines& lines, const RaceResult& result)
 {
     RaceOutcome outcome{};
-    if (!result.settled)
-        return outcome;
     for (int type = 0; type < kBetTypes; ++type) {
         const BetResult& bet = result.bets[std::size_t(type)];
-        // A bet type not sold (or cancelled) stakes nothing, and neither does one that cannot be read.
-        if (!bet.sold || bet.malformed)
-            continue;
         const auto& typeLines = lines[std::size_t(type)];
-        const int count = tickets(type, typeLines);
+        BetOutcome& o = outcome[std::size_t(type)];
+        // A cancelled race refunds every ticket: nothing was bought.
+        if (result.cancelled) {
+            o.refunded = tickets(type, typeLines);
+            continue;
+        }
+        if (!result.settled || bet.malformed) {
+            o.pending = tickets(type, typeLines);
+            continue;
+        }
+        // A bet type not sold stakes nothing.
+        if (!bet.sold)
+            continue;
+        // Tickets with a runner that did not start are refunded: they are those that a line
+        // without it would not have.
+        std::array<HorseSet, 3> bought = typeLines;
+        for (HorseSet& line : bought)
+            line &= ~result.scratched;
+        const int all = tickets(type, typeLines);
+        const int count = result.scratched ? tickets(type, bought) : all;
+        o.refunded = all - count;
         if (count == 0)
             continue;
-        BetOutcome& o = outcome[std::size_t(type)];
         o.counted = true;
         o.tickets = count;
         o.stake = qint64(count) * kTicketPrice;
         for (const Combination& winning : bet.winning) {
-            if (isTicket(type, typeLines, winning.horses)) {
+            if (isTicket(type, bought, winning.horses)) {
                 o.payback += winning.payout;
                 ++o.winningTickets;
                 o.best = std::max(o.best, winning.payout);

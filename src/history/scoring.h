@@ -119,22 +119,31 @@ struct BetResult
 
 struct RaceResult
 {
-    bool settled = false;          // a payout row with a winner
-    std::array<int, 3> winners{};  // dead heats give more than one
+    bool settled = false;            // run and paid, with a winner
+    bool cancelled = false;          // cancelled: every ticket refunded
+    std::array<int, 3> winners{};    // the first three horses paid for a win (dead heats give more than one)
+    HorseSet winnerSet = 0;          // every horse paid for a win
+    int deadHeat = 0;                // horses that dead-heated for first; 0 or 1 for none
     std::array<int, 3> firstThree{}; // first, second, third; 0 where unknown
+    HorseSet scratched = 0;          // runners that did not start: their tickets are refunded
+    bool scratchedKnown = false;     // false: the program could not know (返還不明)
     std::array<BetResult, kBetTypes> bets;
 };
 
-// The payout rows of the range from the working database, by RaceKey(). A line per bet type
-// whose combinations cannot be read goes to `notes`.
-QHash<QString, RaceResult> ReadResults(const DateRange& range, QStringList* notes);
+// A stored result as the scoring reads it. A bet type whose stored combinations or amounts
+// cannot be read is left unsettled, and a line saying so goes to `notes`.
+RaceResult ToRaceResult(const StoredResult& stored, QStringList* notes);
+// The history's results of the range, by RaceKey().
+QHash<QString, RaceResult> ReadResults(const HistoryStore& store, const DateRange& range, QStringList* notes);
 QString RaceKey(const QString& ymd, const QString& basyo, int rno);
 
 // What one bet type of one race did.
 struct BetOutcome
 {
-    bool counted = false; // settled, sold, and the formation has tickets
-    int tickets = 0;
+    bool counted = false; // settled, sold, and the formation has tickets that were not refunded
+    int tickets = 0;      // bought: the formation's tickets less the refunded ones
+    int refunded = 0;     // tickets refunded (a runner that did not start, a cancelled race)
+    int pending = 0;      // tickets waiting for a result (race not settled, or type unreadable)
     qint64 stake = 0;
     qint64 payback = 0;
     int winningTickets = 0;

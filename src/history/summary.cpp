@@ -3,6 +3,8 @@
 
 #include "db/database.h"
 
+#include <limits>
+
 
 
 using namespace Qt::StringLiterals;
@@ -68,7 +70,47 @@ public:
         const quint64 value = number();
         return qint64(value >> 1) ^ -qint64(value & 1);
     }
-    int integer() { return int(signedNumber()); }
+    // Derived data is checked like any other: a number that does not fit its field means the
+    // blob is not one this program wrote, and the day is worked out again.
+    int integer()
+    {
+        const qint64 value = signedNumber();
+        if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+            throw db::Error(u"成績の集計が壊れています（数の大きさ）。"_s);
+        return int(value);
+    }
+    // A horse number, 0 for none.
+    int horse()
+    {
+        const int value = integer();
+        if (value < 0 || value > 18)
+            throw db::Error(u"成績の集計が壊れています（馬番）。"_s);
+        return value;
+    }
+    // A count of tickets: no formation has more than 18 x 17 x 16.
+    int count()
+    {
+        const int value = integer();
+        if (value < 0 || value > 18 * 17 * 16)
+            throw db::Error(u"成績の集計が壊れています（点数）。"_s);
+        return value;
+    }
+    // Yen: a race's stake or return, far below what sums of ten years could wrap.
+    qint64 amount()
+    {
+        const qint64 value = signedNumber();
+        if (value < 0 || value > 1'000'000'000'000'000)
+            throw db::Error(u"成績の集計が壊れています（金額）。"_s);
+        return value;
+    }
+    HorseSet horseSet()
+    {
+        const quint64 value = number();
+        // Bits 1 to 18, one a horse number.
+        if (value >= (1u << 19) || (value & 1u) != 0)
+            throw db::Error(u"成績の集計が壊れています（馬番）。"_s);
+        return HorseSet(value);
+    }
     // A text as a string of its own.
     QString text()
     {
@@ -168,7 +210,10 @@ QByteArray EncodeDay(const HistoryRace* races, const RaceResult* results, const 
         }
 
         const RaceResult& result = results[i];
-        w.number(result.settled ? 1 : 0);
+        w.number((result.settled ? 1 : 0) | (result.cancelled ? 2 : 0) | (result.scratchedKnown ? 4 : 0));
+        w.number(result.winnerSet);
+        w.signedNumber(result.deadHeat);
+        w.number(result.scratched);
         for (int horse : result.winners)
             w.signedNumber(horse);
         for (int horse : result.firstThree)
@@ -185,8 +230,8 @@ QByteArray EncodeDay(const HistoryRace* races, const RaceResult* results, const 
 
         for (const BetOutcome& o : outcomes[i]) {
             // 0: not bought (nothing follows), 1: counted, 2: not counted but with figures.
-            const bool nothing =
-                !o.counted && o.tickets == 0 && o.stake == 0 && o.payback == 0 && o.winningTickets == 0 && o.best == 0;
+            const bool nothing = !o.counted && o.tickets == 0 && o.stake == 0 && o.payback == 0 && o.winningTickets == 0
+                              && o.best == 0 && o.refunded == 0 && o.pending == 0;
             w.number(nothing ? 0 : o.counted ? 1 : 2);
             if (nothing)
                 continue;
@@ -195,6 +240,8 @@ QByteArray EncodeDay(const HistoryRace* races, const RaceResult* results, const 
             w.signedNumber(o.payback);
             w.signedNumber(o.winningTickets);
             w.signedNumber(o.best);
+            w.signedNumber(o.refunded);
+            w.signedNumber(o.pending);
         }
     }
     w.number(quint64(notes.size()));
@@ -224,18 +271,24 @@ void DecodeDay(QByteArrayView blob, const QString& ymd, SharedStrings& strings, 
         if (ranked > race.ranked.size())
             throw db::Error(u"成績の集計が壊れています（順位の数）。"_s);
         for (quint64 k = 0; k < ranked; ++k)
-            race.ranked[k] = r.integer();
+            race.ranked[k] = r.horse();
         for (auto& lines : race.lines) {
             for (HorseSet& set : lines)
-                set = HorseSet(r.number());
+                set = r.horseSet();
         }
 
         RaceResult& result = results.emplace_back();
-        result.settled = r.number() != 0;
+        const quint64 state = r.number();
+        result.settled = (state & 1) != 0;
+        result.cancelled = (state & 2) != 0;
+        result.scratchedKnown = (state & 4) != 0;
+        result.winnerSet = r.horseSet();
+        result.deadHeat = r.integer();
+        result.scratched = r.horseSet();
         for (int& horse : result.winners)
-            horse = r.integer();
+            horse = r.horse();
         for (int& horse : result.firstThree)
-            horse = r.integer();
+            horse = r.horse();
         for (BetResult& bet : result.bets) {
             const quint64 flags = r.number();
             bet.sold = (flags & 1) != 0;
@@ -246,8 +299,8 @@ void DecodeDay(QByteArrayView blob, const QString& ymd, SharedStrings& strings, 
             bet.winning.resize(winning);
             for (Combination& c : bet.winning) {
                 for (int& horse : c.horses)
-                    horse = r.integer();
-                c.payout = r.signedNumber();
+                    horse = r.horse();
+                c.payout = r.amount();
             }
         }
 
@@ -257,11 +310,13 @@ void DecodeDay(QByteArrayView blob, const QString& ymd, SharedStrings& strings, 
             o.counted = counted == 1;
             if (counted == 0)
                 continue;
-            o.tickets = r.integer();
-            o.stake = r.signedNumber();
-            o.payback = r.signedNumber();
-            o.winningTickets = r.integer();
-            o.best = r.signedNumber();
+            o.tickets = r.count();
+            o.stake = r.amount();
+            o.payback = r.amount();
+            o.winningTickets = r.count();
+            o.best = r.amount();
+            o.refunded = r.count();
+            o.pending = r.count();
         }
     }
     const quint64 noteCount = r.number();

@@ -20,7 +20,7 @@ namespace rfpro {
 
 // The blob's layout and the scoring it reflects: a summary written under another number is
 // worked out again from the races and the payout rows. Raise it when either changes.
-inline constexpr int kSummaryFormat = 1;
+inline constexpr int kSummaryFormat = 2;
 
 // The day's races in the order they were run, with their results, outcomes and notes.
 QByteArray EncodeDay(const HistoryRace* races, const RaceResult* results, const RaceOutcome* outcomes,

@@ -153,6 +153,17 @@ DayImportResult ImportDay(const QString& raceArchive, ImportProgress& progress, 
         return DayImportResult::Failed;
     }
 
+    // A day whose recording failed or was cut off is still the working database's: it goes into
+    // the history before the new day replaces it.
+    try {
+        auto store = history.get();
+        RecordMissingDay(*store);
+        history = std::async(std::launch::deferred, [s = std::move(store)]() mutable { return std::move(s); });
+    } catch (const db::Error&) {
+        // Told when the new day is recorded, which opens the history again.
+        history = {};
+    }
+
     QStringList incomplete;
     const auto note = [&incomplete](const char16_t* fileName, ImportOutcome outcome) {
         if (outcome != ImportOutcome::Imported)
@@ -193,9 +204,10 @@ DayImportResult ImportDay(const QString& raceArchive, ImportProgress& progress, 
     }
     gNeedReload = true;
 
-    // The day's suggestions go into the history; a failure there is reported but does not undo the import.
+    // The day's suggestions go into the history; a failure there is reported but does not undo
+    // the import, and the day is recorded at the next start or import.
     progress.beginStep(u"成績・収支に記録中"_s);
-    RecordImportedDay(std::move(history));
+    const bool recorded = RecordImportedDay(std::move(history));
 
     // Compaction comes last: it only gives back the room the previous day took, and the
     // journal it writes through leaves the new day as it is should it fail.
@@ -209,6 +221,8 @@ DayImportResult ImportDay(const QString& raceArchive, ImportProgress& progress, 
     progress.processEvents();
     if (incompleteFiles)
         *incompleteFiles = incomplete;
+    if (!recorded)
+        return DayImportResult::Unrecorded;
     return incomplete.isEmpty() ? DayImportResult::Imported : DayImportResult::Incomplete;
 }
 
@@ -218,6 +232,7 @@ int DayImportExitCode(DayImportResult result)
     case DayImportResult::Imported:
         return 0;
     case DayImportResult::Incomplete:
+    case DayImportResult::Unrecorded:
         return 3;
     case DayImportResult::Failed:
         break;

@@ -26,6 +26,8 @@ enum class DayImportResult {
     Incomplete, // every step ran, but a record file was missing, empty or stopped at a bad record
                 // (the user has been told which); the main window must reload
     Failed,     // a step failed; the user has been told what, and the database is intact
+    Unrecorded, // imported, but the day could not be recorded in the history (the user has been
+                // told why); it is recorded at the next start or import; the main window must reload
 };
 
 // Everything after the user's confirmation: the record files of an earlier import removed from

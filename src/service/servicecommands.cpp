@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "core/settings.h"
 #include "db/store.h"
+#include "history/historystore.h"
 #include "service/serviceerror.h"
 #include "service/servicehttp.h"
 #include "service/servicepages.h"
@@ -63,6 +64,10 @@ bool Prepare(ServiceHttp& http)
         ShowMessage(problem, u"設定エラー"_s, MsgIcon::Critical);
         return false;
     }
+    // A setting that could not be used as written is said once per command, which then goes on
+    // with the default.
+    for (const QString& warning : endpoint.warnings)
+        ShowMessage(warning, u"設定の警告"_s, MsgIcon::Warning);
     http.setEndpoint(endpoint);
     return true;
 }
@@ -205,6 +210,48 @@ private:
     ServiceResult m_result;
 };
 
+// Writes a download's results into the history, opened once per download. A history that
+// cannot be opened or written is said once; the payout rows are kept all the same, and the next
+// download records the results again.
+class HistoryRecorder
+{
+public:
+    HistoryRecorder()
+        : m_opening(StartOpeningHistory())
+    {
+    }
+    ~HistoryRecorder()
+    {
+        // The opening thread is waited for and its store closed, whatever happened.
+        if (m_opening.valid()) {
+            try {
+                m_opening.get();
+            } catch (const db::Error&) {
+            }
+        }
+    }
+    void record(const std::vector<StoredResult>& results)
+    {
+        if (results.empty() || m_failed)
+            return;
+        try {
+            if (!m_store)
+                m_store = m_opening.get();
+            m_store->recordResults(results);
+        } catch (const db::Error& e) {
+            m_failed = true;
+            ShowMessage(u"払戻を成績・収支に記録できませんでした。払戻の表示はそのまま使えます。"_s
+                            + u"もう一度「払戻」を取得すると記録し直します。\n"_s + e.message(),
+                        u"注意"_s, MsgIcon::Warning);
+        }
+    }
+
+private:
+    std::future<std::unique_ptr<HistoryStore>> m_opening;
+    std::unique_ptr<HistoryStore> m_store;
+    bool m_failed = false;
+};
+
 } // namespace
 
 ServiceDay ReadServiceDay()
@@ -333,6 +380,9 @@ ServiceResult DownloadPayouts(ServiceHttp& http, ServiceView& view, const Servic
     if (!Prepare(http))
         return run.end(ServiceOutcome::Failed);
 
+    // The history keeps its own copy of every result, written in the same run: it opens beside
+    // the first request (its key derivation takes tens of milliseconds).
+    HistoryRecorder history;
     for (const ServiceVenue& venue : day.venues) {
         if (venue.kai.trimmed().isEmpty())
             continue;
@@ -344,7 +394,16 @@ ServiceResult DownloadPayouts(ServiceHttp& http, ServiceView& view, const Servic
                 return *done;
             const QString& page = std::get<QString>(fetched);
             if (!page.contains(u"このレースでは"_s)) {
-                odds_SeisekiNew(page, day.kaisaibi, venue.kaisaiti);
+                std::vector<StoredResult> results;
+                try {
+                    odds_SeisekiNew(page, day.kaisaibi, venue.kaisaiti, &results);
+                } catch (...) {
+                    // The races stored before the failure are the history's too.
+                    history.record(results);
+                    throw;
+                }
+                CompleteVenueResults(results, day.kaisaibi, venue.kaisaiti);
+                history.record(results);
                 view.setStatus(venue.kaisaiti + u"開催完了"_s);
                 if (!run.processEvents())
                     return run.end(ServiceOutcome::Dropped);

@@ -20,7 +20,6 @@ namespace rfpro {
 
 namespace {
 
-constexpr int kDefaultTimeoutSeconds = 30;
 
 bool IsLoopback(const QString& host)
 {
@@ -78,6 +77,25 @@ bool DecodeWith(const char* charset, const QByteArray& bytes, QString& out)
 }
 
 } // namespace
+
+int ReadTimeoutSeconds(const QString& text, QStringList* warnings)
+{
+    const QString value = text.trimmed();
+    if (value.isEmpty())
+        return kDefaultTimeoutSeconds;
+    // Digits only: toInt would take "+5" and " 5", and a wider reading would let seconds times
+    // a thousand leave the int the transfer time-out is held in.
+    static const QRegularExpression digits(u"^[0-9]{1,4}$"_s);
+    const int seconds = digits.match(value).hasMatch() ? value.toInt() : 0;
+    if (seconds >= kMinTimeoutSeconds && seconds <= kMaxTimeoutSeconds)
+        return seconds;
+    if (warnings) {
+        *warnings << u"設定ファイル "_s + SettingsFilePath() + u" の [Service] Timeout の値「"_s + value.left(20)
+                + u"」は 1 から 3600 までの整数ではないため、"_s + QString::number(kDefaultTimeoutSeconds)
+                + u" 秒として扱います。"_s;
+    }
+    return kDefaultTimeoutSeconds;
+}
 
 TransportFailure DescribeTransportFailure(QNetworkReply::NetworkError error, const QString& host,
                                           const QString& proxy, int timeoutSeconds)
@@ -181,9 +199,7 @@ bool MakeServiceEndpoint(const ServiceSettings& settings, ServiceEndpoint& endpo
     if (IsLoopback(url.host()))
         endpoint.proxy = QNetworkProxy(QNetworkProxy::NoProxy);
 
-    bool ok = false;
-    const int seconds = settings.timeout.trimmed().toInt(&ok);
-    endpoint.timeoutMs = (ok && seconds > 0 ? seconds : kDefaultTimeoutSeconds) * 1000;
+    endpoint.timeoutMs = ReadTimeoutSeconds(settings.timeout, &endpoint.warnings) * 1000;
     return true;
 }
 
@@ -253,6 +269,10 @@ HttpResult ServiceHttp::post(const QByteArray& form)
     m_aborted = false;
     QNetworkReply* reply = m_manager->post(request, form);
     m_reply = reply;
+    // Whether the service took the request: a failure after that is the page's, not one of
+    // reaching the service.
+    const auto sent = std::make_shared<bool>(false);
+    connect(reply, &QNetworkReply::requestSent, reply, [sent] { *sent = true; });
     if (!reply->isFinished()) {
         QEventLoop loop;
         connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -299,7 +319,11 @@ HttpResult ServiceHttp::post(const QByteArray& form)
         DescribeTransportFailure(failure, m_endpoint.url.authority(), proxyName, m_endpoint.timeoutMs / 1000);
     result.errorNumber = int(failure);
     result.errorDescription = described.description;
-    result.settingsKey = described.settingsKey;
+    // A service that took the request and then fell silent or closed the connection was
+    // reached: the next page may well come, so only this one has failed.
+    const bool pageFailure =
+        *sent && (failure == QNetworkReply::TimeoutError || failure == QNetworkReply::RemoteHostClosedError);
+    result.settingsKey = pageFailure ? QString() : described.settingsKey;
     return result;
 }
 

@@ -16,6 +16,7 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <memory>
@@ -33,14 +34,23 @@ struct ServiceEndpoint
     QList<QSslCertificate> extraCa;        // trusted beside the system's CAs (a private CA)
     std::optional<QNetworkProxy> proxy;    // none: the system's proxy settings
     int timeoutMs = 30000;                 // a transfer that is silent this long is given up
+    QStringList warnings;                  // settings that were not used as written
 };
+
+inline constexpr int kDefaultTimeoutSeconds = 30;
+inline constexpr int kMinTimeoutSeconds = 1;
+inline constexpr int kMaxTimeoutSeconds = 3600;
+
+// The setting "Timeout" in seconds: an integer from 1 to 3600, empty for the default. Anything
+// else gives the default, and a warning naming the key and the value goes to `warnings`.
+int ReadTimeoutSeconds(const QString& text, QStringList* warnings);
 
 inline constexpr char16_t kServicePath[] = u"/p/s";
 
 // Reads the endpoint from the settings, section "Service": "Host" (a host name, optionally
 // with ":port"; there is no built-in host), "CaFile" (a PEM file of CA certificates to trust
 // as well), "Proxy" (empty: the system's settings; "none": direct; "host:port": that HTTP
-// proxy) and "Timeout" (seconds). A loopback host is always reached directly. Returns false
+// proxy) and "Timeout" (seconds, see ReadTimeoutSeconds). A loopback host is always reached directly. Returns false
 // with a message for the user in `problem` when the settings do not make an endpoint.
 bool LoadServiceEndpoint(ServiceEndpoint& endpoint, QString& problem);
 

@@ -3,11 +3,13 @@
 
 #include "codes/codenames.h"
 #include "db/store.h"
+#include "history/historystore.h"
 #include "service/serviceerror.h"
 
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -163,8 +165,10 @@ void WriteSeisekiRace(const QStringList& lines, qsizetype h, int r, const QStrin
     if (h + 9 >= lines.size())
         throw PageLayoutError(where + u"の行が足りません"_s);
     for (qsizetype k = h + 1; k <= h + 9; ++k) {
-        if (IsRaceHeader(lines[k], r + 1))
-            throw PageLayoutError(where + u"の行が足りません"_s);
+        for (int later = r + 1; later <= 12; ++later) {
+            if (IsRaceHeader(lines[k], later))
+                throw PageLayoutError(where + u"の行が足りません"_s);
+        }
     }
     const Pieces win(lines[h + 1], where + u"（単勝）"_s);
     const Pieces place(lines[h + 2], where + u"（複勝）"_s);
@@ -246,6 +250,59 @@ void WriteSeisekiRace(const QStringList& lines, qsizetype h, int r, const QStrin
     row.set(u"RACECD"_s, raceCode);
     table.update();
     tx.commit();
+}
+
+// The result of race r whose header is line h, as the history keeps it: every entry of every
+// bet line as the page lists it (the payout row keeps only the first few of each type).
+StoredResult ReadRaceResult(const QStringList& lines, qsizetype h, int r, const QString& pymd, const QString& pBasyo)
+{
+    const QString where = pBasyo + QString::number(r) + u"Ｒの払戻"_s;
+    struct BetLine
+    {
+        PayoutType type;
+        int line;  // after the header
+        int first; // the piece of the first entry
+    };
+    static const BetLine betLines[] = {
+        {PayoutType::Win, 1, 6},      {PayoutType::Place, 2, 1},  {PayoutType::Bracket, 3, 1},
+        {PayoutType::Wide, 4, 1},     {PayoutType::Quinella, 6, 5}, {PayoutType::Exacta, 7, 1},
+        {PayoutType::Trio, 8, 1},     {PayoutType::Trifecta, 9, 1},
+    };
+    StoredResult result;
+    result.ymd = pymd;
+    result.basyo = pBasyo;
+    result.rno = r;
+    for (const BetLine& bet : betLines) {
+        const QStringList pieces = lines[h + bet.line].split(u'\t');
+        PaidType& paid = result.paid(bet.type);
+        if (pieces.size() > bet.first && pieces[bet.first].trimmed() == kNotSold) {
+            paid.notSold = true;
+            continue;
+        }
+        const QString what = where + u"（"_s + PayoutTypeName(bet.type) + u"）"_s;
+        for (qsizetype k = bet.first; k + 1 < pieces.size(); k += 2) {
+            const QString printed = pieces[k].trimmed();
+            const qint64 payout = Amount(pieces[k + 1], what);
+            // The page leaves unused entries blank.
+            if (printed.isEmpty() || payout == 0)
+                continue;
+            QString code;
+            if (bet.type == PayoutType::Win || bet.type == PayoutType::Place) {
+                const int horse = Number(printed, what);
+                if (horse == 0)
+                    continue;
+                code = TwoDigits(horse);
+                (bet.type == PayoutType::Win ? result.winners : result.finish).push_back(horse);
+            } else if (bet.type == PayoutType::Bracket) {
+                code = printed.left(1) + printed.right(1);
+            } else {
+                code = NoHaifun(printed);
+            }
+            paid.paid.push_back({code, payout});
+        }
+    }
+    result.state = result.winners.empty() ? RaceState::NotRun : RaceState::Settled;
+    return result;
 }
 
 } // namespace
@@ -421,20 +478,51 @@ QString NoHaifun(const QString& pStr)
     return code;
 }
 
-int odds_SeisekiNew(const QString& pData, const QString& pymd, const QString& pBasyo)
+int odds_SeisekiNew(const QString& pData, const QString& pymd, const QString& pBasyo, std::vector<StoredResult>* results)
 {
     const QStringList lines = pData.split(u'\n');
-    int r = 1;
-    // Lines 0 to 3 are the page's head, never a race.
-    for (qsizetype i = 4; i < lines.size() && r <= 12;) {
-        const bool header = IsRaceHeader(lines[i], r);
-        ++i;
-        if (!header)
-            continue;
-        WriteSeisekiRace(lines, i - 1, r, pymd, pBasyo);
-        ++r;
+    int written = 0;
+    // Each race's block is found by its own number, so a race missing from the page (cancelled)
+    // costs only itself. Lines 0 to 3 are the page's head, never a race.
+    for (int r = 1; r <= 12; ++r) {
+        for (qsizetype i = 4; i < lines.size(); ++i) {
+            if (IsRaceHeader(lines[i], r)) {
+                WriteSeisekiRace(lines, i, r, pymd, pBasyo);
+                ++written;
+                if (results)
+                    results->push_back(ReadRaceResult(lines, i, r, pymd, pBasyo));
+                break;
+            }
+        }
     }
-    return r - 1;
+    return written;
+}
+
+void CompleteVenueResults(std::vector<StoredResult>& results, const QString& pymd, const QString& pBasyo)
+{
+    int lastListed = 0;
+    for (const StoredResult& result : results)
+        lastListed = std::max(lastListed, result.rno);
+    const Ymd date = SplitYmd(pymd);
+    db::Snapshot races = gDb->snapshot(u"SELECT RACE FROM W_DEN1 WHERE ne = ? AND ga = ? AND hi = ? AND basyo = ?"_s,
+                                       {date.year, date.month, date.day, pBasyo});
+    for (; !races.eof(); races.moveNext()) {
+        const int rno = int(LeadingNumber(races.field(0).toString()));
+        const bool listed = std::any_of(results.begin(), results.end(), [rno](const StoredResult& r) { return r.rno == rno; });
+        if (listed || rno < 1 || rno >= lastListed)
+            continue;
+        StoredResult cancelled;
+        cancelled.ymd = pymd;
+        cancelled.basyo = pBasyo;
+        cancelled.rno = rno;
+        cancelled.state = RaceState::Cancelled;
+        results.push_back(cancelled);
+    }
+    std::sort(results.begin(), results.end(), [](const StoredResult& a, const StoredResult& b) { return a.rno < b.rno; });
+    for (StoredResult& result : results) {
+        if (result.state == RaceState::Settled)
+            result.scratched = ReadScratched(pymd, pBasyo, result.rno);
+    }
 }
 
 QString CleanPayoutPage(const QString& reply)

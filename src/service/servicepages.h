@@ -8,9 +8,12 @@
 // layout throws PageLayoutError before anything of the race is written, so it never leaves a
 // wrong or a half-written row behind.
 
+#include "history/results.h"
+
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace rfpro {
 
@@ -45,10 +48,19 @@ int odds_tan0517(const QString& pData, const QString& pymd, const QString& pBasy
 QString NoHaifun(const QString& pStr);
 
 // Stores one venue's payout page (after the clean-up and instrFunc) as K_seiseki rows, and the
-// first three places as W_DEN2.着順. Races are matched in ascending order; a race missing from
-// the page stops the matching of all later races. Each race is written whole or not at all.
-// Returns the number of races written; a failure keeps the races written before it.
-int odds_SeisekiNew(const QString& pData, const QString& pymd, const QString& pBasyo);
+// first three places as W_DEN2.着順. Each race's block is the first line of the page that is its
+// header ("1R" never takes the line of "11R"); a race missing from the page is skipped alone.
+// Each race is written whole or not at all.
+// Returns the number of races written; a failure keeps the races written before it. With
+// `results`, each race written is also read in full for the history (every entry the page
+// lists, types not sold, the order of the places), in the order of the page.
+int odds_SeisekiNew(const QString& pData, const QString& pymd, const QString& pBasyo,
+                    std::vector<StoredResult>* results = nullptr);
+
+// Completes a venue's results read from its whole page: a race of the day (W_DEN1) missing from
+// the page while a later race is on it was cancelled; every race run gets its runners that did
+// not start from the real win odds (ReadScratched). Sorted by race number.
+void CompleteVenueResults(std::vector<StoredResult>& results, const QString& pymd, const QString& pBasyo);
 
 // The clean-up of a payout page before odds_SeisekiNew: "円" removed, "</TABLE>" to a line
 // feed, instrFunc, "&nbsp;" removed.

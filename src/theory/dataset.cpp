@@ -137,24 +137,41 @@ Dataset LoadDataset(HistoryStore& store, const DateRange& range, QStringList* no
                             double(select.integer(6)), double(select.integer(7)), select.column(8).toDouble()});
     }
 
+    // The races first, then each column filled in place: no column grows race by race.
+    std::vector<std::vector<Runner>> runnersOf(history.races.size());
     std::vector<int> numbers;
     for (std::size_t i = 0; i < history.races.size(); ++i) {
         const HistoryRace& race = history.races[i];
-        const std::vector<Runner> runners = byRace.take(raceKey(race.ymd, race.basyo, race.rno));
+        runnersOf[i] = byRace.take(raceKey(race.ymd, race.basyo, race.rno));
         numbers.clear();
-        for (const Runner& r : runners)
+        for (const Runner& r : runnersOf[i])
             numbers.push_back(r.umaban);
         data.addRace({}, numbers);
-        for (std::size_t j = 0; j < runners.size(); ++j) {
-            const Runner& r = runners[j];
-            data.set(u"総合率"_s, i, j, r.total);
-            data.set(u"WP"_s, i, j, r.wp);
-            data.set(u"WP順位"_s, i, j, r.wpRank > 0 ? r.wpRank : kUnknown);
-            data.set(u"人気順位"_s, i, j, r.popularity > 0 ? r.popularity : kUnknown);
+    }
+    static const QString names[] = {u"総合率"_s, u"WP"_s, u"WP順位"_s, u"人気順位"_s, u"予想単勝"_s, u"馬番"_s, u"頭数"_s};
+    for (const QString& name : names)
+        data.columnData(name);
+    double* total = data.columnData(names[0]);
+    double* wp = data.columnData(names[1]);
+    double* wpRank = data.columnData(names[2]);
+    double* popularity = data.columnData(names[3]);
+    double* odds = data.columnData(names[4]);
+    double* umaban = data.columnData(names[5]);
+    double* field = data.columnData(names[6]);
+    for (std::size_t i = 0; i < history.races.size(); ++i) {
+        const std::vector<Runner>& runners = runnersOf[i];
+        std::size_t at = data.races()[i].first;
+        const double runnersOfRace = history.races[i].runners > 0 ? history.races[i].runners : double(runners.size());
+        for (const Runner& r : runners) {
+            total[at] = r.total;
+            wp[at] = r.wp;
+            wpRank[at] = r.wpRank > 0 ? r.wpRank : kUnknown;
+            popularity[at] = r.popularity > 0 ? r.popularity : kUnknown;
             // A runner without predicted odds has none to weigh.
-            data.set(u"予想単勝"_s, i, j, r.odds > 0 ? r.odds : kUnknown);
-            data.set(u"馬番"_s, i, j, r.umaban);
-            data.set(u"頭数"_s, i, j, race.runners > 0 ? race.runners : double(runners.size()));
+            odds[at] = r.odds > 0 ? r.odds : kUnknown;
+            umaban[at] = r.umaban;
+            field[at] = runnersOfRace;
+            ++at;
         }
     }
     LoadOwnNumbersFolder(data, notes);

@@ -63,6 +63,9 @@ public:
     void addRace(const DataRace& facts, const std::vector<int>& umaban);
     // Sets a runner's value; `runner` counts from the race's first runner.
     void set(const QString& name, std::size_t race, std::size_t runner, double value);
+    // A term's values to fill in place, made (all unknown) when missing; valid until the next
+    // race or column is added.
+    double* columnData(const QString& name) { return columnFor(name).data(); }
     // The runner's place in its race, or -1 when the race has no such horse number.
     int runnerOf(std::size_t race, int umaban) const;
     // Index of the race by date, venue name and race number, or by race code; -1 when none.

@@ -30,6 +30,7 @@ mkdir -p "$HOME" "$TMPDIR"
 cd "$work"
 rfpro="$tree/bin/rfpro"
 app="$tree/app"
+[ "$("$rfpro" --version)" = "rfpro $version" ] || fail "--version: $("$rfpro" --version)"
 if "$rfpro" import hb020105.LZH 2>"$work/first.err"; then fail "imported a day that is not there"; fi
 [ "$(stat -c %a "$app")" = 700 ] || fail "application folder mode $(stat -c %a "$app")"
 [ "$(stat -c %a "$app/rfioPro.mdb")" = 600 ] || fail "database mode $(stat -c %a "$app/rfioPro.mdb")"

@@ -29,8 +29,14 @@ QByteArray Reencoded(QByteArrayView blob, const QString& ymd)
     DecodeDay(blob, ymd, strings, races, results, outcomes, notes);
     FuzzCheck(races.size() == results.size() && races.size() == outcomes.size(),
               "a day read with races, results and outcomes of different counts");
-    for (const HistoryRace& race : races) {
+    const auto horse = [](int n) { return n >= 0 && n <= 18; };
+    for (std::size_t i = 0; i < races.size(); ++i) {
+        const HistoryRace& race = races[i];
         FuzzCheck(race.ymd == ymd, "a race read under another day", race.ymd);
+        FuzzCheck(std::all_of(race.ranked.begin(), race.ranked.end(), horse), "a ranked horse number outside 0 to 18");
+        FuzzCheck(std::all_of(results[i].winners.begin(), results[i].winners.end(), horse)
+                      && std::all_of(results[i].firstThree.begin(), results[i].firstThree.end(), horse),
+                  "a finishing horse number outside 0 to 18");
         for (const auto& lines : race.lines)
             for (HorseSet set : lines)
                 FuzzCheck((set & ~HorseSet(0x7FFFE)) == 0, "a line with a horse number outside 1 to 18",

@@ -110,6 +110,54 @@ protected:
         }
         gDb->execute(u"INSERT INTO K_seiseki ("_s + names.join(u", "_s) + u") VALUES ("_s + marks.join(u", "_s) + u")"_s,
                      values);
+        if (m_recordPayouts)
+            history().recordResults({resultOf(ymd, basyo, rno, cols)});
+    }
+
+    // The result the payout download would record for a page with these entries: the columns'
+    // prefix names the bet type, their number the entry.
+    static StoredResult resultOf(const QString& ymd, const QString& basyo, int rno,
+                                 const std::vector<std::pair<QString, QVariant>>& cols)
+    {
+        static const struct
+        {
+            const char16_t* code;
+            const char16_t* payout;
+            PayoutType type;
+        } prefixes[] = {
+            {u"tanno", u"tanhaito", PayoutType::Win},   {u"fukno", u"fukhaito", PayoutType::Place},
+            {u"wakno", u"wakhaito", PayoutType::Bracket}, {u"widno", u"widhaito", PayoutType::Wide},
+            {u"umano", u"umahaito", PayoutType::Quinella}, {u"ut", u"uthaito", PayoutType::Exacta},
+            {u"f3", u"f3haito", PayoutType::Trio},      {u"t3", u"t3haito", PayoutType::Trifecta},
+        };
+        const auto value = [&](const QString& name) {
+            for (const auto& [column, v] : cols) {
+                if (column == name)
+                    return v;
+            }
+            return QVariant();
+        };
+        StoredResult result;
+        result.ymd = ymd;
+        result.basyo = basyo;
+        result.rno = rno;
+        for (const auto& p : prefixes) {
+            for (int n = 1; n <= 7; ++n) {
+                const QVariant code = value(QString::fromUtf16(p.code) + QString::number(n));
+                const QVariant payout = value(QString::fromUtf16(p.payout) + QString::number(n));
+                if (p.type == PayoutType::Place && code.isValid() && code.toInt() > 0)
+                    result.finish.push_back(code.toInt());
+                if (!payout.isValid() || payout.toLongLong() == 0)
+                    continue;
+                const bool number = p.type == PayoutType::Win || p.type == PayoutType::Place;
+                result.paid(p.type).paid.push_back(
+                    {number ? QString::number(code.toInt()).rightJustified(2, u'0') : code.toString(), payout.toLongLong()});
+                if (p.type == PayoutType::Win)
+                    result.winners.push_back(code.toInt());
+            }
+        }
+        result.state = result.winners.empty() ? RaceState::NotRun : RaceState::Settled;
+        return result;
     }
 
     void threeDays()
@@ -119,6 +167,13 @@ protected:
         recordDay({{u"20020106"_s, u"中山"_s, u"06"_s, 1, u"00001"_s, 3, u"10:00"_s}});
         recordDay({{u"20020112"_s, u"京都"_s, u"08"_s, 1, u"00003"_s, 4, u"10:05"_s},
                    {u"20020112"_s, u"京都"_s, u"08"_s, 2, u"10000"_s, 4, u"10:35"_s}});
+        threeDaysPayouts(true);
+    }
+
+    // The three days' payout rows; with `recorded`, their results go into the history as well.
+    void threeDaysPayouts(bool recorded)
+    {
+        m_recordPayouts = recorded;
 
         // 2 - 5 - 8: quinella and exacta hit; trio and trifecta need 8, which no line holds.
         payout(u"20020105"_s, u"中山"_s, 1,
@@ -144,10 +199,12 @@ protected:
                 {u"ut1"_s, u"0304"_s}, {u"uthaito1"_s, 1200}, {u"ut2"_s, u"0403"_s}, {u"uthaito2"_s, 1100},
                 {u"f31"_s, u"030407"_s}, {u"f3haito1"_s, 3000},
                 {u"t31"_s, u"030407"_s}, {u"t3haito1"_s, 9000}, {u"t32"_s, u"040307"_s}, {u"t3haito2"_s, 8800}});
+        m_recordPayouts = true;
     }
 
     AppFolder m_folder;
     std::unique_ptr<HistoryStore> m_history;
+    bool m_recordPayouts = true;
 };
 
 } // namespace rfpro::test

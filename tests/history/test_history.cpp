@@ -14,8 +14,12 @@
 #include "support/historycommand.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QTextStream>
+
+#include <future>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +27,8 @@ using namespace Qt::StringLiterals;
 using rfpro::test::HistoryTest;
 
 namespace {
+
+QStringList figuresText(const rfpro::HistoryData& data);
 
 rfpro::HorseSet set(std::initializer_list<int> horses)
 {
@@ -274,6 +280,163 @@ TEST_F(HistoryTest, AnUnreadableCombinationLeavesOnlyItsBetTypeUnsettled)
     EXPECT_EQ(outcome[rfpro::Trifecta].payback, 1800);
 }
 
+// Whatever a database tool leaves in the stored amounts is checked before it is added up: an
+// amount that is no plain number of yen from 0 to 10^12 leaves that bet type of that race
+// unsettled, with a note naming the stored text; nothing wraps, nothing is dropped unsaid.
+TEST_F(HistoryTest, AStoredAmountOutsideWhatCanBePaidLeavesItsTypeUnsettled)
+{
+    const struct
+    {
+        const char* what;
+        QVariant stored;
+        bool counted;
+    } cases[] = {
+        {"an amount as digits", u"1230"_s, true},
+        {"the largest amount", qint64(1'000'000'000'000), true},
+        {"beyond 10^12", qint64(1'000'000'000'001), false},
+        {"what 64 bits hold at most", std::numeric_limits<qint64>::max(), false},
+        {"below zero", qint64(-5), false},
+        {"with a separator", u"1,060"_s, false},
+        {"not a number", u"abc"_s, false},
+        {"digits beyond any amount", u"99999999999999999999"_s, false},
+        {"a real", 1230.5, false},
+    };
+    threeDays();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Written as a tool would, typed as given (the column's affinity keeps text that is no number).
+        history().database().execute(
+            u"UPDATE H_payouts SET payout = ? WHERE ymd = '20020105' AND rno = 1 AND type = ?"_s,
+            {c.stored, int(rfpro::PayoutType::Quinella)});
+        history().database().execute(u"DELETE FROM H_summary"_s);
+        const auto data = rfpro::LoadHistory(history(), {u"20020105"_s, u"20020105"_s});
+        const auto outcome = rfpro::ScoreRaces(data)[0];
+        EXPECT_EQ(outcome[rfpro::Quinella].counted, c.counted);
+        if (c.counted) {
+            EXPECT_EQ(outcome[rfpro::Quinella].payback, c.stored.toLongLong());
+            EXPECT_TRUE(data.notes.isEmpty());
+        } else {
+            EXPECT_EQ(outcome[rfpro::Quinella].pending, 18);
+            ASSERT_EQ(data.notes.size(), 1);
+            EXPECT_TRUE(data.notes[0].startsWith(u"2002-01-05 中山 1R 馬連: 払戻金「"_s)) << data.notes[0].toStdString();
+            // Text is named as it is stored (digits beyond any integer are kept by the file as a real).
+            if (c.stored.typeId() == QMetaType::QString && c.stored.toString().size() < 20)
+                EXPECT_TRUE(data.notes[0].contains(u"「"_s + c.stored.toString() + u"」"_s)) << data.notes[0].toStdString();
+        }
+        // The other types of the race are as they were.
+        EXPECT_EQ(outcome[rfpro::Exacta].payback, 2500);
+    }
+}
+
+// A worked-out day that does not read as this program writes it (a number out of its field's
+// range, a blob cut short) is worked out again from the results, never trusted.
+TEST_F(HistoryTest, CraftedWorkedOutDaysAreRebuiltFromTheResults)
+{
+    threeDays();
+    const QStringList expected = figuresText(rfpro::ReadHistory(history(), {}));
+    QByteArray huge;
+    huge.append(char(0x01)); // one race, then a venue name of some 2^62 units
+    for (int i = 0; i < 9; ++i)
+        huge.append(char(0xff));
+    huge.append(char(0x7f));
+    for (const QByteArray& blob : {huge, QByteArray("\x01", 1), QByteArray()}) {
+        history().database().execute(u"UPDATE H_summary SET data = ? WHERE ymd = '20020112'"_s, {blob});
+        EXPECT_EQ(figuresText(rfpro::LoadHistory(history(), {})), expected);
+    }
+    // A figure out of its range inside an otherwise whole blob: a ticket count no formation has.
+    const QByteArray good = history().database().snapshot(u"SELECT data FROM H_summary WHERE ymd = '20020105'"_s).field(0).toByteArray();
+    QByteArray bad = good;
+    const qsizetype at = bad.size() - 8;
+    bad[at] = char(0xff);
+    bad.insert(at + 1, QByteArray(6, char(0xff)));
+    history().database().execute(u"UPDATE H_summary SET data = ? WHERE ymd = '20020105'"_s, {bad});
+    EXPECT_EQ(figuresText(rfpro::LoadHistory(history(), {})), expected);
+}
+
+// Each file knows what it is: the history under the working database's name or the working
+// database under the history's (a copy, a symbolic link, a hard link) is refused with both
+// named, and neither file is written.
+TEST_F(HistoryTest, TheHistoryAndTheWorkingDatabaseAreNeverTakenForEachOther)
+{
+    threeDays();
+    m_history.reset();
+    const QString historyPath = rfpro::gAppPath + QString::fromUtf16(rfpro::kHistoryFile);
+    const QString database = rfpro::gAppPath + QString::fromUtf16(rfpro::kDatabaseFile);
+    const QString aside = historyPath + u".aside"_s;
+    ASSERT_TRUE(QFile::rename(historyPath, aside));
+    const auto digest = [](const QString& path) {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+    };
+    rfpro::gDb.reset();
+    const QByteArray databaseBefore = digest(database);
+
+    const struct
+    {
+        const char* what;
+        std::function<bool()> make;
+        const char16_t* says;
+    } cases[] = {
+        {"a symbolic link", [&] { return QFile::link(database, historyPath); }, u"と同じファイルです"},
+        {"a hard link", [&] { return ::link(QFile::encodeName(database).constData(), QFile::encodeName(historyPath).constData()) == 0; },
+         u"と同じファイルです"},
+        {"a copy", [&] { return QFile::copy(database, historyPath); }, u"ではなく、作業用データベース"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.make());
+        try {
+            rfpro::HistoryStore::open();
+            ADD_FAILURE() << "opened";
+        } catch (const rfpro::db::Error& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf16(c.says))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(historyPath)) << e.message().toStdString();
+        }
+        EXPECT_EQ(digest(database), databaseBefore);
+        QFile::remove(historyPath);
+    }
+
+    // The other way round: the history put where the working database belongs.
+    QFile::remove(database);
+    ASSERT_TRUE(QFile::copy(aside, database));
+    const QByteArray historyBefore = digest(database);
+    try {
+        rfpro::OpenDb();
+        ADD_FAILURE() << "opened";
+    } catch (const rfpro::db::Error& e) {
+        EXPECT_TRUE(e.message().contains(u"ではなく、成績・収支のファイル"_s)) << e.message().toStdString();
+    }
+    EXPECT_EQ(digest(database), historyBefore);
+    QFile::remove(database);
+    ASSERT_TRUE(QFile::link(aside, historyPath));
+    ASSERT_TRUE(QFile::link(aside, database));
+    EXPECT_THROW(rfpro::OpenDb(), rfpro::db::Error);
+    EXPECT_EQ(digest(aside), historyBefore);
+    QFile::remove(database);
+    QFile::remove(historyPath);
+    ASSERT_TRUE(QFile::rename(aside, historyPath));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RFPRO_SUPPLIED_DB), database));
+    QFile(database).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    rfpro::OpenDb();
+}
+
+// Two readings at once that both find the worked-out days out of date: each takes the write
+// lock at its start, so one waits for the other and both succeed with the same figures.
+TEST_F(HistoryTest, TwoReadersAtOnceBothSucceed)
+{
+    threeDays();
+    const QStringList expected = figuresText(rfpro::ReadHistory(history(), {}));
+    for (int round = 0; round < 5; ++round) {
+        history().database().execute(u"DELETE FROM H_summaryState"_s);
+        auto first = std::async(std::launch::async, [] { return rfpro::LoadHistory(*rfpro::HistoryStore::open(), {}).races.size(); });
+        auto second = std::async(std::launch::async, [] { return rfpro::LoadHistory(*rfpro::HistoryStore::open(), {}).races.size(); });
+        EXPECT_EQ(first.get(), 5u);
+        EXPECT_EQ(second.get(), 5u);
+    }
+    EXPECT_EQ(figuresText(rfpro::LoadHistory(history(), {})), expected);
+}
+
 TEST_F(HistoryTest, ImportingADayAgainReplacesThatDayOnly)
 {
     threeDays();
@@ -331,27 +494,30 @@ QStringList figuresText(const rfpro::HistoryData& data)
 }
 
 // History files of the earlier layouts: the first kept the formations as text only, the second
-// had no worked-out days. Opening one keeps a copy, adds what it lacks (the formations as sets
-// of horse numbers from the text, the days worked out at the first reading), and gives the same
-// figures. A file of a later layout is refused untouched.
+// had no worked-out days, the third read its results from the working database's payout rows.
+// Opening one keeps a copy, adds what it lacks (the formations as sets of horse numbers from the
+// text, the results taken over from the payout rows once, the days worked out at the first
+// reading), and gives the same figures. A file of a later layout is refused untouched.
 TEST_F(HistoryTest, AnOlderHistoryFileIsUpgradedAndANewerOneRefused)
 {
     threeDays();
     const QStringList before = figuresText(rfpro::LoadHistory(history(), {}));
     ASSERT_EQ(before.size(), 24); // every grouping's rows and the record's four
     const QString path = rfpro::gAppPath + QString::fromUtf16(rfpro::kHistoryFile);
-    const auto summarizedDays = [&] {
+    const auto count = [&](const QString& table) {
         return rfpro::db::Database::open(path, rfpro::DatabasePassword())
-            ->snapshot(u"SELECT count(*) FROM H_summary"_s)
+            ->snapshot(u"SELECT count(*) FROM "_s + table)
             .field(0)
             .toInt();
     };
-    for (int layout : {2, 1}) {
+    for (int layout : {3, 2, 1}) {
         SCOPED_TRACE(layout);
         m_history.reset();
         {
             auto file = rfpro::db::Database::open(path, rfpro::DatabasePassword());
-            file->execScript(u"DROP TABLE H_summary; DROP TABLE H_summaryState; PRAGMA user_version = 2"_s);
+            file->execScript(u"DROP TABLE H_results; DROP TABLE H_payouts; PRAGMA user_version = 3"_s);
+            if (layout <= 2)
+                file->execScript(u"DROP TABLE H_summary; DROP TABLE H_summaryState; PRAGMA user_version = 2"_s);
             // The races table as the first layout had it: the columns up to the formations' text.
             if (layout == 1) {
                 file->execScript(u"CREATE TABLE old AS SELECT ymd, basyo, rno, RACECD, TOKU15, JYOKEN1, TOSU, パターン, "
@@ -363,21 +529,27 @@ TEST_F(HistoryTest, AnOlderHistoryFileIsUpgradedAndANewerOneRefused)
         const auto data = rfpro::LoadHistory(history(), {});
         EXPECT_TRUE(QFile::exists(path + u".bak-"_s + QString::number(layout)));
         EXPECT_EQ(figuresText(data), before);
-        EXPECT_EQ(summarizedDays(), 3);
+        EXPECT_EQ(count(u"H_summary"_s), 3);
+        EXPECT_EQ(count(u"H_results"_s), 4); // every payout row of a recorded day
         EXPECT_EQ(data.races[0].lines, rfpro::LinesFromKaime(history().races({})[0].kaime));
+        // Taken over once: the payout rows are not read again.
+        rfpro::gDb->execute(u"DELETE FROM K_seiseki"_s);
+        EXPECT_EQ(figuresText(rfpro::LoadHistory(history(), {})), before);
+        m_history.reset();
+        EXPECT_EQ(figuresText(rfpro::LoadHistory(history(), {})), before);
+        threeDaysPayouts(false);
     }
 
     m_history.reset();
-    rfpro::db::Database::open(path, rfpro::DatabasePassword())->execScript(u"PRAGMA user_version = 4"_s);
+    rfpro::db::Database::open(path, rfpro::DatabasePassword())->execScript(u"PRAGMA user_version = 5"_s);
     EXPECT_THROW(rfpro::HistoryStore::open(), rfpro::db::Error);
-    EXPECT_EQ(rfpro::db::Database::open(path, rfpro::DatabasePassword())->snapshot(u"PRAGMA user_version"_s).field(0).toInt(), 4);
+    EXPECT_EQ(rfpro::db::Database::open(path, rfpro::DatabasePassword())->snapshot(u"PRAGMA user_version"_s).field(0).toInt(), 5);
 }
 
-// The days kept worked out follow every change of the payout rows, whatever makes it: a row
-// edited, added or deleted after a reading, the log trimmed by the import, an older copy of the
-// working database put back (with or without changes of its own since). Each time the figures
-// are those of the races and payout rows read in full.
-TEST_F(HistoryTest, TheWorkedOutDaysFollowEveryChangeOfThePayoutRows)
+// The figures are the history's own: the working database's payout rows edited by a database
+// tool, deleted, or the whole working database replaced by the supplied one change nothing.
+// Results recorded again (a later download) rewrite their days' figures at once.
+TEST_F(HistoryTest, TheFiguresAreTheHistorysOwnWhateverHappensToTheWorkingDatabase)
 {
     threeDays();
     const auto expectCurrent = [&](const char* after) {
@@ -387,78 +559,34 @@ TEST_F(HistoryTest, TheWorkedOutDaysFollowEveryChangeOfThePayoutRows)
         return read;
     };
     const QStringList first = expectCurrent("the first reading");
+    EXPECT_FALSE(rfpro::gDb->hasObject(u"K_seiseki_changes"_s));
+    EXPECT_FALSE(rfpro::gDb->hasObject(u"K_seiseki_inserted"_s));
 
     rfpro::gDb->execute(u"UPDATE K_seiseki SET umahaito1 = 2000 WHERE ymd = '20020105' AND rno = 1"_s);
-    const QStringList edited = expectCurrent("a payout edited");
-    EXPECT_NE(edited, first);
-    EXPECT_TRUE(edited.filter(u"馬連\t3\t54\t5400\t3250\t"_s).size() == 1) << edited.join(u'\n').toStdString();
+    rfpro::gDb->execute(u"DELETE FROM K_seiseki WHERE ymd = '20020112'"_s);
+    EXPECT_EQ(expectCurrent("payout rows edited and deleted"), first);
 
-    payout(u"20020112"_s, u"京都"_s, 1,
-           {{u"tanno1"_s, 1}, {u"tanhaito1"_s, 200}, {u"fukno1"_s, 1}, {u"fukno2"_s, 2}, {u"fukno3"_s, 3},
-            {u"umano1"_s, u"0102"_s}, {u"umahaito1"_s, 310}});
-    expectCurrent("a race settled");
-    rfpro::gDb->execute(u"DELETE FROM K_seiseki WHERE ymd = '20020112' AND rno = 2"_s);
-    expectCurrent("a race's payouts deleted");
-
-    // The import keeps only the log's rows from the one the summaries reflect.
-    history().trimPayoutChanges();
-    EXPECT_EQ(rfpro::gDb->snapshot(u"SELECT count(*) FROM K_seiseki_changes"_s).field(0).toInt(), 1);
-    rfpro::gDb->execute(u"UPDATE K_seiseki SET ut1 = '0502' WHERE ymd = '20020105' AND rno = 1"_s);
-    const QStringList beforeRestore = expectCurrent("a change after the trim");
-
-    // An older copy of the working database put back, then the same copy with a change of its own.
     const QString database = rfpro::gAppPath + QString::fromUtf16(rfpro::kDatabaseFile);
-    const QString copy = database + u".copy"_s;
-    const auto putBack = [&] {
-        rfpro::gDb.reset();
-        QFile::remove(database);
-        ASSERT_TRUE(QFile::copy(copy, database));
-        rfpro::OpenDb();
-    };
     rfpro::gDb.reset();
-    ASSERT_TRUE(QFile::copy(database, copy));
+    QFile::remove(database);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RFPRO_SUPPLIED_DB), database));
+    QFile(database).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     rfpro::OpenDb();
-    rfpro::gDb->execute(u"UPDATE K_seiseki SET t3haito1 = 99000 WHERE ymd = '20020112' AND rno = 2"_s);
-    rfpro::gDb->execute(u"DELETE FROM K_seiseki WHERE ymd = '20020105' AND rno = 2"_s);
-    expectCurrent("changes after the copy");
-    putBack();
-    EXPECT_EQ(expectCurrent("the copy put back"), beforeRestore);
-    putBack();
-    rfpro::gDb->execute(u"UPDATE K_seiseki SET umahaito1 = 1230 WHERE ymd = '20020105' AND rno = 1"_s);
-    expectCurrent("the copy put back and changed");
-}
+    m_history.reset();
+    EXPECT_EQ(expectCurrent("the working database replaced"), first);
 
-// The import records its day worked out with the payout rows it has, takes up the other days'
-// logged changes (so the log can be trimmed), and never works out every day: after an upgrade
-// that is left to the next reading.
-TEST_F(HistoryTest, TheImportTakesUpLoggedChangesButLeavesAFullReworkToTheReading)
-{
-    threeDays();
-    rfpro::LoadHistory(history(), {});
-    const auto state = [&] {
-        return history().database().snapshot(u"SELECT seq FROM H_summaryState"_s).field(0).toLongLong();
-    };
-    const auto newest = [] {
-        return rfpro::gDb->snapshot(u"SELECT max(seq) FROM K_seiseki_changes"_s).field(0).toLongLong();
-    };
-    rfpro::gDb->execute(u"UPDATE K_seiseki SET umahaito1 = 2000 WHERE ymd = '20020105' AND rno = 1"_s);
-    recordDay({{u"20020119"_s, u"中山"_s, u"06"_s, 1, u"00003"_s, 1, u"10:00"_s}});
-    EXPECT_EQ(state(), newest());
-    history().trimPayoutChanges();
-    EXPECT_EQ(rfpro::gDb->snapshot(u"SELECT count(*) FROM K_seiseki_changes"_s).field(0).toInt(), 1);
-    // The day before was worked out again by the import: its blob has the new payout.
-    const auto day = [&](const QString& ymd) {
-        return figuresText(rfpro::SliceHistory(rfpro::LoadHistory(history(), {}), {ymd, ymd}));
-    };
-    EXPECT_EQ(day(u"20020105"_s), figuresText(rfpro::ReadHistory(history(), {u"20020105"_s, u"20020105"_s})));
-
-    // Without a state to go on, the import records its day only.
-    history().database().execute(u"DELETE FROM H_summaryState"_s);
-    rfpro::gDb->execute(u"UPDATE K_seiseki SET umahaito1 = 1500 WHERE ymd = '20020105' AND rno = 1"_s);
-    recordDay({{u"20020120"_s, u"中山"_s, u"06"_s, 1, u"00003"_s, 1, u"10:00"_s}});
-    EXPECT_TRUE(history().database().snapshot(u"SELECT seq FROM H_summaryState"_s).eof());
-    EXPECT_EQ(figuresText(rfpro::LoadHistory(history(), {})), figuresText(rfpro::ReadHistory(history(), {})));
-    EXPECT_EQ(state(), newest());
+    // A later download pays 中山 1R's quinella 2000 and settles 京都 1R.
+    auto result = resultOf(u"20020105"_s, u"中山"_s, 1,
+                           {{u"tanno1"_s, 2}, {u"tanhaito1"_s, 420}, {u"fukno1"_s, 2}, {u"fukno2"_s, 5}, {u"fukno3"_s, 8},
+                            {u"umano1"_s, u"0205"_s}, {u"umahaito1"_s, 2000}});
+    auto kyoto = resultOf(u"20020112"_s, u"京都"_s, 1,
+                          {{u"tanno1"_s, 1}, {u"tanhaito1"_s, 200}, {u"fukno1"_s, 1}, {u"fukno2"_s, 2}, {u"fukno3"_s, 3},
+                           {u"umano1"_s, u"0102"_s}, {u"umahaito1"_s, 310}});
+    history().recordResults({result, kyoto});
+    const QStringList later = expectCurrent("results recorded again");
+    EXPECT_TRUE(later.filter(u"馬連\t4\t72\t7200\t3560\t"_s).size() == 1) << later.join(u'\n').toStdString();
+    EXPECT_EQ(history().result(u"20020112"_s, u"京都"_s, 1), kyoto);
+    EXPECT_FALSE(history().result(u"20020112"_s, u"京都"_s, 3));
 
     // A day written into the file by other means, and one taken out of it, are seen too.
     history().database().execScript(
@@ -492,21 +620,21 @@ TEST_F(HistoryTest, TheCommandPrintsTheThreeDaysLineByLine)
     rfpro::gDb.reset();
     rfpro::HistoryCommandOptions options;
     EXPECT_EQ(runCommand(options, 0), (QStringList{
-        u"券種\tレース数\t点数\t購入額\t払戻額\t収支\t的中数\t的中率\t回収率\t最大連敗\t最高払戻"_s,
-        u"馬連\t3\t54\t5400\t2480\t-2920\t3\t100.0\t45.9\t0\t1230"_s,
-        u"３連複\t3\t66\t6600\t4500\t-2100\t2\t66.7\t68.2\t1\t3000"_s,
-        u"馬単\t3\t72\t7200\t4800\t-2400\t2\t66.7\t66.7\t1\t2500"_s,
-        u"３連単\t3\t180\t18000\t17800\t-200\t1\t33.3\t98.9\t2\t9000"_s,
-        u"合計\t3\t372\t37200\t29580\t-7620\t3\t100.0\t79.5\t0\t9000"_s,
+        u"券種\tレース数\t点数\t購入額\t払戻額\t収支\t的中数\t的中率\t回収率\t最大連敗\t最高払戻\t未確定\t返還点数\t中止"_s,
+        u"馬連\t3\t54\t5400\t2480\t-2920\t3\t100.0\t45.9\t0\t1230\t1\t0\t0"_s,
+        u"３連複\t3\t66\t6600\t4500\t-2100\t2\t66.7\t68.2\t1\t3000\t1\t0\t0"_s,
+        u"馬単\t3\t72\t7200\t4800\t-2400\t2\t66.7\t66.7\t1\t2500\t1\t0\t0"_s,
+        u"３連単\t3\t180\t18000\t17800\t-200\t1\t33.3\t98.9\t2\t9000\t1\t0\t0"_s,
+        u"合計\t3\t372\t37200\t29580\t-7620\t3\t100.0\t79.5\t0\t9000\t1\t0\t0"_s,
     }));
 
     options.by = u"day"_s;
     options.csv = true;
     EXPECT_EQ(runCommand(options, 0), (QStringList{
-        u"日付,レース数,点数,購入額,払戻額,収支,的中数,的中率,回収率,最大連敗,最高払戻"_s,
-        u"2002-01-05,2,248,24800,6030,-18770,2,100.0,24.3,0,2500"_s,
-        u"2002-01-12,1,124,12400,23550,11150,1,100.0,189.9,0,9000"_s,
-        u"合計,3,372,37200,29580,-7620,3,100.0,79.5,0,9000"_s,
+        u"日付,レース数,点数,購入額,払戻額,収支,的中数,的中率,回収率,最大連敗,最高払戻,未確定,返還点数,中止"_s,
+        u"2002-01-05,2,248,24800,6030,-18770,2,100.0,24.3,0,2500,0,0,0"_s,
+        u"2002-01-12,1,124,12400,23550,11150,1,100.0,189.9,0,9000,1,0,0"_s,
+        u"合計,3,372,37200,29580,-7620,3,100.0,79.5,0,9000,1,0,0"_s,
     }));
 
     options = {};
@@ -520,9 +648,9 @@ TEST_F(HistoryTest, TheCommandPrintsTheThreeDaysLineByLine)
     options.races = u"20020112"_s;
     EXPECT_EQ(runCommand(options, 0), (QStringList{
         u"場所\tR\tレース名\t着順\t馬連点数\t馬連的中\t馬連払戻\t３連複点数\t３連複的中\t３連複払戻\t"
-        "馬単点数\t馬単的中\t馬単払戻\t３連単点数\t３連単的中\t３連単払戻"_s,
-        u"京都\t1\tテスト1\t未確定\t\t\t\t\t\t\t\t\t\t\t\t"_s,
-        u"京都\t2\tテスト2\t3-4-7\t18\t○\t450\t22\t○\t3000\t24\t○\t2300\t60\t○\t17800"_s,
+        "馬単点数\t馬単的中\t馬単払戻\t３連単点数\t３連単的中\t３連単払戻\t返還点数"_s,
+        u"京都\t1\tテスト1\t未確定\t\t\t\t\t\t\t\t\t\t\t\t\t"_s,
+        u"京都\t2\tテスト2\t3・4同着-7\t18\t○\t450\t22\t○\t3000\t24\t○\t2300\t60\t○\t17800\t返還不明"_s,
     }));
 
     options = {};
@@ -534,8 +662,9 @@ TEST_F(HistoryTest, TheCommandPrintsTheThreeDaysLineByLine)
     options = {};
     options.shape = u"quinella=2x5,trio=none,exacta=none,trifecta=none"_s;
     const QStringList shaped = runCommand(options, 0);
-    ASSERT_EQ(shaped.size(), 3);
-    EXPECT_EQ(shaped[1], u"馬連\t3\t21\t2100\t1230\t-870\t1\t33.3\t58.6\t2\t1230"_s);
+    ASSERT_EQ(shaped.size(), 4);
+    EXPECT_EQ(shaped[0], u"形\tquinella=2x5,trio=none,exacta=none,trifecta=none,debut=no"_s);
+    EXPECT_EQ(shaped[2], u"馬連\t3\t21\t2100\t1230\t-870\t1\t33.3\t58.6\t2\t1230\t1\t0\t0"_s);
 }
 
 TEST_F(HistoryTest, TheCommandRefusesWhatItCannotRead)

@@ -3,6 +3,7 @@
 // and the import through `rfpro import`.
 
 #include "core/appstate.h"
+#include "core/settings.h"
 #include "db/store.h"
 #include "dayimportfixture.h"
 #include "history/historystore.h"
@@ -138,6 +139,56 @@ TEST_F(DayImportTest, TheDaysSuggestionsAreRecordedAndAnotherImportOfTheDayRepla
     EXPECT_EQ(again->ranked[0], fifth);
     EXPECT_TRUE(again->kaime[1].startsWith(QString::number(fifth).rightJustified(2, u' ') + u',')) << again->kaime[1].toStdString();
     EXPECT_EQ(history->runners(again->ymd, again->basyo, again->rno).front().umaban, fifth);
+}
+
+// A day the history cannot take (another program holds the file locked) is imported all the
+// same, said, and told by the exit code 3; a mark beside the history keeps it waiting, and the
+// next start or import records it.
+TEST_F(DayImportTest, ADayTheHistoryCannotTakeIsRecordedAtTheNextStartOrImport)
+{
+    supplySampleArchives();
+    const QString historyPath = rfpro::gAppPath + QString::fromUtf16(rfpro::kHistoryFile);
+    const QString mark = historyPath + u".pending"_s;
+    rfpro::HistoryStore::open(); // the file exists, with no day yet
+    const auto lock = [&] {
+        auto other = rfpro::db::Database::open(historyPath, rfpro::DatabasePassword());
+        other->execScript(u"BEGIN EXCLUSIVE; SELECT count(*) FROM H_days"_s);
+        return other;
+    };
+    {
+        auto holder = lock();
+        rfpro::test::RecordingSink sink;
+        EXPECT_EQ(rfpro::ImportDay(u"hb020105.LZH"_s, rfpro::NoProgress()), rfpro::DayImportResult::Unrecorded);
+        EXPECT_EQ(rfpro::DayImportExitCode(rfpro::DayImportResult::Unrecorded), 3);
+        ASSERT_EQ(sink.texts.size(), 1) << sink.texts.join(u'\n').toStdString();
+        EXPECT_TRUE(sink.texts[0].startsWith(u"成績・収支に取り込んだ日を記録できませんでした。"_s)) << sink.texts[0].toStdString();
+        EXPECT_TRUE(QFile::exists(mark));
+    }
+    EXPECT_TRUE(rfpro::HistoryStore::open()->days().isEmpty());
+    EXPECT_TRUE(rfpro::RecordPendingDay());
+    EXPECT_FALSE(QFile::exists(mark));
+    EXPECT_EQ(rfpro::HistoryStore::open()->days(), QStringList{u"20020105"_s});
+    EXPECT_FALSE(rfpro::RecordPendingDay()); // nothing waits any more
+
+    // The command line: exit 3 with the reason; the next import records the day it replaces.
+    rfpro::HistoryStore::open()->database().execScript(u"DELETE FROM H_days; DELETE FROM H_races"_s);
+    rfpro::gDb.reset();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"XDG_CONFIG_HOME"_s, m_folder.root() + u"/config"_s);
+    {
+        auto holder = lock();
+        QProcess command;
+        command.setProcessEnvironment(env);
+        command.start(QStringLiteral(RFPRO_PROGRAM), {u"import"_s, u"hb020105.LZH"_s, u"--app-dir"_s, rfpro::gAppPath});
+        ASSERT_TRUE(command.waitForFinished(60000));
+        const QString errors = QString::fromUtf8(command.readAllStandardError());
+        EXPECT_EQ(command.exitCode(), 3) << errors.toStdString();
+        EXPECT_TRUE(errors.contains(u"記録できませんでした"_s)) << errors.toStdString();
+    }
+    rfpro::OpenDb();
+    ASSERT_EQ(rfpro::ImportDay(u"hb020105.LZH"_s, rfpro::NoProgress()), rfpro::DayImportResult::Imported);
+    EXPECT_EQ(rfpro::HistoryStore::open()->days(), QStringList{u"20020105"_s});
+    EXPECT_FALSE(QFile::exists(mark));
 }
 
 // `rfpro import` exits 0 only when every file was imported whole, 3 when it imported the day

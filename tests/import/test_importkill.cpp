@@ -225,7 +225,9 @@ public:
         for (const Kill& planned : plan) {
             // A step that ran faster than in the first run may end before the moment: try earlier.
             int killedIn = -1;
-            for (double after = planned.afterMs; killedIn < 0 && after >= 1; after /= 3) {
+            // A step the first run passed in no time (its line came with the next one) still
+            // gets its kill, a millisecond after its line.
+            for (double after = std::max(planned.afterMs, 1.0); killedIn < 0 && after >= 1; after /= 3) {
                 restore();
                 if (::testing::Test::HasFatalFailure())
                     return results;
@@ -371,14 +373,16 @@ private:
         return killedIn;
     }
 
-    // What a kill may leave: the databases (with their journals), and in "dat" whole record
-    // files of either day or temporary members that the next extraction removes. Never a
-    // record file cut short.
+    // What a kill may leave: the databases (with their journals), the mark of a day still to be
+    // recorded in the history (the next start records it), and in "dat" whole record files of
+    // either day or temporary members that the next extraction removes. Never a record file cut
+    // short.
     void expectStateAfterKill(const char* when)
     {
         SCOPED_TRACE(when);
-        const QStringList allowed = {u"dat"_s, u"rfioHistory.mdb"_s, u"rfioHistory.mdb-journal"_s, u"rfioPro.mdb"_s,
-                                     u"rfioPro.mdb-journal"_s, u"翠馬路データ"_s};
+        const QStringList allowed = {u"dat"_s, u"rfioHistory.mdb"_s, u"rfioHistory.mdb-journal"_s,
+                                     u"rfioHistory.mdb.pending"_s, u"rfioPro.mdb"_s, u"rfioPro.mdb-journal"_s,
+                                     u"翠馬路データ"_s};
         const QStringList entries = Entries(m_app);
         for (const QString& entry : entries)
             EXPECT_TRUE(allowed.contains(entry)) << entry.toStdString();
@@ -422,7 +426,9 @@ private:
         EXPECT_EQ(history[1], m_previousHistory[1]);
         if (previous)
             EXPECT_EQ(history[0], m_previousHistory[0]) << history[0].toStdString();
-        else if (killedIn < kRecordingStep)
+        // The day's tables commit as the ranking ends, before the recording's line is written:
+        // a kill seen in the ranking may have come after that commit, with the day not yet recorded.
+        else if (killedIn < kRecordingStep - 1)
             EXPECT_EQ(history[0], m_newHistory[0]) << history[0].toStdString();
         else
             EXPECT_TRUE(history[0] == m_newHistory[0] || history[0] == m_previousHistory[0]) << history[0].toStdString();

@@ -263,6 +263,95 @@ void ApplySeasonResults(FakeDay& day, const QHash<QString, sample::SeasonResult>
     }
 }
 
+void MakeTripleDeadHeat(FakeRace& race, const QList<int>& order)
+{
+    MakeResultsInOrder(race, order);
+    QList<FakeRunner> first;
+    for (int umaban : order) {
+        for (const FakeRunner& r : race.runners) {
+            if (r.umaban == umaban && !Scratched(r) && first.size() < 3)
+                first << r;
+        }
+    }
+    if (first.size() < 3)
+        return;
+    // Each pool is shared by the winning combinations: each pays about its own share.
+    const auto yen = [](double amount) { return std::max(110, int(amount / 10) * 10); };
+    const auto odds = [&](int i) { return std::max(1.1, first[i].odds.toDouble()); };
+    const auto sorted = [](int x, int y) { return Pair(std::min(x, y), std::max(x, y)); };
+    race.win.clear();
+    race.place.clear();
+    race.wide.clear();
+    race.quinella.clear();
+    race.exacta.clear();
+    race.trifecta.clear();
+    for (int i = 0; i < 3; ++i) {
+        race.win << FakeEntry{QString::number(first[i].umaban), yen(100 * odds(i) / 3)};
+        race.place << FakeEntry{QString::number(first[i].umaban), yen(100 + 100 * (odds(i) - 1) / 6)};
+    }
+    for (int i = 0; i < 3; ++i) {
+        for (int j = i + 1; j < 3; ++j) {
+            race.wide << FakeEntry{sorted(first[i].umaban, first[j].umaban), yen(8 * odds(i) * odds(j))};
+            race.quinella << FakeEntry{sorted(first[i].umaban, first[j].umaban), yen(15 * odds(i) * odds(j))};
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            if (j == i)
+                continue;
+            const int k = 3 - i - j;
+            race.exacta << FakeEntry{Pair(first[i].umaban, first[j].umaban, u"→"_s), yen(25 * odds(i) * odds(j))};
+            race.trifecta << FakeEntry{Pair(first[i].umaban, first[j].umaban, u"→"_s) + u"→"_s
+                                           + QString::number(first[k].umaban),
+                                       yen(12 * odds(i) * odds(j) * odds(k))};
+        }
+    }
+}
+
+void ApplyDemonstrationEvents(FakeDay& day, const QHash<QString, sample::SeasonResult>& season)
+{
+    const auto orderOf = [&](const FakeRace& race) {
+        const auto result = season.constFind(race.code);
+        if (result != season.constEnd())
+            return result->order;
+        // The order the results give: the place list, then the other runners.
+        QList<int> order;
+        for (const FakeEntry& e : race.place)
+            order << e.combination.toInt();
+        for (const FakeRunner& r : race.runners) {
+            if (!order.contains(r.umaban))
+                order << r.umaban;
+        }
+        return order;
+    };
+    const bool firstDay = day.date == u"20020105";
+    for (FakeVenue& venue : day.venues) {
+        for (FakeRace& race : venue.races) {
+            const QList<int> order = orderOf(race);
+            if (race.rno == 8 && race.runners.size() >= 8) {
+                // The runner with the highest number outside the first three does not start.
+                for (qsizetype i = race.runners.size() - 1; i >= 0; --i) {
+                    if (!order.mid(0, 3).contains(race.runners[i].umaban)) {
+                        race.runners[i].odds = u"取消"_s;
+                        break;
+                    }
+                }
+                MakeResultsInOrder(race, order);
+            }
+            if (!firstDay)
+                continue;
+            if (venue.name == u"中山" && race.rno == 6)
+                race.listed = false;
+            if (venue.name == u"京都" && race.rno == 3)
+                MakeTripleDeadHeat(race, order);
+            if (venue.name == u"小倉" && race.rno == 2) {
+                race.place.clear();
+                race.bracket.clear();
+            }
+        }
+    }
+}
+
 QHash<QString, sample::SeasonResult> SampleSeasonResults()
 {
     QHash<QString, sample::SeasonResult> results;

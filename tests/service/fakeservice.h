@@ -89,6 +89,14 @@ void MakeResultsInOrder(FakeRace& race, const QList<int>& order);
 void ApplySeasonResults(FakeDay& day, const QHash<QString, sample::SeasonResult>& season);
 // The sample season's results by race code.
 QHash<QString, sample::SeasonResult> SampleSeasonResults();
+// What the demonstration season adds to its days, as the real service shows such races: on the
+// first day 中山 6R is cancelled (missing from the payout page), 京都 3R ends in a triple dead heat
+// for first (three wins, six exactas, six trifectas) and 小倉 2R sells no place or bracket; on
+// every day each venue's 8R has a runner scratched ("取消" on its odds page, out of the results).
+// `season` by race code, as ApplySeasonResults takes it.
+void ApplyDemonstrationEvents(FakeDay& day, const QHash<QString, sample::SeasonResult>& season);
+// Results of a race whose first three horses of `order` dead-heat for first.
+void MakeTripleDeadHeat(FakeRace& race, const QList<int>& order);
 
 // The pages, as text.
 QString FakeLoginPage(const QString& wValue, bool withMarker = true);

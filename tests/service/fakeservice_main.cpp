@@ -7,7 +7,9 @@
 // serves the day imported into DIR's database on 127.0.0.1 until it is stopped (Ctrl+C), read
 // again at every login and payout request, so that it follows the days the user imports. With
 // --season, the days of the sample season end as the season decided (the horses' later records
-// carry those results); other days end in the order of their odds. It
+// carry those results), with a cancelled race, a triple dead heat, a type not sold and a
+// scratched runner a venue a day (ApplyDemonstrationEvents); other days end in the order of
+// their odds. It
 // prints the settings that point rfpro at it; --configure writes them into rfpro's settings and
 // puts the CA beside the database as DIR/fakeservice-ca.pem, so that the setting never names a
 // file that is gone; when the service stops, the settings get back the values they had. The
@@ -73,6 +75,8 @@ int main(int argc, char** argv)
                 race.oddsFinal = true;
         }
         rfpro::test::ApplySeasonResults(day, season);
+        if (!season.isEmpty())
+            rfpro::test::ApplyDemonstrationEvents(day, season);
         return day;
     };
     rfpro::test::FakeDay day;

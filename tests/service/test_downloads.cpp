@@ -3,6 +3,7 @@
 // their failures and cancellation, TLS and configuration, and the command line.
 
 #include "core/settings.h"
+#include "history/historystore.h"
 #include "service/servicecommand.h"
 #include "service/servicehttp.h"
 #include "service/servicepages.h"
@@ -12,6 +13,8 @@
 #include <QNetworkReply>
 #include <QTcpServer>
 #include <QTextStream>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using namespace rfpro;
@@ -354,6 +357,9 @@ TEST_F(DownloadTest, AServiceThatCannotBeReachedStopsTheDownloadWithOneMessage)
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
     const quint16 deadPort = closed.serverPort();
     closed.close();
+    // Connections are taken by the system and then left alone: the request is never sent.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
     const struct
     {
         const char* what;
@@ -365,12 +371,10 @@ TEST_F(DownloadTest, AServiceThatCannotBeReachedStopsTheDownloadWithOneMessage)
         {"connection refused",
          [&] { WriteSetting(u"Service"_s, u"Host"_s, u"127.0.0.1:"_s + QString::number(deadPort)); },
          QNetworkReply::ConnectionRefusedError, u"接続できません: ", u"Host"},
-        {"a silent server",
+        {"a server that takes the connection and never answers the handshake",
          [&] {
              WriteSetting(u"Service"_s, u"Timeout"_s, u"1"_s);
-             service().setResponse(u"Ota01"_s, kai(u"中山"_s) + u"10"_s, {200, "", "text/html", -1});
-             service().setResponse(u"Har01"_s, kai(u"中山"_s) + u"20"_s, {200, "", "text/html", -1});
-             service().setResponse(u"Mnu02"_s, QString(), {200, "", "text/html", -1});
+             WriteSetting(u"Service"_s, u"Host"_s, u"127.0.0.1:"_s + QString::number(silent.serverPort()));
          },
          QNetworkReply::TimeoutError, u"時間切れ: ", u"Timeout"},
     };
@@ -403,6 +407,87 @@ TEST_F(DownloadTest, AServiceThatCannotBeReachedStopsTheDownloadWithOneMessage)
                 EXPECT_FALSE(text.contains(service().wValue) || text.contains(service().inetId));
         }
     }
+}
+
+// A service that took the request and then fell silent was reached: that page failed, and the
+// user is asked, as for any failed page, whether to go on.
+TEST_F(DownloadTest, APageThatStallsAfterTheRequestIsAFailedPage)
+{
+    WriteSetting(u"Service"_s, u"Timeout"_s, u"1"_s);
+    service().configureClient();
+    service().setResponse(u"Ota01"_s, kai(u"中山"_s) + u"10"_s, {200, "", "text/html", -1});
+    service().setResponse(u"Har01"_s, kai(u"中山"_s) + u"20"_s, {200, "", "text/html", -1});
+    const QString errorLine = u"ｴﾗｰ, 番号: "_s + QString::number(QNetworkReply::TimeoutError) + u" 解説: 時間切れ: "_s;
+    {
+        RecordingSink sink(MsgAnswer::Yes);
+        EXPECT_EQ(odds().outcome, ServiceOutcome::Done);
+        ASSERT_EQ(sink.texts.size(), 2) << sink.texts.join(u'\n').toStdString();
+        EXPECT_EQ(sink.texts[0], u"中山 1Ｒの取得に失敗しました。次のレースの取得を続けます。よろしいですか？"_s);
+        EXPECT_EQ(sink.titles[0], u"取得続行確認"_s);
+        EXPECT_TRUE(std::any_of(m_view.shown.begin(), m_view.shown.end(),
+                                [&](const QString& s) { return s.startsWith(errorLine); }));
+        EXPECT_EQ(stored(u"中山"_s, 2), expected(u"中山"_s, 2));
+        EXPECT_EQ(stored(u"小倉"_s, 11), expected(u"小倉"_s, 11));
+        EXPECT_TRUE(stored(u"中山"_s, 1).isEmpty());
+    }
+    {
+        RecordingSink sink(MsgAnswer::Yes);
+        EXPECT_EQ(payouts().outcome, ServiceOutcome::Done);
+        ASSERT_EQ(sink.texts.size(), 2) << sink.texts.join(u'\n').toStdString();
+        EXPECT_EQ(sink.texts[0], u"中山開催取得に失敗しました。次のレースの取得を続けます。よろしいですか？"_s);
+        EXPECT_EQ(count(u"SELECT count(*) FROM K_seiseki WHERE basyo = '中山'"_s), 0);
+        EXPECT_EQ(count(u"SELECT count(*) FROM K_seiseki WHERE basyo = '京都'"_s), 12);
+    }
+    {
+        // No: the download ends after the question, with the error line in view.
+        RecordingSink sink(MsgAnswer::No);
+        service().clearRequests();
+        EXPECT_EQ(payouts().outcome, ServiceOutcome::Failed);
+        EXPECT_EQ(sink.texts.size(), 1);
+        EXPECT_EQ(service().requests().size(), 1);
+    }
+    // A login that stalls shows its error line, as any other failing login.
+    service().setResponse(u"Mnu02"_s, QString(), {200, "", "text/html", -1});
+    RecordingSink sink;
+    EXPECT_EQ(login(service().inetId).outcome, ServiceOutcome::Failed);
+    EXPECT_TRUE(sink.texts.isEmpty()) << sink.texts.join(u'\n').toStdString();
+    EXPECT_TRUE(m_view.status.startsWith(errorLine)) << m_view.status.toStdString();
+}
+
+TEST(ServiceTimeout, AnythingButAWholeNumberOfSecondsFromOneToAnHourIsTheDefaultWithAWarning)
+{
+    const struct
+    {
+        const char16_t* text;
+        int seconds;
+        bool warned;
+    } cases[] = {
+        {u"", 30, false},      {u"20", 20, false},     {u" 5 ", 5, false},    {u"1", 1, false},
+        {u"3600", 3600, false}, {u"0", 30, true},       {u"-1", 30, true},     {u"3601", 30, true},
+        {u"2147484", 30, true}, {u"4294968", 30, true}, {u"1e12", 30, true},   {u"abc", 30, true},
+        {u"+5", 30, true},     {u"12.5", 30, true},    {u"９", 30, true},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        QStringList warnings;
+        EXPECT_EQ(ReadTimeoutSeconds(text, &warnings), c.seconds) << text.toStdString();
+        ASSERT_EQ(warnings.size(), c.warned ? 1 : 0) << text.toStdString();
+        if (c.warned) {
+            EXPECT_TRUE(warnings[0].contains(u"[Service] Timeout の値「"_s + text.trimmed() + u"」"_s))
+                << warnings[0].toStdString();
+        }
+    }
+}
+
+TEST_F(DownloadTest, ATimeoutSettingThatCannotBeUsedIsSaidAndTheDownloadGoesOn)
+{
+    WriteSetting(u"Service"_s, u"Timeout"_s, u"2147484"_s);
+    RecordingSink sink;
+    EXPECT_EQ(payouts().outcome, ServiceOutcome::Done);
+    ASSERT_EQ(sink.texts.size(), 2) << sink.texts.join(u'\n').toStdString();
+    EXPECT_EQ(sink.titles[0], u"設定の警告"_s);
+    EXPECT_TRUE(sink.texts[0].contains(u"[Service] Timeout の値「2147484」"_s)) << sink.texts[0].toStdString();
+    EXPECT_EQ(count(u"SELECT count(*) FROM K_seiseki"_s), 35);
 }
 
 TEST(TransportFailure, NamesTheCauseAndTheSettingToCheck)
@@ -472,7 +557,8 @@ TEST_F(DownloadTest, PayoutsOfTheWholeDay)
     EXPECT_EQ(service().requests()[0].body, "g=Har01&s=" + nakayama.kai.toLatin1() + "20&w="
                                                 + service().wValue.toLatin1() + "&j=" + nakayama.kai.toLatin1() + "Owi01");
 
-    EXPECT_EQ(count(u"SELECT count(*) FROM K_seiseki WHERE basyo = '中山'"_s), 4);
+    EXPECT_EQ(count(u"SELECT count(*) FROM K_seiseki WHERE basyo = '中山'"_s), 11);
+    EXPECT_EQ(count(u"SELECT count(*) FROM K_seiseki WHERE basyo = '中山' AND rno = 5"_s), 0);
     EXPECT_EQ(count(u"SELECT count(*) FROM K_seiseki WHERE basyo = '京都'"_s), 12);
     EXPECT_EQ(count(u"SELECT count(*) FROM K_seiseki WHERE basyo = '小倉'"_s), 11);
     EXPECT_EQ(count(u"SELECT count(*) FROM K_seiseki WHERE basyo = '中山' AND rno = 1 AND tanno2 = 14 "
@@ -492,7 +578,70 @@ TEST_F(DownloadTest, PayoutsOfTheWholeDay)
 
     // Running it again updates the same rows.
     EXPECT_EQ(payouts().outcome, ServiceOutcome::Done);
-    EXPECT_EQ(count(u"SELECT count(*) FROM K_seiseki"_s), 27);
+    EXPECT_EQ(count(u"SELECT count(*) FROM K_seiseki"_s), 34);
+}
+
+// The history gets every race's whole result in the same run: all the combinations of a dead
+// heat (the payout row keeps three), a type not sold, a cancelled race, and the runners that
+// did not start as the real win odds said.
+TEST_F(DownloadTest, TheHistoryGetsEveryResultThePageLists)
+{
+    FakeRace& heat = race(u"中山"_s, 3);
+    // 2, 5 and 9 dead-heat for first: three win entries, six exactas and trifectas.
+    heat.win = {{u"2"_s, 310}, {u"5"_s, 450}, {u"9"_s, 880}};
+    heat.place = {{u"2"_s, 110}, {u"5"_s, 150}, {u"9"_s, 230}};
+    heat.quinella = {{u"2－5"_s, 700}, {u"2－9"_s, 1200}, {u"5－9"_s, 1500}};
+    heat.exacta.clear();
+    heat.trifecta.clear();
+    const QList<int> three{2, 5, 9};
+    for (int a : three) {
+        for (int b : three) {
+            if (b == a)
+                continue;
+            heat.exacta << FakeEntry{QString::number(a) + u"→"_s + QString::number(b), 1000 + 10 * a + b};
+            const int c = 2 + 5 + 9 - a - b;
+            heat.trifecta << FakeEntry{QString::number(a) + u"→"_s + QString::number(b) + u"→"_s + QString::number(c),
+                                       5000 + 100 * a + 10 * b + c};
+        }
+    }
+    heat.trio = {{u"2－5－9"_s, 3300}};
+    venue(u"中山"_s).race(5).listed = false;
+    race(u"京都"_s, 2).place.clear();
+    // 京都 4R: its last runner scratched, as the win odds page says.
+    race(u"京都"_s, 4).runners.last().odds = u"取消"_s;
+    const int scratched = race(u"京都"_s, 4).runners.last().umaban;
+    RecordingSink sink;
+    ASSERT_EQ(odds().outcome, ServiceOutcome::Done);
+    ASSERT_EQ(payouts().outcome, ServiceOutcome::Done);
+    EXPECT_EQ(sink.texts.size(), 2) << sink.texts.join(u'\n').toStdString();
+
+    const auto history = HistoryStore::open();
+    const auto result = history->result(kDay, u"中山"_s, 3);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->state, RaceState::Settled);
+    EXPECT_EQ(result->winners, (std::vector<int>{2, 5, 9}));
+    EXPECT_TRUE(result->deadHeat());
+    EXPECT_EQ(result->finish, (std::vector<int>{2, 5, 9}));
+    ASSERT_EQ(result->paid(PayoutType::Trifecta).paid.size(), 6u);
+    EXPECT_EQ(result->paid(PayoutType::Trifecta).paid[5], (PaidCombination{u"090502"_s, 5952}));
+    EXPECT_EQ(result->paid(PayoutType::Exacta).paid.size(), 6u);
+    EXPECT_EQ(result->paid(PayoutType::Win).paid[2], (PaidCombination{u"09"_s, 880}));
+    // The payout row keeps its three as before.
+    EXPECT_EQ(count(u"SELECT count(*) FROM K_seiseki WHERE basyo = '中山' AND rno = 3 AND t33 = '050209'"_s), 1);
+
+    const auto cancelled = history->result(kDay, u"中山"_s, 5);
+    ASSERT_TRUE(cancelled);
+    EXPECT_EQ(cancelled->state, RaceState::Cancelled);
+    EXPECT_TRUE(cancelled->paid(PayoutType::Win).paid.empty());
+
+    const auto noPlace = history->result(kDay, u"京都"_s, 2);
+    ASSERT_TRUE(noPlace);
+    EXPECT_TRUE(noPlace->paid(PayoutType::Place).notSold);
+    EXPECT_FALSE(noPlace->paid(PayoutType::Trifecta).paid.empty());
+    EXPECT_EQ(noPlace->scratched, std::vector<int>{});
+
+    EXPECT_EQ(history->result(kDay, u"京都"_s, 4)->scratched, std::vector<int>{scratched});
+    EXPECT_EQ(history->results({kDay, kDay}).size(), 35u);
 }
 
 TEST_F(DownloadTest, AFailedVenueAsksWhetherToGoOn)

@@ -256,22 +256,33 @@ TEST_F(PagesTest, PayoutPageWithADeadHeatNoPlaceBettingAndAMissingRace)
     v.race(2).place.clear();
     v.race(2).bracket.clear();
     v.race(5).listed = false;
-    EXPECT_EQ(odds_SeisekiNew(CleanPayoutPage(FakePayoutPage(service().day(), v)), kDay, kNakayama), 4);
-    for (int rno = 1; rno <= 4; ++rno)
-        ExpectPayouts(v.race(rno), kNakayama, RaceCodeOf(u"0520020101"_s, rno));
+    // The cancelled race costs only itself: the races after it ran and paid.
+    EXPECT_EQ(odds_SeisekiNew(CleanPayoutPage(FakePayoutPage(service().day(), v)), kDay, kNakayama), 11);
+    for (int rno = 1; rno <= 12; ++rno) {
+        if (rno != 5)
+            ExpectPayouts(v.race(rno), kNakayama, RaceCodeOf(u"0520020101"_s, rno));
+    }
     EXPECT_EQ(count(u"SELECT count(*) FROM K_seiseki WHERE tanhaito3 = 1230 AND tanno3 = 7 AND rno = 1"_s), 1);
     EXPECT_EQ(count(u"SELECT count(*) FROM K_seiseki WHERE rno = 2 AND umahaito1 > 0 AND widhaito3 > 0"_s), 1);
-    EXPECT_EQ(count(u"SELECT count(*) FROM K_seiseki WHERE rno >= 5"_s), 0);
-    EXPECT_EQ(count(u"SELECT count(*) FROM W_DEN2 WHERE 着順 > 0 AND RACECD >= '052002010105'"_s
-                    " AND RACECD LIKE '0520020101%'"_s),
-              0);
+    EXPECT_EQ(count(u"SELECT count(*) FROM K_seiseki WHERE rno = 5"_s), 0);
+    EXPECT_EQ(count(u"SELECT count(*) FROM W_DEN2 WHERE 着順 > 0 AND RACECD = '052002010105'"_s), 0);
 
-    // Race 1 missing: "1R" must not take race 10's or 11's header.
-    gDb->execute(u"DELETE FROM K_seiseki"_s);
-    v.race(5).listed = true;
-    v.race(1).listed = false;
-    EXPECT_EQ(odds_SeisekiNew(CleanPayoutPage(FakePayoutPage(service().day(), v)), kDay, kNakayama), 0);
-    EXPECT_EQ(count(u"SELECT count(*) FROM K_seiseki"_s), 0);
+    // Race 1 or 2 missing: "1R" must not take race 10's, 11's or 21's header, nor "2R" race 12's.
+    for (const int missing : {1, 2}) {
+        gDb->execute(u"DELETE FROM K_seiseki"_s);
+        v.race(5).listed = true;
+        v.race(1).listed = missing != 1;
+        v.race(2).listed = missing != 2;
+        QString page = FakePayoutPage(service().day(), v);
+        if (missing == 1)
+            page.replace(u"<TD>12R</TD>"_s, u"<TD>21R</TD>"_s); // no such race, but never race 1
+        EXPECT_EQ(odds_SeisekiNew(CleanPayoutPage(page), kDay, kNakayama), missing == 1 ? 10 : 11) << missing;
+        EXPECT_EQ(count(u"SELECT count(*) FROM K_seiseki WHERE rno = ?"_s, {missing}), 0) << missing;
+        EXPECT_EQ(count(u"SELECT count(*) FROM K_seiseki WHERE rno IN (10, 11)"_s), 2) << missing;
+        ExpectPayouts(v.race(11), kNakayama, RaceCodeOf(u"0520020101"_s, 11));
+    }
+    v.race(1).listed = true;
+    v.race(2).listed = true;
 }
 
 TEST_F(PagesTest, PayoutPageOutsideTheLayoutKeepsTheRacesBeforeIt)

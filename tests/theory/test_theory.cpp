@@ -2,6 +2,7 @@
 // A theory's text, and its terms worked out within a race: transforms, filters, and what makes a
 // race not computable.
 
+#include "theory/adopted.h"
 #include "theory/dataset.h"
 #include "theory/evaluate.h"
 #include "theory/theory.h"
@@ -186,6 +187,41 @@ TEST(Terms, FiltersAndWhatCannotBeWorkedOut)
     EXPECT_EQ(flat.notComputable, 0) << "a term weighed 0 needs no figures";
     EXPECT_EQ(flat.ranked[1][0], 1);
     EXPECT_EQ(flat.ranked[1][2], 3);
+}
+
+} // namespace
+
+namespace {
+
+// The formations of a shape over an order: the standard shape gives the main window's own rows
+// (SelectionRows), whatever the order and the race; another shape its own sizes.
+TEST(Formations, TheStandardShapeGivesTheMainWindowsRows)
+{
+    rfpro::RankedRunners eight{}, three{}, shuffled{};
+    for (int i = 0; i < 8; ++i)
+        eight[std::size_t(i)] = i + 1;
+    three[0] = 2, three[1] = 7, three[2] = 1;
+    const int order[] = {12, 3, 15, 1, 8, 9, 10, 2, 4, 5, 6, 7, 11, 13, 14, 16};
+    for (std::size_t i = 0; i < 16; ++i)
+        shuffled[i] = order[i];
+    for (const auto& ranked : {eight, three, shuffled, rfpro::RankedRunners{}}) {
+        for (const QString& raceClass : {u"00003"_s, u"00001"_s}) {
+            for (int rno : {1, 9, 12})
+                EXPECT_EQ(ShapeSelectionRows(ranked, raceClass, rno, 9, rfpro::Shape::Standard()),
+                          rfpro::SelectionRows(ranked, raceClass, rno, 9))
+                    << raceClass.toStdString() << " " << rno;
+        }
+    }
+    const auto shape = rfpro::Shape::Parse(u"quinella=2x5,trio=none,exacta=1x3,trifecta=1x2x3:all,debut=yes"_s, nullptr);
+    ASSERT_TRUE(shape);
+    const auto rows = ShapeSelectionRows(shuffled, u"00001"_s, 1, 9, *shape);
+    EXPECT_EQ(rows[1], u"12, 3"_s);
+    EXPECT_EQ(rows[2], u"12, 3,15, 1, 8"_s);
+    EXPECT_EQ(rows[5], QString());
+    EXPECT_EQ(rows[9], u"１着12"_s);
+    EXPECT_EQ(rows[10], u"２着12, 3,15"_s);
+    EXPECT_EQ(rows[13], u"１着12"_s);
+    EXPECT_EQ(rows[15], u"３着12, 3,15"_s);
 }
 
 } // namespace

@@ -6,9 +6,9 @@
 #include "core/appstate.h"
 #include "history/historyfixture.h"
 #include "history/historyreport.h"
+#include "support/historycommand.h"
 #include "theory/theorycommand.h"
 #include "theory/theorystore.h"
-#include "support/historycommand.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QDateTimeAxis>
 #include <QLineSeries>
+#include <QScatterSeries>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -81,6 +82,24 @@ void BalanceChart::setPoints(const std::vector<BalancePoint>& points)
         c->addSeries(line);
         line->attachAxis(days);
         line->attachAxis(yen);
+    }
+    // Days with races still waiting for a result: their balance is not final yet, and says so.
+    QList<QPointF> unsettled;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (points[i].unsettled)
+            unsettled.append(QPointF(times[i], double(points[i].cumulative[kBetTypes])));
+    }
+    if (!unsettled.isEmpty()) {
+        auto* marks = new QScatterSeries;
+        marks->setName(u"未確定あり"_s);
+        marks->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
+        marks->setMarkerSize(9);
+        marks->setColor(QColor(160, 160, 160));
+        marks->setBorderColor(QColor(90, 90, 90));
+        marks->replace(unsettled);
+        c->addSeries(marks);
+        marks->attachAxis(days);
+        marks->attachAxis(yen);
     }
     if (points.empty()) {
         const QDateTime today(QDate::currentDate(), QTime(0, 0));

@@ -406,7 +406,7 @@ void frmSeiseki::showDay(const QModelIndex& index)
     std::vector<TextRow> rows;
     for (std::size_t i : m_dayRaces) {
         TextRow row = TextTableModel::figureRow(RaceListCells(m_data.races[i], m_data.results[i], m_outcomes[i]), 4);
-        if (!m_data.results[i].settled) {
+        if (!m_data.results[i].settled && !m_data.results[i].cancelled) {
             for (TextCell& cell : row)
                 cell.background = kUnsettled;
         }

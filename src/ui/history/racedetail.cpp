@@ -60,8 +60,12 @@ QString RaceDetailHtml(const HistoryRace& race, const std::vector<HistoryRunner>
         facts << u"発走 "_s + race.start;
     facts << QString::number(race.runners) + u"頭"_s;
     html += u"<h3>"_s + escaped(heading) + u"</h3><p>"_s + escaped(facts.join(u"　"_s)) + u"<br>着順："_s
-          + escaped(result.settled ? FinishText(result) : u"未確定（払戻がまだありません）"_s)
-          + u"</p>"_s;
+          + escaped(result.settled || result.cancelled ? FinishText(result) : u"未確定（払戻がまだありません）"_s);
+    if (result.cancelled)
+        html += escaped(u"（レース中止：全額返還）"_s);
+    else if (result.settled && !result.scratchedKnown)
+        html += u"<br>"_s + escaped(u"返還不明（このレースの単勝オッズがないため、出走取消・除外がわかりません）"_s);
+    html += u"</p>"_s;
 
     html += u"<table cellspacing='0' cellpadding='3' border='1'>"_s;
     for (int type = 0; type < kBetTypes; ++type) {
@@ -70,6 +74,8 @@ QString RaceDetailHtml(const HistoryRace& race, const std::vector<HistoryRunner>
         QString status;
         if (lines[std::size_t(type)][0] == 0)
             status = u"買いなし"_s;
+        else if (result.cancelled)
+            status = QString::number(o.refunded) + u"点 返還"_s;
         else if (!result.settled)
             status = u"未確定"_s;
         else if (bet.malformed)
@@ -80,6 +86,8 @@ QString RaceDetailHtml(const HistoryRace& race, const std::vector<HistoryRunner>
             status = QString::number(o.tickets) + u"点 "_s + yen(o.stake)
                    + (o.payback > 0 ? u" <b><font color='#c00000'>的中 "_s + yen(o.payback) + u"</font></b>"_s
                                     : u" はずれ"_s);
+        if (result.settled && o.refunded > 0)
+            status += (status.isEmpty() ? QString() : u"　"_s) + QString::number(o.refunded) + u"点 返還"_s;
         html += u"<tr><td style='color:"_s + QString::fromLatin1(kTitles[type].text) + u"; background-color:"_s
               + QString::fromLatin1(kTitles[type].background) + u"'><b>"_s + BetTypeName(type) + u"</b></td><td>"_s
               + status + u"</td></tr>"_s;
@@ -107,8 +115,11 @@ QString RaceDetailHtml(const HistoryRace& race, const std::vector<HistoryRunner>
                 "<th>総合率</th><th>WP</th><th>WP順位</th><th>人気</th><th>予想オッズ</th><th>着順</th></tr>"_s;
         for (const HistoryRunner& h : runners) {
             QString finish;
-            if (std::find(result.winners.begin(), result.winners.end(), h.umaban) != result.winners.end()) {
-                finish = u"1"_s;
+            const bool inSet = h.umaban >= 1 && h.umaban <= 18;
+            if (inSet && (result.scratched >> h.umaban & 1u)) {
+                finish = u"取消"_s;
+            } else if (inSet && (result.winnerSet >> h.umaban & 1u)) {
+                finish = result.deadHeat > 1 ? u"1同着"_s : u"1"_s;
             } else {
                 const auto at = std::find(result.firstThree.begin(), result.firstThree.end(), h.umaban);
                 if (h.umaban != 0 && at != result.firstThree.end())

@@ -14,7 +14,9 @@
 #include "ui/detail/detailwindow.h"
 #include "ui/grid/gridhelpers.h"
 #include "ui/grid/gridview.h"
+#include "history/historystore.h"
 #include "ui/history/historywindow.h"
+#include "ui/theory/theorywindow.h"
 #include "ui/main/maingrids.h"
 #include "ui/main/navigation.h"
 #include "ui/main/racecardtips.h"
@@ -164,6 +166,9 @@ MAIN_FRM::MAIN_FRM(QWidget* parent)
     QAction* settingsAction = menuBar()->addAction(u"設定(&O)"_s);
     settingsAction->setObjectName(u"settei"_s);
     connect(settingsAction, &QAction::triggered, this, [this] { ShowSettings(this); });
+    QAction* theoryAction = menuBar()->addAction(u"理論(&K)"_s);
+    theoryAction->setObjectName(u"riron"_s);
+    connect(theoryAction, &QAction::triggered, this, [this] { ShowTheoryWindow(this); });
 
     m_client = new QWidget(this);
     m_client->setObjectName(u"client"_s);
@@ -404,6 +409,8 @@ bool MAIN_FRM::Form_Load()
         ShowMessage(e.message(), u"エラー"_s, MsgIcon::Critical);
         return false;
     }
+    // An import whose recording in the history failed or was cut off: its day goes in now.
+    RecordPendingDay();
     placeControls();
     SetSpreadLayout(u"MAIN_FRM"_s, *Spread3V2, true);
     LockRaceCardGrid(*Spread1V2);

@@ -93,6 +93,11 @@ private:
 
 QString RaceCardToolTip(const CellModel& card, int col, int row)
 {
+    // The title of the name column is a switch, which nothing else on the card shows.
+    if (row == 1 && col == kNameCol)
+        return NameColumnShowsSires(card)
+                   ? u"クリックで馬名の表示に戻ります。種牡馬名をクリックすると、その種牡馬に印を付けられます。"_s
+                   : u"クリックで種牡馬名の表示に切り替わります。種牡馬名をクリックすると、その種牡馬に印を付けられます。"_s;
     if (row < kCardFirstRunnerRow || row > kCardLastRunnerRow)
         return {};
     if (col != kBaseIndexCol && col != kTotalCol && col != kRealOddsCol)

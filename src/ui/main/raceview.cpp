@@ -2,6 +2,7 @@
 #include "ui/main/raceview.h"
 
 #include "rating/kaime.h"
+#include "theory/adopted.h"
 #include "ui/grid/cellmodel.h"
 #include "ui/grid/gridhelpers.h"
 #include "ui/main/maingrids.h"
@@ -33,7 +34,8 @@ void Sp_SetKaime(CellModel& selections)
     RedrawSuspender quiet(selections);
     for (int title : {1, 5, 9, 13})
         ClearCells(selections, 1, 1, title + 1, title + 3);
-    const auto rows = SelectionRows(ReadRankedRunners(RaceCode(gRacecd, gRno)), RaceJyoken1, gRno, VenueRaceCountLess3);
+    // The adopted theory's order and shape; the seed's rows while 標準 is adopted.
+    const auto rows = theory::AdoptedSelectionRows(RaceCode(gRacecd, gRno), RaceJyoken1, gRno, VenueRaceCountLess3);
     for (int row = 1; row <= 16; ++row) {
         if ((row - 1) % 4 != 0)
             SetCellText(selections, 1, row, rows[std::size_t(row - 1)]);

@@ -65,8 +65,9 @@ TEST_F(HistoryWindowTest, FollowsTheRangeTheGroupingAndAnEditedShape)
     ASSERT_EQ(window.figures().rowCount(), 5);
     EXPECT_EQ(rowTexts(window.figures(), 3),
               (QStringList{u"３連単"_s, u"3"_s, u"180"_s, u"18,000"_s, u"17,800"_s, u"-200"_s, u"1"_s, u"33.3"_s,
-                           u"98.9"_s, u"2"_s, u"9,000"_s}));
-    EXPECT_EQ(window.Chart->seriesCount(), 5);
+                           u"98.9"_s, u"2"_s, u"9,000"_s, u"1"_s, u"0"_s, u"0"_s}));
+    // Five lines, and the marks of the day with a race still waiting for its result (京都 1R).
+    EXPECT_EQ(window.Chart->seriesCount(), 6);
     EXPECT_DOUBLE_EQ(window.Chart->lastValue(4), 29580 - 37200);
 
     // Sorted by balance, highest first, the total stays last.
@@ -133,7 +134,9 @@ TEST_F(HistoryWindowTest, TheDayViewListsTheRacesWithTheirHits)
 
     window.RacesTable->setCurrentIndex(window.races().index(1, 0));
     const QString race = window.RaceDetail->toPlainText();
-    EXPECT_TRUE(race.contains(u"着順：3-4-7"_s)) << race.toStdString();
+    EXPECT_TRUE(race.contains(u"着順：3・4同着-7"_s)) << race.toStdString();
+    // No real win odds of the race: who did not start is not known.
+    EXPECT_TRUE(race.contains(u"返還不明"_s)) << race.toStdString();
     EXPECT_TRUE(race.contains(u"★3→4→7 9,000円"_s)) << race.toStdString();
     EXPECT_TRUE(race.contains(u"２着 1, 2, 3, 4, 5, 6, 7"_s)) << race.toStdString();
     EXPECT_TRUE(race.contains(u"ウマ1"_s));
@@ -151,7 +154,11 @@ TEST_F(HistoryWindowTest, TheDayViewListsTheRacesWithTheirHits)
 
 TEST_F(HistoryWindowTest, AnUnreadablePayoutIsNotedAndAnEmptyHistorySaysSo)
 {
-    rfpro::gDb->execute(u"UPDATE K_seiseki SET umano1 = '3x' WHERE ymd = '20020112'"_s);
+    history().database().execute(u"UPDATE H_payouts SET combination = '3x' WHERE ymd = '20020112' AND type = ?"_s,
+                                 {int(rfpro::PayoutType::Quinella)});
+    // What a database tool writes is not seen until something works the day out again.
+    history().database().execute(u"DELETE FROM H_summary WHERE ymd = '20020112'"_s);
+    m_history.reset();
     rfpro::frmSeiseki window;
     ASSERT_TRUE(window.Form_Load());
     EXPECT_TRUE(window.Notes->text().contains(u"集計に入れていない券種が 1 件"_s)) << window.Notes->text().toStdString();

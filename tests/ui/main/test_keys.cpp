@@ -25,6 +25,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -189,7 +190,8 @@ TEST_F(KeysTest, ADayByKeysOnly)
     EXPECT_FALSE(list->isVisible());
 }
 
-TEST_F(KeysTest, EscClosesTheHelp)
+// The guide has a section for every window and for the keys, and closes with Esc.
+TEST_F(KeysTest, TheHelpHasEverySectionAndEscClosesIt)
 {
     rfpro::gSharePath = rfpro::withTrailingSeparator(QFileInfo(QStringLiteral(RFPRO_HELP_FILE)).absolutePath());
     rfpro::ShowHelp();
@@ -198,6 +200,10 @@ TEST_F(KeysTest, EscClosesTheHelp)
         if (top->objectName() == u"HelpViewer" && top->isVisible())
             viewer = qobject_cast<QTextBrowser*>(top);
     ASSERT_NE(viewer, nullptr);
+    const QString html = viewer->document()->toPlainText();
+    for (const char16_t* section : {u"出馬表の読込", u"印（カスタマイズ）", u"投票情報サービス", u"マイ理論", u"内訳",
+                                    u"妙味馬一覧", u"成績・収支", u"印刷", u"設定", u"キー操作"})
+        EXPECT_TRUE(html.contains(QString::fromUtf16(section))) << QString::fromUtf16(section).toStdString();
     QApplication::setActiveWindow(viewer);
     QTest::keyClick(viewer, Qt::Key_Escape);
     EXPECT_FALSE(viewer->isVisible());

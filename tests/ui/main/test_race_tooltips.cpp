@@ -69,7 +69,13 @@ TEST_F(RaceCardToolTips, TotalAndBaseIndexShowTheBreakdownTheRealOddsTheGap)
     EXPECT_TRUE(rfpro::RaceCardToolTip(card(), 18, 4).contains(u"未取得"_s));
     EXPECT_TRUE(rfpro::RaceCardToolTip(card(), 18, 11).contains(u"過剰人気"_s));
 
-    // Other cells, the title row and rows without a runner have none.
+    // The name column's title says what a click on it does, either way round.
+    EXPECT_TRUE(rfpro::RaceCardToolTip(card(), rfpro::kNameCol, 1).contains(u"種牡馬名の表示に切り替わります"_s));
+    rfpro::SwitchNameColumn(card());
+    EXPECT_TRUE(rfpro::RaceCardToolTip(card(), rfpro::kNameCol, 1).contains(u"馬名の表示に戻ります"_s));
+    rfpro::SwitchNameColumn(card());
+
+    // Other cells, the other titles and rows without a runner have none.
     EXPECT_TRUE(rfpro::RaceCardToolTip(card(), 5, 2).isEmpty());
     EXPECT_TRUE(rfpro::RaceCardToolTip(card(), 16, 1).isEmpty());
     EXPECT_TRUE(rfpro::RaceCardToolTip(card(), 16, 19).isEmpty());

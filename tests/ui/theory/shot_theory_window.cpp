@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Shows the window 理論 over the history of an application folder and saves a picture of it:
+//   shot_theory_window OUTPUT.png APPDIR [THEORY_FILE]
+// The folder's database and history are copied, never changed; THEORY_FILE, when given, is
+// shown beside 標準. Run it under a real X server (xvfb-run) to check it by eye.
+
+#include "core/appstate.h"
+#include "db/store.h"
+#include "history/historystore.h"
+#include "support/appfolder.h"
+#include "theory/theorystore.h"
+#include "ui/forms/desktop.h"
+#include "ui/theory/theorywindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: shot_theory_window OUTPUT.png APPDIR [THEORY_FILE]\n");
+        return 2;
+    }
+    rfpro::PrepareDesktop();
+    rfpro::test::AppFolder folder;
+    const QDir from(QString::fromLocal8Bit(argv[2]));
+    for (const QString name : {QString::fromUtf16(rfpro::kDatabaseFile), QString::fromUtf16(rfpro::kHistoryFile)}) {
+        if (!QFile::copy(from.filePath(name), rfpro::gAppPath + name)) {
+            std::fprintf(stderr, "cannot copy %s\n", qPrintable(from.filePath(name)));
+            return 1;
+        }
+    }
+    QString shown = QStringLiteral("標準");
+    if (argc > 3) {
+        QFile file(QString::fromLocal8Bit(argv[3]));
+        QString error;
+        const auto theory = file.open(QIODevice::ReadOnly)
+            ? rfpro::theory::ParseTheory(QString::fromUtf8(file.readAll()), file.fileName(), &error)
+            : std::nullopt;
+        if (!theory || !rfpro::theory::SaveTheory(*theory, &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error.isEmpty() ? file.errorString() : error));
+            return 1;
+        }
+        shown = theory->name;
+    }
+    rfpro::OpenDb();
+    rfpro::frmRiron window;
+    if (!window.Form_Load())
+        return 1;
+    window.selectTheory(shown);
+    window.show();
+    QTest::qWait(500);
+    if (!window.grab().save(QString::fromLocal8Bit(argv[1]))) {
+        std::fprintf(stderr, "cannot write %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}

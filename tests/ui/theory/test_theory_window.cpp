@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window 理論 over three recorded days: 標準 shows the history's figures, an edited weight
+// recomputes at once, the fit fills in its weights and reports, and adopting records the choice.
+
+#include "core/messages.h"
+#include "history/figures.h"
+#include "history/historyfixture.h"
+#include "history/historyreport.h"
+#include "support/recordingsink.h"
+#include "theory/theorystore.h"
+#include "ui/history/texttable.h"
+#include "ui/theory/theorywindow.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTextBrowser>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using rfpro::test::HistoryTest;
+
+namespace {
+
+// The row of the figures' table whose first two cells are these.
+int rowOf(rfpro::TextTableModel& table, const QString& theory, const QString& type)
+{
+    for (int r = 0; r < table.rowCount(); ++r) {
+        if (table.text(r, 0) == theory && table.text(r, 1) == type)
+            return r;
+    }
+    return -1;
+}
+
+TEST_F(HistoryTest, TheWindowBackTestsAtEveryChangeBesideTheStandard)
+{
+    threeDays();
+    rfpro::theory::Theory reverse{u"逆順"_s, {{u"馬番"_s, rfpro::theory::Transform::AsIs, {}, 1}}};
+    QString error;
+    ASSERT_TRUE(rfpro::theory::SaveTheory(reverse, &error));
+
+    rfpro::frmRiron window;
+    ASSERT_TRUE(window.Form_Load());
+    EXPECT_EQ(window.TheoryList->count(), 2);
+    EXPECT_EQ(window.TheoryList->item(0)->text(), u"標準（使用中）"_s);
+    // 標準 alone, with the history's own figures.
+    const auto history = rfpro::LoadHistory(this->history(), {});
+    const auto total = rfpro::Summarize(history, rfpro::ScoreRaces(history), rfpro::Grouping::Type).back().figures;
+    const int standardRow = rowOf(window.figures(), u"標準"_s, u"合計"_s);
+    ASSERT_GE(standardRow, 0);
+    EXPECT_EQ(window.figures().text(standardRow, 4), rfpro::FigureCells(total, true)[2]);
+    EXPECT_FALSE(window.Terms->isEnabled()) << "標準 cannot be changed";
+
+    window.selectTheory(u"逆順"_s);
+    EXPECT_TRUE(window.Terms->isEnabled());
+    const int mine = rowOf(window.figures(), u"逆順"_s, u"馬連"_s);
+    ASSERT_GE(mine, 0);
+    EXPECT_EQ(window.figures().text(mine, 5), u"1,230"_s) << "中山 1R's 2-5 in the reverse order";
+    EXPECT_GE(rowOf(window.figures(), u"標準"_s, u"合計"_s), 0) << "標準 beside it";
+
+    // A weight of -1 turns the order back to 標準's.
+    window.Terms->item(0, 3)->setText(u"-1"_s);
+    const int now = rowOf(window.figures(), u"逆順"_s, u"合計"_s);
+    ASSERT_GE(now, 0);
+    EXPECT_EQ(window.figures().text(now, 4), rfpro::FigureCells(total, true)[2]);
+    // A condition that cannot be read is said, and nothing else changes.
+    window.Terms->item(0, 2)->setText(u"天気=晴"_s);
+    EXPECT_TRUE(window.Notes->text().contains(u"条件「天気」はありません"_s)) << window.Notes->text().toStdString();
+    window.Terms->item(0, 2)->setText(QString());
+
+    // The fit: trained on the first days, judged on the last.
+    window.TrainFrom->setDate(QDate(2002, 1, 5));
+    window.TrainTo->setDate(QDate(2002, 1, 6));
+    window.TestFrom->setDate(QDate(2002, 1, 12));
+    window.TestTo->setDate(QDate(2002, 1, 12));
+    window.FitButton->click();
+    const QString report = window.FitReport->toPlainText();
+    EXPECT_TRUE(report.contains(u"推定した重み"_s)) << report.toStdString();
+    EXPECT_TRUE(report.contains(u"予測勝率と実際の勝率"_s)) << report.toStdString();
+
+    window.AdoptButton->click();
+    EXPECT_EQ(rfpro::theory::AdoptedTheory().theory, u"逆順"_s);
+    EXPECT_EQ(window.TheoryList->item(1)->text(), u"逆順（使用中）"_s);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    rfpro::test::RecordingSink sink;
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
