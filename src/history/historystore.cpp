@@ -795,16 +795,24 @@ std::unique_ptr<HistoryStore> OpenDbAndHistory()
     if (QFileInfo::exists(gAppPath + QString::fromUtf16(kHistoryFile)))
         opening = StartOpeningHistory();
     OpenDb();
-    return opening.valid() ? opening.get() : HistoryStore::open();
+    auto store = opening.valid() ? opening.get() : HistoryStore::open();
+    // A day an import committed but could not record yet goes in before anything is read.
+    RecordPendingDay(store.get());
+    return store;
+}
+
+void MarkDayPending()
+{
+    QFile mark(PendingMark());
+    if (mark.open(QIODevice::WriteOnly))
+        mark.close();
 }
 
 bool RecordImportedDay(std::future<std::unique_ptr<HistoryStore>> opening)
 {
-    // Set before anything is written and taken away only once the day is in: a failure or a
-    // kill on the way leaves it, and the next start records the day.
-    QFile mark(PendingMark());
-    if (mark.open(QIODevice::WriteOnly))
-        mark.close();
+    // Taken away only once the day is in: a failure or a kill on the way leaves it, and the
+    // next start records the day.
+    MarkDayPending();
     try {
         const auto store = opening.valid() ? opening.get() : HistoryStore::open();
         store->recordDay();
@@ -818,12 +826,16 @@ bool RecordImportedDay(std::future<std::unique_ptr<HistoryStore>> opening)
     }
 }
 
-bool RecordPendingDay()
+bool RecordPendingDay(HistoryStore* store)
 {
     if (!QFileInfo::exists(PendingMark()))
         return false;
     try {
-        const auto store = HistoryStore::open();
+        std::unique_ptr<HistoryStore> opened;
+        if (!store) {
+            opened = HistoryStore::open();
+            store = opened.get();
+        }
         RecordMissingDay(*store);
         QFile::remove(PendingMark());
         return true;

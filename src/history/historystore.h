@@ -190,9 +190,13 @@ std::optional<std::vector<int>> ReadScratched(const QString& ymd, const QString&
 bool RecordImportedDay(std::future<std::unique_ptr<HistoryStore>> opening = {});
 // Records the working database's day if the history lacks it; true when it did.
 bool RecordMissingDay(HistoryStore& store);
+// Set by the import just before its day commits: a kill between that commit and the recording
+// leaves the mark, so whatever reads the history next records the day first.
+void MarkDayPending();
 // At start: a day whose recording failed or was cut off is recorded now, if it is still the
 // working database's day (said through ShowMessage when that fails too). True when it recorded.
-bool RecordPendingDay();
+// STORE, when given, is the history already open.
+bool RecordPendingDay(HistoryStore* store = nullptr);
 
 // Opens the history on a thread of its own: its key derivation takes tens of milliseconds of one
 // processor, which the import spends extracting its archives on the other. Opening touches only
@@ -200,8 +204,8 @@ bool RecordPendingDay();
 std::future<std::unique_ptr<HistoryStore>> StartOpeningHistory();
 
 // Opens the working database (OpenDb) and the history of gAppPath, an existing history on a
-// second thread beside it (a missing one is made once the working database has opened). Throws
-// db::Error.
+// second thread beside it (a missing one is made once the working database has opened), and
+// records a day left pending (RecordPendingDay). Throws db::Error.
 std::unique_ptr<HistoryStore> OpenDbAndHistory();
 
 } // namespace rfpro

@@ -195,6 +195,8 @@ DayImportResult ImportDay(const QString& raceArchive, ImportProgress& progress, 
         progress.setStatus(u"予想オッズ　読込み中！！"_s);
         progress.processEvents();
         note(u"QDR_ODS.rx2", LoadOddsFile(progress));
+        // Before the commit, so that no moment leaves a committed day without the mark.
+        MarkDayPending();
         day.commit();
     } catch (const db::Error& e) {
         ShowMessage(step + u"に失敗しました。読込みを中止しました。データベースは読込みの前のままです。\n"_s

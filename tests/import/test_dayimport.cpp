@@ -143,7 +143,7 @@ TEST_F(DayImportTest, TheDaysSuggestionsAreRecordedAndAnotherImportOfTheDayRepla
 
 // A day the history cannot take (another program holds the file locked) is imported all the
 // same, said, and told by the exit code 3; a mark beside the history keeps it waiting, and the
-// next start or import records it.
+// next start, `rfpro history` or import records it.
 TEST_F(DayImportTest, ADayTheHistoryCannotTakeIsRecordedAtTheNextStartOrImport)
 {
     supplySampleArchives();
@@ -185,6 +185,18 @@ TEST_F(DayImportTest, ADayTheHistoryCannotTakeIsRecordedAtTheNextStartOrImport)
         EXPECT_EQ(command.exitCode(), 3) << errors.toStdString();
         EXPECT_TRUE(errors.contains(u"記録できませんでした"_s)) << errors.toStdString();
     }
+    // The next command that reads the history records the day first.
+    EXPECT_TRUE(QFile::exists(mark));
+    {
+        QProcess command;
+        command.setProcessEnvironment(env);
+        command.start(QStringLiteral(RFPRO_PROGRAM), {u"history"_s, u"--app-dir"_s, rfpro::gAppPath});
+        ASSERT_TRUE(command.waitForFinished(60000));
+        EXPECT_EQ(command.exitCode(), 0) << command.readAllStandardError().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(mark));
+    EXPECT_EQ(rfpro::HistoryStore::open()->days(), QStringList{u"20020105"_s});
+    rfpro::HistoryStore::open()->database().execScript(u"DELETE FROM H_days; DELETE FROM H_races"_s);
     rfpro::OpenDb();
     ASSERT_EQ(rfpro::ImportDay(u"hb020105.LZH"_s, rfpro::NoProgress()), rfpro::DayImportResult::Imported);
     EXPECT_EQ(rfpro::HistoryStore::open()->days(), QStringList{u"20020105"_s});

@@ -52,8 +52,6 @@ constexpr Step kSteps[] = {
     {"recording in the history", u"成績・収支に記録中"},
     {"compaction", u"データベース最適化中"},
 };
-// The first step after the day's tables are committed.
-constexpr int kRecordingStep = 6;
 constexpr int kStepCount = int(std::size(kSteps));
 
 // The tables an import writes or empties, and the user's marks.
@@ -239,7 +237,7 @@ public:
             results.push_back({what, killedIn});
             try {
                 expectStateAfterKill(what.c_str());
-                expectShownAfterKill(what.c_str(), killedIn);
+                expectShownAfterKill(what.c_str());
                 expectNextImportWhole(what.c_str());
             } catch (const rfpro::db::Error& e) {
                 ADD_FAILURE() << what << ": " << e.message().toStdString();
@@ -413,10 +411,10 @@ private:
         checkCopy(historyFile());
     }
 
-    // What the user sees after the kill: the previous day or the new one, whole; the new day
-    // in the history only when it shows (and, once it shows, also when the kill came after
-    // its tables were committed but before the history had it).
-    void expectShownAfterKill(const char* when, int killedIn)
+    // What the user sees after the kill: the previous day or the new one, whole, and the history
+    // has the new day exactly when it shows. A kill between the day's commit and its recording
+    // leaves it pending, and reading the history records it first.
+    void expectShownAfterKill(const char* when)
     {
         SCOPED_TRACE(when);
         const QStringList races = shown(kShown);
@@ -424,14 +422,7 @@ private:
         EXPECT_TRUE(previous || races == m_newShown) << races.join(u"\n----\n"_s).toStdString();
         const QStringList history = shown(kHistoryShown);
         EXPECT_EQ(history[1], m_previousHistory[1]);
-        if (previous)
-            EXPECT_EQ(history[0], m_previousHistory[0]) << history[0].toStdString();
-        // The day's tables commit as the ranking ends, before the recording's line is written:
-        // a kill seen in the ranking may have come after that commit, with the day not yet recorded.
-        else if (killedIn < kRecordingStep - 1)
-            EXPECT_EQ(history[0], m_newHistory[0]) << history[0].toStdString();
-        else
-            EXPECT_TRUE(history[0] == m_newHistory[0] || history[0] == m_previousHistory[0]) << history[0].toStdString();
+        EXPECT_EQ(history[0], previous ? m_previousHistory[0] : m_newHistory[0]) << history[0].toStdString();
     }
 
     // The import that follows a kill: it succeeds, leaves nothing temporary behind and gives
