@@ -295,7 +295,9 @@ void HistoryStore::updateSummaries()
 {
     if (m_db->hasObject(u"H_untaken"_s) && gDb) {
         ImmediateTransaction tx(*m_db);
-        takeOverPayoutRows();
+        // Another reader may have taken them over while this one waited for the write lock.
+        if (m_db->hasObject(u"H_untaken"_s))
+            takeOverPayoutRows();
         tx.commit();
     }
     // Days recorded without their summary, or summaries of days no longer recorded: written
