@@ -36,6 +36,12 @@ QString FinishText(const RaceResult& result);
 // none, "返還不明" where the program could not know who did not start (no win odds of the race).
 QString RefundText(const RaceResult& result, const RaceOutcome& outcome);
 
+// A cell as a CSV field: quoted, its quotes doubled, when it holds a comma, a quote or a line end.
+QString CsvField(const QString& field);
+// One line of a report: cells tab-separated, or with `csv` comma-separated CSV fields. The
+// commands of the history and of the theories print every line through it.
+void PrintReportRow(QTextStream& out, const QStringList& cells, bool csv);
+
 struct HistoryCommandOptions
 {
     QString from;   // yyyymmdd, empty: from the first day
