@@ -15,6 +15,7 @@
 #include "print/cardpainter.h"
 #include "print/cardpdf.h"
 #include "print/paper.h"
+#include "selection/meetingday.h"
 #include "ui/print/cardfill.h"
 
 #include <QElapsedTimer>
@@ -69,7 +70,7 @@ int main(int argc, char** argv)
     rfpro::LoadUmaFile();
     rfpro::LoadOddsFile();
 
-    const std::vector<rfpro::DayRace> races = rfpro::DayRaces();
+    const std::vector<rfpro::ChosenRace> races = rfpro::DayRaces();
     const QString pdf = folder.filePath(QStringLiteral("day.pdf"));
     std::map<std::string, std::vector<double>> times;
     std::map<std::string, std::vector<double>> processor;
@@ -84,7 +85,7 @@ int main(int argc, char** argv)
         // In one transaction each, as the program reads them.
         time("1 read the 36 cards", [&] {
             rfpro::db::Transaction reading(*rfpro::gDb);
-            for (const rfpro::DayRace& race : races)
+            for (const rfpro::ChosenRace& race : races)
                 cards.push_back(rfpro::ReadCardRace(race));
             reading.commit();
         });

@@ -24,6 +24,21 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The windows that the main window opens from the folders above its own.
+class ProgramWindows final : public rfpro::MainWindowHost
+{
+public:
+    void showCatalogue(QWidget* parent) override
+    {
+        rfpro::DataSiji_frm dialog(parent);
+        rfpro::ShowForm(&dialog);
+    }
+    void showPrintPreview(const rfpro::ChosenRace& race, QWidget* parent) override
+    {
+        rfpro::ShowPrintPreview(race, parent);
+    }
+};
+
 int runProgram(QApplication& app, const QString& appDir)
 {
     rfpro::MessageBoxSink messageBoxes;
@@ -34,14 +49,10 @@ int runProgram(QApplication& app, const QString& appDir)
         return *code;
     rfpro::gTwipsPerPixelX = rfpro::twipsPerPixelForDpi(QApplication::primaryScreen()->logicalDotsPerInchX());
 
-    // The catalogue opens from the main window's menu.
-    rfpro::gShowCatalogue = [](QWidget* parent) {
-        rfpro::DataSiji_frm dialog(parent);
-        rfpro::ShowForm(&dialog);
-    };
-    // So does the print preview of the printed race card.
-    rfpro::gShowPrintPreview = rfpro::ShowPrintPreview;
+    // Outlives the main window, which is deleted when it closes.
+    static ProgramWindows windows;
     auto* window = new rfpro::MAIN_FRM;
+    window->setHost(&windows);
     window->setAttribute(Qt::WA_DeleteOnClose);
     if (!rfpro::ShowForm(window)) {
         delete window;

@@ -7,12 +7,6 @@ using namespace Qt::StringLiterals;
 
 namespace rfpro {
 
-QString gCustKubun;
-QString gCustCode;
-QString gCustName;
-int gCustRow = 0;
-int gCustLevel = 0;
-
 int DefaultPoints(int level)
 {
     static const int points[5] = {0, 5, 3, 1, -5};

@@ -10,12 +10,13 @@
 
 namespace rfpro {
 
-// Handed over between the race card and the customisation window.
-extern QString gCustKubun; // kind "1" horse, "2" jockey, "3" trainer, "4" sire
-extern QString gCustCode;
-extern QString gCustName;
-extern int gCustRow;
-extern int gCustLevel;     // 0 (no level) to 4
+// What a mark is for: the race card hands it to the customisation window.
+struct MarkTarget
+{
+    int kind = 0; // 1 horse, 2 jockey, 3 trainer, 4 sire
+    QString code;
+    QString name;
+};
 
 struct MyData
 {

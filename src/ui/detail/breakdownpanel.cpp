@@ -4,8 +4,6 @@
 #include "analysis/explain.h"
 #include "ui/detail/horsegrids.h"
 #include "ui/grid/gridhelpers.h"
-#include "ui/main/navigation.h"
-#include "ui/main/racecard.h"
 
 #include <algorithm>
 
@@ -78,9 +76,9 @@ QString BreakdownHeading(int umaban, const std::optional<Breakdown>& breakdown)
     return text;
 }
 
-std::optional<Breakdown> ShownRunnerBreakdown()
+std::optional<Breakdown> ShownRunnerBreakdown(const RaceSelection& runner)
 {
-    return ExplainStoredRunner(RaceCode(gRacecd, gRno), gUmaban);
+    return ExplainStoredRunner(runner.race.code(), runner.umaban);
 }
 
 } // namespace rfpro

@@ -4,7 +4,7 @@
 #include "codes/codenames.h"
 #include "db/store.h"
 #include "ui/grid/gridhelpers.h"
-#include "ui/main/cellformat.h"
+#include "ui/grid/cellformat.h"
 
 using namespace Qt::StringLiterals;
 

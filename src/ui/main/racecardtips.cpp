@@ -5,8 +5,7 @@
 #include "analysis/oddsgap.h"
 #include "db/database.h"
 #include "ui/grid/gridview.h"
-#include "ui/main/cellformat.h"
-#include "ui/main/navigation.h"
+#include "ui/grid/cellformat.h"
 #include "ui/main/racecard.h"
 
 #include <QHelpEvent>
@@ -17,10 +16,6 @@ using namespace Qt::StringLiterals;
 namespace rfpro {
 
 namespace {
-
-constexpr int kBaseIndexCol = 11;
-constexpr int kTotalCol = 16;
-constexpr int kRealOddsCol = 18;
 
 QString row(const QString& part, const QString& value)
 {
@@ -56,9 +51,10 @@ QString oddsToolTip(const QString& heading, const QString& raceCode, int umaban)
 class ToolTips : public QObject
 {
 public:
-    explicit ToolTips(GridView& grid)
+    ToolTips(GridView& grid, std::function<QString()> raceCode)
         : QObject(&grid)
         , m_grid(grid)
+        , m_raceCode(std::move(raceCode))
     {
         grid.viewport()->installEventFilter(this);
     }
@@ -73,7 +69,8 @@ protected:
         QString text;
         if (index.isValid()) {
             try {
-                text = RaceCardToolTip(*m_grid.cellModel(), CellModel::colOf(index), CellModel::rowOf(index));
+                text = RaceCardToolTip(*m_grid.cellModel(), m_raceCode(), CellModel::colOf(index),
+                                       CellModel::rowOf(index));
             } catch (const db::Error&) {
                 // A tooltip is no place for an error: the cell simply has none.
             }
@@ -87,11 +84,12 @@ protected:
 
 private:
     GridView& m_grid;
+    std::function<QString()> m_raceCode;
 };
 
 } // namespace
 
-QString RaceCardToolTip(const CellModel& card, int col, int row)
+QString RaceCardToolTip(const CellModel& card, const QString& code, int col, int row)
 {
     // The title of the name column is a switch, which nothing else on the card shows.
     if (row == 1 && col == kNameCol)
@@ -106,7 +104,6 @@ QString RaceCardToolTip(const CellModel& card, int col, int row)
     const int umaban = card.text(kUmabanCol, row).toInt(&numeric);
     if (!numeric)
         return {};
-    const QString code = RaceCode(gRacecd, gRno);
     const QString heading = u"馬番"_s + QString::number(umaban) + u"　"_s + TrimSpaces(card.text(kHorseNameCol, row));
     if (col == kRealOddsCol)
         return oddsToolTip(heading, code, umaban);
@@ -114,9 +111,9 @@ QString RaceCardToolTip(const CellModel& card, int col, int row)
     return breakdown ? BreakdownToolTip(heading, *breakdown) : QString();
 }
 
-void InstallRaceCardToolTips(GridView& card)
+void InstallRaceCardToolTips(GridView& card, std::function<QString()> raceCode)
 {
-    new ToolTips(card);
+    new ToolTips(card, std::move(raceCode));
 }
 
 } // namespace rfpro

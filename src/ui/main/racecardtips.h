@@ -8,16 +8,18 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace rfpro {
 
 class CellModel;
 class GridView;
 
-// The tooltip of a card cell of the race in gRacecd / gRno; empty where the cell has none.
+// The tooltip of a card cell of the race whose code is given; empty where the cell has none.
 // Throws db::Error when a query fails.
-QString RaceCardToolTip(const CellModel& card, int col, int row);
+QString RaceCardToolTip(const CellModel& card, const QString& raceCode, int col, int row);
 
-// Shows RaceCardToolTip over the grid's cells.
-void InstallRaceCardToolTips(GridView& card);
+// Shows RaceCardToolTip over the grid's cells, for the race whose code `raceCode` gives.
+void InstallRaceCardToolTips(GridView& card, std::function<QString()> raceCode);
 
 } // namespace rfpro

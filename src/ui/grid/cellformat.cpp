@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/main/cellformat.h"
+#include "ui/grid/cellformat.h"
 
 namespace rfpro {
 
