@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -182,10 +183,18 @@ QStringList ValueLines(const std::vector<ValueRunner>& runners, bool all)
     return lines;
 }
 
-void PrintValueList(bool all, QTextStream& out)
+void PrintValueList(bool all, QTextStream& out, QTextStream& err)
 {
-    for (const QString& line : ValueLines(DayValueList(ReadGapThresholds()), all))
+    const std::vector<ValueRunner> runners = DayValueList(ReadGapThresholds());
+    for (const QString& line : ValueLines(runners, all))
         out << line << '\n';
+    // Without the real odds nothing can be flagged: say what to do rather than print an empty list.
+    const bool anyReal = std::any_of(runners.begin(), runners.end(), [](const ValueRunner& r) { return r.real.has_value(); });
+    if (!anyReal) {
+        out.flush();
+        err << u"rfpro value: リアル単勝がまだありません。メイン画面の「単勝」か rfpro odds で取得してから"
+               "実行してください。\n"_s;
+    }
 }
 
 } // namespace rfpro

@@ -75,7 +75,8 @@ std::vector<ValueRunner> RaceValueList(const GapThresholds& thresholds, const QS
 // and real odds, gap, total rank, flag. Only the flagged runners unless `all`.
 QStringList ValueLines(const std::vector<ValueRunner>& runners, bool all);
 
-// rfpro value [--all], from the open store; a failing store throws db::Error.
-void PrintValueList(bool all, QTextStream& out);
+// rfpro value [--all], from the open store; a failing store throws db::Error. A day without
+// real odds says on `err` to download them first.
+void PrintValueList(bool all, QTextStream& out, QTextStream& err);
 
 } // namespace rfpro

@@ -95,8 +95,8 @@ void PrintUsage(const Command& command)
 const CommandArgument kVenue{u"VENUE"_s};
 const CommandArgument kRace{u"RACE"_s, true, 1, 12};
 const CommandArgument kUmaban{u"UMABAN"_s, true, 1};
-const CommandOption kAppDir{u"app-dir"_s, u"application folder (database, archives, working files)"_s, u"DIR"_s};
-const CommandOption kStopOnError{u"stop-on-error"_s, u"answer \"stop\" when a race or venue fails"_s};
+const CommandOption kAppDir{u"app-dir"_s, u"アプリケーションフォルダ（データベース、購入データ、作業ファイル）"_s, u"DIR"_s};
+const CommandOption kStopOnError{u"stop-on-error"_s, u"レースや開催場の取得に失敗したら「いいえ」（中止）と答える"_s};
 
 int RunImport(CommandContext& context)
 {
@@ -152,7 +152,7 @@ int RunExplain(CommandContext& context)
 
 int RunValue(CommandContext& context)
 {
-    PrintValueList(context.values.isSet(u"all"_s), context.out);
+    PrintValueList(context.values.isSet(u"all"_s), context.out, context.err);
     return 0;
 }
 
@@ -251,66 +251,64 @@ const QList<Command>& Commands()
     static const QList<Command> commands{
         {.name = u"import"_s,
          .arguments = {{u"NAME"_s}},
-         .options = {{u"points"_s, u"add the user's points to the totals"_s}},
-         .description = u"imports the purchased day NAME (hbYYMMDD.LZH) as the catalogue does after \"はい\"; exit 0 "
-                        "when every record file was imported whole, 3 when one was missing, empty or stopped at a "
-                        "bad record or the day could not be recorded in 成績・収支, 1 on failure"_s,
+         .options = {{u"points"_s, u"自分の加算ポイントを総合に加える（加算処理をする）"_s}},
+         .description = u"購入した開催日 NAME（hbYYMMDD.LZH）を出馬表読込で「はい」と答えたときと同じに取り込む。終了コードは"
+                        "全ファイルを取り込めたら 0、欠けた・空の・途中で読めなくなったファイルがあったか成績・収支に"
+                        "記録できなかったら 3、失敗したら 1"_s,
          .run = RunImport,
          .store = CommandStore::Own,
          .misuse = Misuse::FullUsage},
         {.name = u"show"_s,
          .arguments = {kVenue, kRace},
-         .options = {{u"blind"_s, u"only the seven best-rated runners"_s}},
-         .description = u"prints what the main window shows for a race: header, card, formations, payouts"_s,
+         .options = {{u"blind"_s, u"評価の高い7頭だけ"_s}},
+         .description = u"メイン画面がレースについて表示するもの（レース情報、出馬表、買い目、払戻）をタブ区切りで出力する"_s,
          .run = RunShow},
         {.name = u"horse"_s,
          .arguments = {kVenue, kRace, kUmaban},
-         .description = u"prints what the horse detail window shows for a runner"_s,
+         .description = u"競走馬詳細情報の画面が出走馬について表示するものを出力する"_s,
          .run = RunHorse},
         {.name = u"login"_s,
-         .options = {{u"id"_s, u"the INET-ID (default: the stored one)"_s, u"INETID"_s}},
-         .description = u"logs in to the betting information service (\"ログイン\")"_s,
+         .options = {{u"id"_s, u"INET-ID（省略時は保存されたもの）"_s, u"INETID"_s}},
+         .description = u"投票情報サービスにログインする（「ログイン」）"_s,
          .run = [](CommandContext& c) { return RunService(c, ServiceCommand::Login); },
          .store = CommandStore::Own,
          .misuse = Misuse::Text,
          .misuseText = ServiceCommandsUsage()},
         {.name = u"odds"_s,
          .options = {kStopOnError},
-         .description = u"downloads the real win odds of the imported day (\"単勝\")"_s,
+         .description = u"取り込んだ開催日のリアル単勝オッズを取得する（「単勝」）"_s,
          .run = [](CommandContext& c) { return RunService(c, ServiceCommand::Odds); },
          .store = CommandStore::Own,
          .misuse = Misuse::Text,
          .misuseText = ServiceCommandsUsage()},
         {.name = u"payouts"_s,
          .options = {kStopOnError},
-         .description = u"downloads the payouts of the imported day (\"払戻\")"_s,
+         .description = u"取り込んだ開催日の払戻を取得する（「払戻」）"_s,
          .run = [](CommandContext& c) { return RunService(c, ServiceCommand::Payouts); },
          .store = CommandStore::Own,
          .misuse = Misuse::Text,
          .misuseText = ServiceCommandsUsage()},
         {.name = u"explain"_s,
          .arguments = {kVenue, kRace, kUmaban},
-         .description = u"prints a runner's base index, total and pick value as their parts: part, value, source"_s,
+         .description = u"出走馬の基準指数・総合・WP を内訳ごとに出力する（項目、値、出どころ）"_s,
          .run = RunExplain},
         {.name = u"value"_s,
-         .options = {{u"all"_s, u"every runner with its gap"_s}},
+         .options = {{u"all"_s, u"全出走馬を乖離つきで"_s}},
          .description =
-             u"prints the day's runners flagged 妙味あり or 過剰人気 by the gap between real and predicted win odds"_s,
+             u"リアル単勝と予想単勝の乖離で「妙味あり」「過剰人気」となった開催日の出走馬を出力する（先に「単勝」か rfpro odds）"_s,
          .run = RunValue},
         {.name = u"history"_s,
-         .options = {{u"from"_s, u"first day (default: the first recorded)"_s, u"YYYYMMDD"_s},
-                     {u"to"_s, u"last day (default: the last recorded)"_s, u"YYYYMMDD"_s},
-                     {u"by"_s, u"grouping: day, month, venue, pattern, class or type (default)"_s, u"KIND"_s},
+         .options = {{u"from"_s, u"最初の日（省略時は記録の最初の日）"_s, u"YYYYMMDD"_s},
+                     {u"to"_s, u"最後の日（省略時は記録の最後の日）"_s, u"YYYYMMDD"_s},
+                     {u"by"_s, u"集計の単位: day（日）、month（月）、venue（場所）、pattern（オッズパターン）、class（クラス）、type（券種、省略時）"_s, u"KIND"_s},
                      {u"shape"_s,
-                      u"back-test another shape, e.g. quinella=2x5,trifecta=1x3x6:all; a bet type it does not name "
-                      "keeps its standard size and races (name it with =none to leave it out); the first line "
-                      "printed is the shape tested in full"_s,
+                      u"別の買い目の形で検証する（例 quinella=2x5,trifecta=1x3x6:all）。書かない券種は標準の点数と"
+                      "レースのまま（外すなら =none）。出力の1行目は検証した形の全体"_s,
                       u"SHAPE"_s},
-                     {u"races"_s, u"list that day's races with tickets, hits and returns instead"_s, u"YYYYMMDD"_s},
-                     {u"ranks"_s, u"the ranking's record of its first three instead"_s},
-                     {u"csv"_s, u"comma-separated values instead of tabs"_s}},
-         .description = u"prints the results and balance of the suggested formations (\"成績・収支\"), one line per "
-                        "group"_s,
+                     {u"races"_s, u"代わりにその日のレースを点数・的中・払戻つきで一覧する"_s, u"YYYYMMDD"_s},
+                     {u"ranks"_s, u"代わりに総合上位3頭の成績を出力する"_s},
+                     {u"csv"_s, u"タブ区切りの代わりにカンマ区切り（CSV）"_s}},
+         .description = u"推奨買い目の成績と収支を集計の単位ごとに1行で出力する（「成績・収支」）"_s,
          .run = RunHistory,
          .store = CommandStore::WithHistory,
          .check = CheckHistory,
@@ -319,35 +317,34 @@ const QList<Command>& Commands()
                   "[--csv] | --races YYYYMMDD | --ranks"_s},
         {.name = u"print"_s,
          .arguments = {kVenue, kRace},
-         .options = {{u"pdf"_s, u"the PDF file to write (a regular file; - for standard output)"_s, u"FILE"_s},
-                     {u"day"_s, u"every race of the imported day, venue by venue"_s},
-                     {u"paper"_s, u"A4, B4 or A3, landscape (default: the setting [Print] Paper, else A4)"_s,
+         .options = {{u"pdf"_s, u"書き出す PDF ファイル（通常のファイル。- で標準出力）"_s, u"FILE"_s},
+                     {u"day"_s, u"取り込んだ開催日の全レースを開催場ごとに"_s},
+                     {u"paper"_s, u"A4、B4、A3 のどれか、横向き（省略時は設定 [Print] Paper、なければ A4）"_s,
                       u"SIZE"_s}},
          .description =
-             u"writes the printed race card (馬柱) of a race, or of every race of the day, as a PDF file"_s,
+             u"レースの、または開催日の全レースの印刷用出馬表（馬柱）を PDF ファイルに書き出す"_s,
          .run = RunPrint,
          .paints = true,
          .argumentsOptional = true,
          .check = CheckPrint,
          .misuse = Misuse::Text,
-         .misuseText = u"usage: rfpro print VENUE RACE --pdf FILE [--paper A4|B4|A3]   (RACE 1 to 12)\n"
-                       "       rfpro print --day --pdf FILE [--paper A4|B4|A3]\n"
-                       "       FILE - writes the PDF to standard output\n"_s,
+         .misuseText = u"使い方: rfpro print VENUE RACE --pdf FILE [--paper A4|B4|A3]   （RACE は 1〜12）\n"
+                       "        rfpro print --day --pdf FILE [--paper A4|B4|A3]\n"
+                       "        FILE を - にすると PDF を標準出力に書き出します\n"_s,
          .forms = u"VENUE RACE --pdf FILE | --day --pdf FILE [--paper SIZE]"_s},
         {.name = u"theory"_s,
          .arguments = {{u"ACTION"_s}, {u"NAME"_s, false, 0, 0, true}},
-         .options = {{u"from"_s, u"test: first day (default: the first recorded)"_s, u"YYYYMMDD"_s},
-                     {u"to"_s, u"test: last day (default: the last recorded)"_s, u"YYYYMMDD"_s},
-                     {u"shape"_s, u"the formations' shape (default: the standard one)"_s, u"SHAPE"_s},
-                     {u"by"_s, u"test: grouping: day, month, venue, pattern, class or type (default)"_s, u"KIND"_s},
-                     {u"ranks"_s, u"test: the theory's record of its first three and its first pick as a win bet"_s},
-                     {u"csv"_s, u"comma-separated values instead of tabs"_s},
-                     {u"train"_s, u"fit: the days the weights are fitted on"_s, u"FROM:TO"_s},
-                     {u"test"_s, u"fit: the later days the fit is judged on"_s, u"FROM:TO"_s},
-                     {u"save"_s, u"fit: save the fitted weights as this theory"_s, u"NAME"_s}},
-         .description = u"your own theories (マイ理論): list them, print one, back-test it over the history, fit its "
-                        "weights to the recorded results (walk-forward: figures on the later range only), or adopt "
-                        "it for the race card"_s,
+         .options = {{u"from"_s, u"test: 最初の日（省略時は記録の最初の日）"_s, u"YYYYMMDD"_s},
+                     {u"to"_s, u"test: 最後の日（省略時は記録の最後の日）"_s, u"YYYYMMDD"_s},
+                     {u"shape"_s, u"買い目の形（省略時は標準）"_s, u"SHAPE"_s},
+                     {u"by"_s, u"test: 集計の単位: day、month、venue、pattern、class、type（省略時）"_s, u"KIND"_s},
+                     {u"ranks"_s, u"test: 理論の上位3頭の成績と1位を単勝で買った成績"_s},
+                     {u"csv"_s, u"タブ区切りの代わりにカンマ区切り（CSV）"_s},
+                     {u"train"_s, u"fit: 重みを推定する日の範囲"_s, u"FROM:TO"_s},
+                     {u"test"_s, u"fit: 推定を検証する、それより後の日の範囲"_s, u"FROM:TO"_s},
+                     {u"save"_s, u"fit: 推定した重みをこの名前の理論として保存する"_s, u"NAME"_s}},
+         .description = u"自分の理論（マイ理論）: 一覧、表示、履歴での検証、記録された結果への重みの推定（成績は後の範囲"
+                        "だけで判定）、出馬表での採用"_s,
          .run = RunTheory,
          .store = CommandStore::Own,
          .misuse = Misuse::FullUsage,
@@ -356,8 +353,8 @@ const QList<Command>& Commands()
                   "[--shape SHAPE]"_s},
         {.name = u"numbers"_s,
          .arguments = {{u"ACTION"_s}, {u"FILE"_s}},
-         .description = u"imports a CSV of your own numbers per runner (日付,場,レース or レースコード, 馬番, then "
-                        "named number columns); a file with a bad row is refused whole, naming its line and column"_s,
+         .description = u"出走馬ごとの自分の数値の CSV（日付,場,レース またはレースコード、馬番、続いて名前つきの数値の列）を"
+                        "取り込む。読めない行があるファイルは、その行と列を示して丸ごと取り込まない"_s,
          .run = RunNumbers,
          .store = CommandStore::Own,
          .misuse = Misuse::Text,
@@ -383,29 +380,29 @@ QString OptionSynopsis(const CommandOption& option)
     return u"--"_s + option.name + (option.valueName.isEmpty() ? QString() : u' ' + option.valueName);
 }
 
-// "RACE 1 to 12, UMABAN from 1": what the usage line adds for numbers.
+// "RACE は 1〜12、UMABAN は 1 以上": what the usage line adds for numbers.
 QString NumberRanges(const Command& command)
 {
     QStringList ranges;
     for (const CommandArgument& argument : command.arguments) {
         if (argument.number) {
-            const QString range = argument.max ? QString(QString::number(argument.min) + u" to "_s
+            const QString range = argument.max ? QString(QString::number(argument.min) + u"〜"_s
                                                          + QString::number(argument.max))
-                                               : QString(u"from "_s + QString::number(argument.min));
-            ranges << argument.name + u' ' + range;
+                                               : QString(QString::number(argument.min) + u" 以上"_s);
+            ranges << argument.name + u" は "_s + range;
         }
     }
-    return ranges.join(u", "_s);
+    return ranges.join(u"、"_s);
 }
 
 QString MisuseText(const Command& command)
 {
     switch (command.misuse) {
     case Misuse::UsageLine: {
-        QString line = u"usage: rfpro "_s + command.name + u' ' + CommandSynopsis(command);
+        QString line = u"使い方: rfpro "_s + command.name + u' ' + CommandSynopsis(command);
         const QString ranges = NumberRanges(command);
         if (!ranges.isEmpty())
-            line += u"   ("_s + ranges + u')';
+            line += u"   （"_s + ranges + u'）';
         return line + u'\n';
     }
     case Misuse::FullUsage:
@@ -504,6 +501,28 @@ int RunReadCommand(const Command& command, const CommandValues& values)
 
 } // namespace
 
+QString OptionErrorText(const QCommandLineParser& parser)
+{
+    const auto dashed = [](const QString& name) -> QString { return (name.size() == 1 ? u"-"_s : u"--"_s) + name; };
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty()) {
+        QStringList names;
+        for (const QString& name : unknown)
+            names << u"「"_s + dashed(name) + u"」"_s;
+        return names.join(u""_s) + u"というオプションはありません。"_s;
+    }
+    // The parser's other complaints name the option in quotes; its texts are not translated.
+    const QString error = parser.errorText();
+    const qsizetype open = error.indexOf(u'\'');
+    const qsizetype close = error.lastIndexOf(u'\'');
+    const QString option = open >= 0 && close > open ? error.mid(open + 1, close - open - 1) : QString();
+    if (error.startsWith(u"Missing value"_s) && !option.isEmpty())
+        return u"「"_s + option + u"」の後に値がありません。"_s;
+    if (error.startsWith(u"Unexpected value"_s) && !option.isEmpty())
+        return u"「"_s + option + u"」には値をつけられません。"_s;
+    return u"コマンドラインが読めません（"_s + error + u"）。"_s;
+}
+
 QString CommandSynopsis(const Command& command)
 {
     if (!command.forms.isEmpty())
@@ -518,7 +537,7 @@ QString CommandSynopsis(const Command& command)
 
 QString CommandUsage(const Command& command)
 {
-    QString text = u"usage: rfpro "_s + command.name;
+    QString text = u"使い方: rfpro "_s + command.name;
     const QString synopsis = CommandSynopsis(command);
     if (!synopsis.isEmpty())
         text += u' ' + synopsis;
@@ -532,9 +551,10 @@ QString CommandUsage(const Command& command)
 
 QString ProgramUsage()
 {
-    QString text = u"usage: rfpro [--app-dir DIR]          the program\n"
-                   "       rfpro COMMAND ... [--app-dir DIR]\n"
-                   "       rfpro COMMAND --help           the command's usage\n\ncommands:\n"_s;
+    QString text = u"使い方: rfpro [--app-dir DIR]          プログラム（ウィンドウ）を起動する\n"
+                   "        rfpro COMMAND ... [--app-dir DIR]\n"
+                   "        rfpro COMMAND --help           コマンドの使い方\n"
+                   "        rfpro --version                バージョン\n\nコマンド:\n"_s;
     for (const Command& command : Commands()) {
         // A long synopsis puts its description on a line of its own, in the same column.
         const QString head = command.name + u' ' + CommandSynopsis(command);
@@ -555,18 +575,18 @@ QString ManualPage()
         return text;
     };
     QString page = u".\\\" -*- coding: UTF-8 -*-\n.TH RFPRO 1 \"\" \"rfpro\" \"User Commands\"\n"
-                   ".SH NAME\nrfpro \\- handicapping tool for Japanese central horse racing (JRA)\n"
+                   ".SH NAME\nrfpro \\- 中央競馬（JRA）の予想支援ツール ルフェリオPro\n"
                    ".SH SYNOPSIS\n.B rfpro\n[\\fB\\-\\-app\\-dir\\fR \\fIDIR\\fR]\n.br\n.B rfpro\n"
                    "\\fICOMMAND\\fR ... [\\fB\\-\\-app\\-dir\\fR \\fIDIR\\fR]\n"
-                   ".SH DESCRIPTION\nWithout a command, rfpro opens its main window. A command runs the same "
-                   "work without a window and prints to standard output; messages go to standard error.\n"
+                   ".SH DESCRIPTION\nコマンドなしで起動するとメイン画面を開きます。コマンドは同じ処理をウィンドウなしで行い、"
+                   "結果を標準出力に、メッセージを標準エラー出力に書きます。\n"
                    ".SH OPTIONS\n.TP\n\\fB\\-\\-app\\-dir\\fR \\fIDIR\\fR\n"_s
-                 + escaped(kAppDir.description) + u"; by default the program's folder in the build tree, else "
-                   "\\fI$XDG_DATA_HOME/rfpro\\fR.\n.TP\n\\fB\\-\\-help\\fR\nthe usage; after a command, the "
-                   "command's usage.\n.SH COMMANDS\n"_s;
+                 + escaped(kAppDir.description) + u"。省略時はビルドツリーのプログラムなら app/、インストールしたものなら "
+                   "\\fI$XDG_DATA_HOME/rfpro\\fR。\n.TP\n\\fB\\-\\-help\\fR\n使い方。コマンドの後なら、そのコマンドの"
+                   "使い方。\n.TP\n\\fB\\-\\-version\\fR\nバージョン。\n.SH COMMANDS\n"_s;
     for (const Command& command : Commands()) {
         page += u".SS \""_s + command.name + u' ' + escaped(CommandSynopsis(command)) + u"\"\n"_s
-              + escaped(command.description) + u".\n"_s;
+              + escaped(command.description) + u"。\n"_s;
         for (const CommandOption& option : command.options) {
             page += u".TP\n\\fB\\-\\-"_s + escaped(option.name) + u"\\fR"_s
                   + (option.valueName.isEmpty() ? QString() : u" \\fI"_s + option.valueName + u"\\fR"_s) + u'\n'
@@ -574,12 +594,12 @@ QString ManualPage()
         }
         const QString ranges = NumberRanges(command);
         if (!ranges.isEmpty())
-            page += u".PP\n"_s + escaped(ranges) + u".\n"_s;
+            page += u".PP\n"_s + escaped(ranges) + u"。\n"_s;
     }
-    page += u".SH EXIT STATUS\n0 when the command did its work, 1 when it failed (said on standard error), 2 for "
-            "arguments or options it cannot read; import says when it gives 3.\n"
-            ".SH FILES\n.TP\n\\fI~/.config/rfpro/rfpro.ini\\fR\nthe settings\n.TP\n"
-            "\\fI$XDG_DATA_HOME/rfpro/rfioPro.mdb\\fR\nthe database of the installed program\n"_s;
+    page += u".SH EXIT STATUS\nコマンドが処理を終えたら 0、失敗したら 1（理由は標準エラー出力に）、読めない引数やオプションには "
+            "2。import が 3 を返す場合はその説明のとおり。\n"
+            ".SH FILES\n.TP\n\\fI~/.config/rfpro/rfpro.ini\\fR\n設定ファイル\n.TP\n"
+            "\\fI$XDG_DATA_HOME/rfpro/rfioPro.mdb\\fR\nインストールしたプログラムのデータベース\n"_s;
     return page;
 }
 
@@ -588,7 +608,7 @@ int RunCommandLine(const QStringList& arguments)
     const QString name = arguments.value(1);
     const Command* command = FindCommand(name);
     if (!command) {
-        std::fprintf(stderr, "rfpro: unknown command %s\n\n%s", name.toUtf8().constData(),
+        std::fprintf(stderr, "rfpro: 「%s」というコマンドはありません。\n\n%s", name.toUtf8().constData(),
                      ProgramUsage().toUtf8().constData());
         return 2;
     }
@@ -596,12 +616,12 @@ int RunCommandLine(const QStringList& arguments)
     for (const CommandOption& option : command->options)
         parser.addOption({option.name, option.description, option.valueName});
     parser.addOption({kAppDir.name, kAppDir.description, kAppDir.valueName});
-    const QCommandLineOption help{{u"h"_s, u"help"_s}, u"this usage"_s};
+    const QCommandLineOption help{{u"h"_s, u"help"_s}, u"この使い方"_s};
     parser.addOption(help);
     QStringList commandLine = arguments;
     commandLine.removeAt(1);
     if (!parser.parse(commandLine)) {
-        std::fprintf(stderr, "rfpro %s: %s\n", name.toUtf8().constData(), parser.errorText().toUtf8().constData());
+        std::fprintf(stderr, "rfpro %s: %s\n", name.toUtf8().constData(), OptionErrorText(parser).toUtf8().constData());
         PrintUsage(*command);
         return 2;
     }

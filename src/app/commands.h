@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+class QCommandLineParser;
 class QTextStream;
 
 namespace rfpro {
@@ -81,7 +82,7 @@ enum class CommandStore {
 
 // What a command line whose arguments cannot be read prints (exit 2).
 enum class Misuse {
-    UsageLine,  // "usage: rfpro NAME SYNOPSIS   (the numbers' ranges)"
+    UsageLine,  // "使い方: rfpro NAME SYNOPSIS   （the numbers' ranges）"
     FullUsage,  // the command's whole usage, as --help prints it
     Text,       // the entry's own text (commands of several forms)
 };
@@ -115,8 +116,11 @@ const Command* FindCommand(const QString& name);
 
 // The arguments and options after the name, as the usage line shows them.
 QString CommandSynopsis(const Command& command);
-// "usage: rfpro NAME SYNOPSIS [--app-dir DIR]" with the description and the options.
+// "使い方: rfpro NAME SYNOPSIS [--app-dir DIR]" with the description and the options.
 QString CommandUsage(const Command& command);
+// What the parser could not read, in Japanese: the unknown options, or the option whose value
+// is missing or not wanted.
+QString OptionErrorText(const QCommandLineParser& parser);
 // The program's own usage and the list of commands.
 QString ProgramUsage();
 // The manual page rfpro(1) in troff, from the table.

@@ -101,10 +101,10 @@ int main(int argc, char** argv)
     // Lets the desktop match the windows to the installed desktop entry and its icon.
     QGuiApplication::setDesktopFileName(u"org.rfpro.ruferiopro"_s);
     QCommandLineParser parser;
-    const QCommandLineOption appDir{u"app-dir"_s, u"application folder"_s, u"DIR"_s};
+    const QCommandLineOption appDir{u"app-dir"_s, u"アプリケーションフォルダ"_s, u"DIR"_s};
     parser.addOption(appDir);
     if (!parser.parse(QCoreApplication::arguments())) {
-        std::fprintf(stderr, "rfpro: %s\n\n%s", parser.errorText().toUtf8().constData(),
+        std::fprintf(stderr, "rfpro: %s\n\n%s", rfpro::OptionErrorText(parser).toUtf8().constData(),
                      rfpro::ProgramUsage().toUtf8().constData());
         return 2;
     }

@@ -107,8 +107,10 @@ bool InstanceLock::tryLock()
         return true;
     const QByteArray path = QFile::encodeName(m_path);
     for (int attempt = 0; attempt < 16; ++attempt) {
-        // What the file holds does not matter (older versions wrote their process id into it).
-        const int fd = ::open(path.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+        // The file says who holds it, so a refused copy can tell the user which program to close.
+        int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0)
+            fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             return false;
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -121,6 +123,12 @@ bool InstanceLock::tryLock()
         if (::fstat(fd, &held) == 0 && ::stat(path.constData(), &named) == 0 && held.st_dev == named.st_dev
             && held.st_ino == named.st_ino) {
             m_fd = fd;
+            const QByteArray holder = QString(QString::number(::getpid()) + u'\n' + DescribeThisRun()).toUtf8();
+            // A lock file that cannot be written still locks; the refusal is then less precise.
+            if (::ftruncate(fd, 0) == 0) {
+                const ssize_t written = ::pwrite(fd, holder.constData(), size_t(holder.size()), 0);
+                Q_UNUSED(written)
+            }
             return true;
         }
         ::close(fd);
@@ -128,12 +136,44 @@ bool InstanceLock::tryLock()
     return false;
 }
 
+QString InstanceLock::holder() const
+{
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.read(4096));
+}
+
+QString DescribeThisRun()
+{
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() > 1 && !arguments[1].startsWith(u'-'))
+        return u"rfpro "_s + arguments.mid(1).join(u' ');
+    return u"ルフェリオPro の画面"_s;
+}
+
+QString InstanceRefusal(const QString& appFolder, const QString& holder)
+{
+    // The holder's file: its process id, then what it runs.
+    const qsizetype newline = holder.indexOf(u'\n');
+    const QString pid = holder.left(newline).trimmed();
+    const QString run = newline < 0 ? QString() : holder.mid(newline + 1).trimmed();
+    bool number = false;
+    pid.toLongLong(&number);
+    const QString who = run.isEmpty() || !number
+                            ? u"別のルフェリオPro"_s
+                            : u"「"_s + run + u"」（プロセス番号 "_s + pid + u"）"_s;
+    return u"ルフェリオProは複数起動できません\n\nアプリケーションフォルダ「"_s + QDir::toNativeSeparators(appFolder)
+         + u"」は、いま動いている"_s + who
+         + u"が使っています。そちらを閉じる（コマンドなら終わるのを待つ）か、別のフォルダを --app-dir で指定してください。"_s;
+}
+
 std::optional<int> StartInstance(const QString& appDirOption, std::unique_ptr<InstanceLock>& lock)
 {
     const AppFolders folders = LocateFolders(QCoreApplication::applicationDirPath(), appDirOption, UserDataHome());
     lock = std::make_unique<InstanceLock>(folders.app);
     if (!lock->tryLock()) {
-        ShowMessage(u"ルフェリオProは複数起動できません"_s, u"禁止"_s);
+        ShowMessage(InstanceRefusal(folders.app, lock->holder()), u"禁止"_s);
         return 1;
     }
     gAppPath = folders.app;

@@ -56,11 +56,22 @@ public:
     InstanceLock& operator=(const InstanceLock&) = delete;
     bool tryLock();
     const QString& path() const { return m_path; }
+    // What the copy holding the lock wrote into its file: its process id, a line break and what
+    // it runs (DescribeThisRun); empty when it cannot be read.
+    QString holder() const;
 
 private:
     QString m_path;
     int m_fd = -1;
 };
+
+// What this run is, for a copy that the lock refuses: "rfpro import hb020105.LZH" for a
+// command, "ルフェリオPro の画面" for the window program.
+QString DescribeThisRun();
+
+// The refusal of a second copy: which program holds the application folder (from the lock
+// file's `holder` text, or "another copy" when it says nothing readable) and what to do.
+QString InstanceRefusal(const QString& appFolder, const QString& holder);
 
 // The start shared by the program and the commands that change the store: the folders (gAppPath,
 // gSharePath), the single-instance lock (kept in `lock`), the supplied database of the first start and the data folders. Returns an

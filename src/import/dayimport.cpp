@@ -11,9 +11,13 @@
 #include "import/lzh.h"
 #include "import/recordfile.h"
 
+#include "codes/codenames.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -114,6 +118,57 @@ QStringList ListRaceArchives()
     // The names differ only in their date, so descending order puts the newest day first.
     std::sort(names.begin(), names.end(), std::greater<>());
     return names;
+}
+
+QString RaceArchiveFolder()
+{
+    return QDir::toNativeSeparators(gAppPath + QString::fromUtf16(kArchiveFolder));
+}
+
+QDate RaceArchiveDate(const QString& raceArchive)
+{
+    // hbYYMMDD: the data starts in 2002, so the two digits of the year are this century's.
+    bool read = false;
+    const int digits = raceArchive.mid(2, 6).toInt(&read);
+    if (!read || raceArchive.mid(2, 6).size() != 6)
+        return {};
+    return QDate(2000 + digits / 10000, digits / 100 % 100, digits % 100);
+}
+
+QStringList RaceArchiveVenues(const QString& raceArchive)
+{
+    QTemporaryDir folder;
+    if (!folder.isValid() || !ExtractArchive(archiveFolder() + archiveFile(raceArchive), folder.path()))
+        return {};
+    // The race file's records begin with the race code, whose first two digits are the venue.
+    const QStringList names = QDir(folder.path()).entryList({u"qdr_den1.rx2"_s}, QDir::Files);
+    if (names.isEmpty())
+        return {};
+    QFile races(folder.filePath(names.first()));
+    if (!races.open(QIODevice::ReadOnly))
+        return {};
+    QStringList venues;
+    for (qint64 at = 0; at + kDen1RecordSize <= races.size(); at += kDen1RecordSize) {
+        races.seek(at);
+        const QString code = QString::fromLatin1(races.read(2));
+        const QString venue = GetCodeName(u"BASYO"_s, code).trimmed();
+        if (!venue.isEmpty() && !venues.contains(venue))
+            venues << venue;
+    }
+    return venues;
+}
+
+QString RaceArchiveSummary(const QString& raceArchive)
+{
+    const QDate date = RaceArchiveDate(raceArchive);
+    const QString day = date.isValid() ? QString::number(date.year()) + u'年' + QString::number(date.month()) + u'月'
+                                             + QString::number(date.day()) + u"日（"_s
+                                             + QLocale(QLocale::Japanese).dayName(date.dayOfWeek(), QLocale::NarrowFormat)
+                                             + u'）'
+                                       : QString();
+    const QStringList venues = RaceArchiveVenues(raceArchive);
+    const QString held = venues.isEmpty() ? u"開催場は読めません"_s : venues.join(u"・"_s);
+    return day.isEmpty() ? held : day + u"　"_s + held;
 }
 
 QString OddsArchiveName(const QString& raceArchive)

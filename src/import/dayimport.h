@@ -6,6 +6,7 @@
 
 #include "core/progress.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +14,19 @@ namespace rfpro {
 
 // The race archives ("hb*.LZH") of the archive folder, newest first.
 QStringList ListRaceArchives();
+
+// The folder the race archives go in ("翠馬路データ" of the application folder), as the user
+// reads it.
+QString RaceArchiveFolder();
+
+// The meeting date of a race archive, from its name (hbYYMMDD); invalid when the name is not one.
+QDate RaceArchiveDate(const QString& raceArchive);
+// The venues of a race archive in the order its race file lists them, read from the archive
+// (extracted into a temporary folder, nothing in the application folder changes); empty when
+// the archive or its race file cannot be read.
+QStringList RaceArchiveVenues(const QString& raceArchive);
+// "2002年1月5日（土）　中山・京都・小倉": what the catalogue says of an archive.
+QString RaceArchiveSummary(const QString& raceArchive);
 
 // The predicted-odds archive that belongs to a race archive: "j" + characters 3 to 12.
 QString OddsArchiveName(const QString& raceArchive);

@@ -78,6 +78,22 @@ std::array<std::optional<QVariant>, 12> VenueRaces(const QString& venue)
     return races;
 }
 
+QString RaceNumbersText(const std::array<bool, 12>& runs)
+{
+    QStringList parts;
+    for (int first = 1; first <= 12; ++first) {
+        if (!runs[std::size_t(first - 1)])
+            continue;
+        int last = first;
+        while (last < 12 && runs[std::size_t(last)])
+            ++last;
+        parts << (last == first ? QString(QString::number(first) + u'R')
+                                : QString(QString::number(first) + u"R〜"_s + QString::number(last) + u'R'));
+        first = last;
+    }
+    return parts.join(u"、"_s);
+}
+
 std::optional<ChosenRace> FindRace(const QString& venue, int number, QString* why)
 {
     const MeetingDay day = ReadMeetingDay();
@@ -87,13 +103,20 @@ std::optional<ChosenRace> FindRace(const QString& venue, int number, QString* wh
         for (const DayVenue& v : day.venues)
             names << v.name;
         if (why)
-            *why = venue + u" is not a venue of the imported day ("_s
-                 + (names.isEmpty() ? u"no venues"_s : names.join(u", "_s)) + u')';
+            *why = names.isEmpty() ? u"取り込んだ開催日がありません。先に出馬表読込か rfpro import で取り込んでください。"_s
+                                   : u"取り込んだ開催日に「"_s + venue + u"」の開催はありません（開催場は "_s
+                                         + names.join(u"、"_s) + u"）。"_s;
         return std::nullopt;
     }
-    if (number < 1 || number > 12 || !VenueRaces(venue)[std::size_t(number - 1)]) {
+    const auto races = VenueRaces(venue);
+    if (number < 1 || number > 12 || !races[std::size_t(number - 1)]) {
+        std::array<bool, 12> runs{};
+        for (std::size_t k = 0; k < races.size(); ++k)
+            runs[k] = races[k].has_value();
+        const QString held = RaceNumbersText(runs);
         if (why)
-            *why = venue + u" has no race "_s + QString::number(number);
+            *why = u"取り込んだ開催日に「"_s + venue + u"」の"_s + QString::number(number) + u"Rはありません（"_s + venue
+                 + (held.isEmpty() ? u"にはレースがありません）。"_s : u"は "_s + held + u"）。"_s);
         return std::nullopt;
     }
     return day.race(index, number);

@@ -51,9 +51,13 @@ QString KaisaibiCaption(const QString& ymd);
 // odds pattern (a Null value when it has none); nothing where the venue runs no such race.
 std::array<std::optional<QVariant>, 12> VenueRaces(const QString& venue);
 
+// The races a venue runs (true at index n - 1 for race n) as people write them: "1R〜12R",
+// "1R〜5R、7R〜12R"; empty for none.
+QString RaceNumbersText(const std::array<bool, 12>& runs);
+
 // Chooses a race of the imported day the way the venue and race buttons do, for the commands
-// without a window. Nothing, with the reason (in English, for the command's error output), when
-// the day has no such venue or the venue no such race.
+// without a window. Nothing, with the reason (for the command's error output: the venues of the
+// day, or the races the venue has), when the day has no such venue or the venue no such race.
 std::optional<ChosenRace> FindRace(const QString& venue, int number, QString* why);
 
 // Every race of the imported day, venue by venue in display order, each venue's races in order.

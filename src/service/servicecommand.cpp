@@ -73,9 +73,9 @@ private:
 
 QString ServiceCommandsUsage()
 {
-    return u"usage: rfpro login [--id INETID] [--app-dir DIR]\n"
-           "       rfpro odds [--stop-on-error] [--app-dir DIR]\n"
-           "       rfpro payouts [--stop-on-error] [--app-dir DIR]\n"_s;
+    return u"使い方: rfpro login [--id INETID] [--app-dir DIR]\n"
+           "        rfpro odds [--stop-on-error] [--app-dir DIR]\n"
+           "        rfpro payouts [--stop-on-error] [--app-dir DIR]\n"_s;
 }
 
 int RunServiceCommand(ServiceCommand command, const ServiceCommandOptions& options, QTextStream& err)

@@ -161,7 +161,7 @@ TEST_F(DayValues, TheValueCommandPrintsTheFlaggedOrEveryRunner)
     {
         QTextStream o(&out);
         QTextStream e(&err);
-        rfpro::PrintValueList(false, o);
+        rfpro::PrintValueList(false, o, e);
     }
     QStringList lines = out.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3);
@@ -174,11 +174,23 @@ TEST_F(DayValues, TheValueCommandPrintsTheFlaggedOrEveryRunner)
     {
         QTextStream o(&out);
         QTextStream e(&err);
-        rfpro::PrintValueList(true, o);
+        rfpro::PrintValueList(true, o, e);
     }
     lines = out.split(u'\n', Qt::SkipEmptyParts);
     EXPECT_EQ(lines.size(), db().snapshot(u"SELECT count(*) FROM W_DEN2"_s).field(0).toInt() + 1);
     EXPECT_TRUE(out.contains(u"\t取消\t2\t\n"_s));
+    EXPECT_TRUE(err.isEmpty());
+
+    // Before the real odds, the list is its heading and the message says what to do first.
+    db().execute(u"DELETE FROM K_odds WHERE kaisu = 1"_s);
+    out.clear();
+    {
+        QTextStream o(&out);
+        QTextStream e(&err);
+        rfpro::PrintValueList(false, o, e);
+    }
+    EXPECT_EQ(out.count(u'\n'), 1);
+    EXPECT_TRUE(err.contains(u"「単勝」か rfpro odds"_s)) << err.toStdString();
 }
 
 } // namespace

@@ -143,6 +143,15 @@ TEST_F(AppTest, OneCopyPerApplicationFolderAndACrashedCopyDoesNotBlock)
         ASSERT_TRUE(first.tryLock());
         rfpro::InstanceLock second(folder);
         EXPECT_FALSE(second.tryLock());
+        // The refusal names the copy that holds the folder and says to close it.
+        const QString refusal = rfpro::InstanceRefusal(folder, second.holder());
+        EXPECT_TRUE(refusal.startsWith(u"ルフェリオProは複数起動できません"_s));
+        EXPECT_TRUE(refusal.contains(u"プロセス番号 "_s + QString::number(::getpid()))) << refusal.toStdString();
+        EXPECT_TRUE(refusal.contains(rfpro::DescribeThisRun()));
+        EXPECT_TRUE(refusal.contains(QDir::toNativeSeparators(folder)));
+        EXPECT_TRUE(refusal.contains(u"閉じる"_s));
+        // An unreadable holder (an older version's file) still gets a plain refusal.
+        EXPECT_TRUE(rfpro::InstanceRefusal(folder, u"12"_s).contains(u"別のルフェリオPro"_s));
         rfpro::InstanceLock elsewhere(folder + u"other/"_s);
         EXPECT_TRUE(elsewhere.tryLock());
     }
@@ -179,7 +188,7 @@ TEST(CommandTable, DispatchesByNameWithItsOwnUsage)
         const rfpro::Command* command = rfpro::FindCommand(name);
         ASSERT_NE(command, nullptr) << name.toStdString();
         const QString usage = rfpro::CommandUsage(*command);
-        EXPECT_TRUE(usage.startsWith(u"usage: rfpro "_s + name)) << usage.toStdString();
+        EXPECT_TRUE(usage.startsWith(u"使い方: rfpro "_s + name)) << usage.toStdString();
         EXPECT_TRUE(usage.contains(u"--app-dir DIR"_s));
         EXPECT_TRUE(rfpro::ProgramUsage().contains(u"  "_s + name + u' ')) << name.toStdString();
         EXPECT_EQ(rfpro::RunCommandLine({u"rfpro"_s, name, u"--help"_s}), 0);
@@ -201,14 +210,14 @@ TEST(CommandTable, DispatchesByNameWithItsOwnUsage)
 TEST_F(AppTest, TheTableReadsTheArgumentsAndReportsTheStore)
 {
     const QString none = m_folder.root() + u"/none"_s;
-    const QString showUsage = u"usage: rfpro show VENUE RACE [--blind]   (RACE 1 to 12)\n"_s;
-    const QString horseUsage = u"usage: rfpro horse VENUE RACE UMABAN   (RACE 1 to 12, UMABAN from 1)\n"_s;
-    const QString printUsage = u"usage: rfpro print VENUE RACE --pdf FILE [--paper A4|B4|A3]   (RACE 1 to 12)\n"
-                               "       rfpro print --day --pdf FILE [--paper A4|B4|A3]\n"
-                               "       FILE - writes the PDF to standard output\n"_s;
-    const QString serviceUsage = u"usage: rfpro login [--id INETID] [--app-dir DIR]\n"
-                                 "       rfpro odds [--stop-on-error] [--app-dir DIR]\n"
-                                 "       rfpro payouts [--stop-on-error] [--app-dir DIR]\n"_s;
+    const QString showUsage = u"使い方: rfpro show VENUE RACE [--blind]   （RACE は 1〜12）\n"_s;
+    const QString horseUsage = u"使い方: rfpro horse VENUE RACE UMABAN   （RACE は 1〜12、UMABAN は 1 以上）\n"_s;
+    const QString printUsage = u"使い方: rfpro print VENUE RACE --pdf FILE [--paper A4|B4|A3]   （RACE は 1〜12）\n"
+                               "        rfpro print --day --pdf FILE [--paper A4|B4|A3]\n"
+                               "        FILE を - にすると PDF を標準出力に書き出します\n"_s;
+    const QString serviceUsage = u"使い方: rfpro login [--id INETID] [--app-dir DIR]\n"
+                                 "        rfpro odds [--stop-on-error] [--app-dir DIR]\n"
+                                 "        rfpro payouts [--stop-on-error] [--app-dir DIR]\n"_s;
     const QString noDatabase = u": データベース「"_s + none + u"/rfioPro.mdb」が見つかりません。\n"_s;
     struct Case
     {
@@ -222,7 +231,11 @@ TEST_F(AppTest, TheTableReadsTheArgumentsAndReportsTheStore)
         {{u"show"_s, u"中山"_s, u"x"_s}, 2, showUsage},
         {{u"horse"_s, u"中山"_s, u"11"_s, u"0"_s}, 2, horseUsage},
         {{u"explain"_s, u"中山"_s, u"11"_s}, 2, QString(horseUsage).replace(u"horse"_s, u"explain"_s)},
-        {{u"value"_s, u"extra"_s}, 2, u"usage: rfpro value [--all]\n"_s},
+        {{u"value"_s, u"extra"_s}, 2, u"使い方: rfpro value [--all]\n"_s},
+        {{u"show"_s, u"中山"_s, u"1"_s, u"--bogus"_s}, 2, u"rfpro show: 「--bogus」というオプションはありません。\n"_s
+                                                          + rfpro::CommandUsage(*rfpro::FindCommand(u"show"_s))},
+        {{u"show"_s, u"中山"_s, u"1"_s, u"--app-dir"_s}, 2, u"rfpro show: 「--app-dir」の後に値がありません。\n"_s
+                                                             + rfpro::CommandUsage(*rfpro::FindCommand(u"show"_s))},
         {{u"print"_s, u"中山"_s, u"--pdf"_s, u"f.pdf"_s}, 2, printUsage},
         {{u"print"_s, u"--day"_s, u"中山"_s, u"11"_s, u"--pdf"_s, u"f.pdf"_s}, 2, printUsage},
         {{u"print"_s, u"中山"_s, u"11"_s}, 2, printUsage},

@@ -12,7 +12,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QPushButton>
+#include <QToolTip>
+#include <QUrl>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QScrollBar>
@@ -64,6 +69,21 @@ DataSiji_frm::DataSiji_frm(QWidget* parent)
         });
     }
 
+    Spread1->viewport()->installEventFilter(this);
+
+    emptyText = new QLabel(m_client);
+    emptyText->setObjectName(u"emptyText"_s);
+    emptyText->setWordWrap(true);
+    emptyText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    emptyText->setAutoFillBackground(true);
+    emptyText->hide();
+    openFolder = new QPushButton(u"フォルダを開く(&F)"_s, m_client);
+    openFolder->setObjectName(u"openFolder"_s);
+    openFolder->hide();
+    connect(openFolder, &QPushButton::clicked, this, [] {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(RaceArchiveFolder()));
+    });
+
     SSPanel1 = new QFrame(m_client);
     SSPanel1->setObjectName(u"SSPanel1"_s);
     SSPanel1->setFrameShape(QFrame::Panel);
@@ -106,12 +126,82 @@ bool DataSiji_frm::Form_Load()
     Spread1->fitColumns(1, 1, Spread1->width() - 2 * Spread1->frameWidth()
                                   - Spread1->verticalScrollBar()->sizeHint().width());
     SetSpreadLocked(*Spread1, 1, 1, 1, kListRows);
+    // The panel describes the day under the cursor as it moves.
+    connect(Spread1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        if (!m_busy)
+            showArchiveSummary();
+    });
     // The newest day is under the cursor, so Return imports it at once.
     Spread1->setCurrentIndex(list.cellIndex(1, 1));
     Spread1->setFocus();
     PlaceControl(SSPanel1, 2430, 555, 45, 6930, 0);
     panelText->setGeometry(4, 2, SSPanel1->width() - 8, 16);
     PlaceControlInFrame(ProgressBar1, 2235, 210, 90, 270, 0);
+    if (names.isEmpty()) {
+        // Nothing to list: say where the purchased archives go, over the empty list.
+        emptyText->setText(u"購入したデータがありません。\n\n開催日の hbYYMMDD.LZH と jYYMMDD.LZH を次のフォルダに"
+                           "置いてから、もう一度開いてください。\n\n"_s
+                           + RaceArchiveFolder());
+        QPalette note = emptyText->palette();
+        note.setColor(QPalette::Window, QColor(238, 238, 238));
+        note.setColor(QPalette::WindowText, Qt::black);
+        emptyText->setPalette(note);
+        emptyText->setMargin(6);
+        const QRect list = Spread1->geometry();
+        const int button = openFolder->sizeHint().height();
+        emptyText->setGeometry(list.x(), list.y(), list.width(), list.height() - button - 8);
+        openFolder->setGeometry(list.x(), list.bottom() - button + 1, list.width(), button);
+        emptyText->show();
+        openFolder->show();
+        emptyText->raise();
+        openFolder->raise();
+        openFolder->setFocus();
+    } else {
+        showArchiveSummary();
+    }
+    return true;
+}
+
+QString DataSiji_frm::archiveSummary(int row)
+{
+    const QString name = GetCellText(*Spread1->cellModel(), 1, row);
+    if (name.isEmpty())
+        return {};
+    auto found = m_summaries.constFind(name);
+    if (found == m_summaries.constEnd())
+        found = m_summaries.insert(name, RaceArchiveSummary(name));
+    return *found;
+}
+
+void DataSiji_frm::showArchiveSummary()
+{
+    const QModelIndex current = Spread1->currentIndex();
+    const QString summary = current.isValid() ? archiveSummary(CellModel::rowOf(current)) : QString();
+    // The narrow panel takes the date and the venues on two lines while no import needs its bar.
+    ProgressBar1->hide();
+    panelText->setGeometry(4, 2, SSPanel1->width() - 8, SSPanel1->height() - 4);
+    panelText->setText(QString(summary).replace(u"　"_s, u"\n"_s));
+}
+
+void DataSiji_frm::showProgressLine()
+{
+    if (ProgressBar1->isHidden()) {
+        panelText->setGeometry(4, 2, SSPanel1->width() - 8, 16);
+        ProgressBar1->show();
+    }
+}
+
+bool DataSiji_frm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != Spread1->viewport() || event->type() != QEvent::ToolTip)
+        return QDialog::eventFilter(watched, event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = Spread1->indexAt(help->pos());
+    const QString text = index.isValid() ? archiveSummary(CellModel::rowOf(index)) : QString();
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), text, Spread1->viewport(), Spread1->visualRect(index));
     return true;
 }
 
@@ -174,16 +264,19 @@ void DataSiji_frm::closeEvent(QCloseEvent* event)
 
 void DataSiji_frm::setRange(int minimum, int maximum)
 {
+    showProgressLine();
     ProgressBar1->setRange(minimum, maximum);
 }
 
 void DataSiji_frm::setValue(int value)
 {
+    showProgressLine();
     ProgressBar1->setValue(value);
 }
 
 void DataSiji_frm::setStatus(const QString& text)
 {
+    showProgressLine();
     panelText->setText(text);
 }
 

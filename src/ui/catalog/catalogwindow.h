@@ -2,17 +2,21 @@
 #pragma once
 
 // The data catalogue DataSiji_frm: the purchased race archives, newest first; a click on one
-// imports that day after the user confirms.
+// imports that day after the user confirms. The archive under the cursor (and under the mouse,
+// as a tooltip) is described by its date and venues; an empty archive folder is named, with a
+// button that opens it.
 
 #include "ui/forms/forms.h"
 #include "core/progress.h"
 
 #include <QDialog>
+#include <QHash>
 
 class QCheckBox;
 class QFrame;
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 namespace rfpro {
 
@@ -38,6 +42,13 @@ public:
     QLabel* panelText = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
     QString SelectedArchive;
+    // Over an empty list: where the archives go, and a button that opens that folder.
+    QLabel* emptyText = nullptr;
+    QPushButton* openFolder = nullptr;
+
+    // "2002年1月5日（土）　中山・京都・小倉" for a row of the list; empty below the last archive.
+    // Read from the archive once and kept.
+    QString archiveSummary(int row);
 
     // Progress of the import, shown in the status panel and the progress bar.
     void setRange(int minimum, int maximum) override;
@@ -47,14 +58,19 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;
 
 private:
     void seekFileLZH();
     bool refuseWhileBusy();
 
+    void showArchiveSummary();
+    void showProgressLine();
+
     QWidget* m_client = nullptr;
     bool m_busy = false;
+    QHash<QString, QString> m_summaries;
 };
 
 } // namespace rfpro

@@ -21,7 +21,8 @@ int PrintShownHorse(const QString& venue, int race, int umaban, QTextStream& out
     }
     const RaceSelection runner = SelectRunners(*chosen, umaban);
     if (umaban > runner.horses.size()) {
-        err << "rfpro horse: race " << race << " of " << venue << " has no horse number " << umaban << '\n';
+        err << u"rfpro horse: "_s << venue << race << u"Rに馬番"_s << umaban << u"の馬はいません（馬番は 1〜"_s
+            << runner.horses.size() << u"）。\n"_s;
         return 1;
     }
 

@@ -5,6 +5,7 @@
 #include "core/appstate.h"
 #include "db/database.h"
 #include "dayimportfixture.h"
+#include "import/dayimport.h"
 #include "support/recordingsink.h"
 #include "ui/catalog/catalogwindow.h"
 #include "ui/forms/desktop.h"
@@ -19,6 +20,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QMessageBox>
@@ -63,6 +65,31 @@ TEST_F(DayImportTest, TheCatalogueImportsAConfirmedDayAndNothingWithoutConfirmat
     EXPECT_EQ(count(u"SELECT count(*) FROM W_DEN1"_s), 35);
     EXPECT_EQ(count(u"SELECT count(*) FROM W_DEN1 WHERE パターン IS NULL"_s), 0);
     EXPECT_EQ(window.panelText->text(), u"35R目を作成中"_s);
+}
+
+// The day under the cursor is described by its date and venues, read from the archive without
+// touching the working folder; an empty archive folder is named, with a button that opens it.
+TEST_F(DayImportTest, TheCatalogueDescribesEachDayAndNamesAnEmptyFolder)
+{
+    {
+        rfpro::DataSiji_frm empty;
+        ASSERT_TRUE(empty.Form_Load());
+        EXPECT_TRUE(empty.openFolder->isVisibleTo(&empty));
+        EXPECT_TRUE(empty.emptyText->text().contains(rfpro::RaceArchiveFolder())) << empty.emptyText->text().toStdString();
+        EXPECT_TRUE(empty.emptyText->text().contains(u"hbYYMMDD.LZH"_s));
+        EXPECT_TRUE(empty.panelText->text().isEmpty());
+    }
+    supplySampleArchives();
+    rfpro::DataSiji_frm window;
+    ASSERT_TRUE(window.Form_Load());
+    EXPECT_FALSE(window.openFolder->isVisibleTo(&window));
+    EXPECT_EQ(window.panelText->text(), u"2002年1月5日（土）\n中山・京都・小倉"_s);
+    EXPECT_EQ(window.archiveSummary(1), u"2002年1月5日（土）　中山・京都・小倉"_s); // the tooltip
+    EXPECT_EQ(window.archiveSummary(2), QString()); // below the last archive
+    EXPECT_TRUE(QDir(rfpro::gAppPath + u"dat"_s).isEmpty());
+    // A name that is no date, and an archive that cannot be read, still get a line.
+    EXPECT_FALSE(rfpro::RaceArchiveDate(u"hbXYZ.LZH"_s).isValid());
+    EXPECT_EQ(rfpro::RaceArchiveSummary(u"hb991231.LZH"_s), u"2099年12月31日（木）　開催場は読めません"_s);
 }
 
 // The real message box, as the program shows it: its standard buttons speak Japanese whatever

@@ -585,9 +585,26 @@ TEST_F(RaceWindowTest, ShowCommandPrintsWhatTheWindowShows)
     QString printed;
     QString errors;
     EXPECT_EQ(run(u"阪神"_s, 11, false, &printed, &errors), 1);
-    EXPECT_TRUE(errors.contains(u"中山, 京都"_s)) << errors.toStdString();
+    EXPECT_EQ(errors, u"rfpro show: 取り込んだ開催日に「阪神」の開催はありません（開催場は 中山、京都）。\n"_s);
+    // A race the venue does not run names the races it does (京都 runs 1 to 11).
     EXPECT_EQ(run(u"京都"_s, 12, false, &printed, &errors), 1);
+    EXPECT_EQ(errors, u"rfpro show: 取り込んだ開催日に「京都」の12Rはありません（京都は 1R〜11R）。\n"_s);
     EXPECT_TRUE(printed.isEmpty());
+}
+
+// The races a venue runs, as the messages name them: runs of numbers joined, single races alone.
+TEST(RaceNumbers, RunsAreWrittenAsPeopleWriteThem)
+{
+    const auto text = [](std::initializer_list<int> races) {
+        std::array<bool, 12> runs{};
+        for (int race : races)
+            runs[std::size_t(race - 1)] = true;
+        return rfpro::RaceNumbersText(runs);
+    };
+    EXPECT_EQ(text({}), QString());
+    EXPECT_EQ(text({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}), u"1R〜12R"_s);
+    EXPECT_EQ(text({1, 2, 3, 5, 7, 8}), u"1R〜3R、5R、7R〜8R"_s);
+    EXPECT_EQ(text({12}), u"12R"_s);
 }
 
 TEST_F(RaceWindowTest, AVenueWithAnApostropheWorksThroughout)

@@ -230,13 +230,13 @@ TEST_F(PrintDayTest, BadArgumentsAndUnwritablePathsAreRefusedAndLeaveNoFile)
         int exit;
         QString says;
     } cases[] = {
-        {{u"京都"_s, u"11"_s}, 2, u"usage"_s},                              // no --pdf
-        {{u"京都"_s, u"--pdf"_s, pdf}, 2, u"usage"_s},                      // no race
-        {{u"京都"_s, u"13"_s, u"--pdf"_s, pdf}, 2, u"usage"_s},             // no such race number
-        {{u"--day"_s, u"京都"_s, u"1"_s, u"--pdf"_s, pdf}, 2, u"usage"_s},  // a race and the day
+        {{u"京都"_s, u"11"_s}, 2, u"使い方"_s},                              // no --pdf
+        {{u"京都"_s, u"--pdf"_s, pdf}, 2, u"使い方"_s},                      // no race
+        {{u"京都"_s, u"13"_s, u"--pdf"_s, pdf}, 2, u"使い方"_s},             // no such race number
+        {{u"--day"_s, u"京都"_s, u"1"_s, u"--pdf"_s, pdf}, 2, u"使い方"_s},  // a race and the day
         {{u"京都"_s, u"1"_s, u"--pdf"_s, pdf, u"--paper"_s, u"B5"_s}, 2, u"用紙「B5」"_s},
         {{u"阪神"_s, u"1"_s, u"--pdf"_s, pdf}, 1, u"阪神"_s},               // not a venue of the day
-        {{u"小倉"_s, u"12"_s, u"--pdf"_s, pdf}, 1, u"no race 12"_s},        // 小倉 runs 11 races
+        {{u"小倉"_s, u"12"_s, u"--pdf"_s, pdf}, 1, u"（小倉は 1R〜11R）"_s}, // 小倉 runs 11 races
         {{u"京都"_s, u"1"_s, u"--pdf"_s, s_folder->root() + u"/no/such/folder/x.pdf"_s}, 1, u"PDFファイル"_s},
     };
     for (const auto& c : cases) {
