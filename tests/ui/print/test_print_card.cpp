@@ -194,9 +194,9 @@ TEST_F(PrintCardTest, TheDayRunsVenueByVenue)
 
     QString why;
     EXPECT_FALSE(rfpro::FindRace(kKyoto, 13, &why));
-    EXPECT_EQ(why, kKyoto + u" has no race 13"_s);
+    EXPECT_EQ(why, u"取り込んだ開催日に「京都」の13Rはありません（京都は 1R〜12R）。"_s);
     EXPECT_FALSE(rfpro::FindRace(u"東京"_s, 1, &why));
-    EXPECT_TRUE(why.startsWith(u"東京 is not a venue of the imported day ("_s)) << why.toStdString();
+    EXPECT_EQ(why, u"取り込んだ開催日に「東京」の開催はありません（開催場は 中山、京都）。"_s);
 }
 
 class PrintedPages : public PrintCardTest
