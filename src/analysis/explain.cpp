@@ -77,14 +77,31 @@ QStringList BreakdownLines(const Breakdown& breakdown)
     return lines;
 }
 
+QString PlainWords(const QString& text)
+{
+    // The store's table and column names, as a handicapper would say them.
+    static const std::pair<const char16_t*, const char16_t*> words[] = {
+        {u"TNIGE", u"逃げ"},
+        {u"TSENKO", u"先行"},
+        {u"S1_騎手sub", u"騎手の成績表"},
+        {u"T_指数 識別R・", u"RT率の表："},
+        {u"T_指数 識別N・", u"人気率の表："},
+        {u"騎手万指数no", u"騎手万指数の順位"},
+    };
+    QString plain = text;
+    for (const auto& [internal, said] : words)
+        plain.replace(QString::fromUtf16(internal), QString::fromUtf16(said));
+    return plain;
+}
+
 QString BreakdownToolTip(const QString& heading, const Breakdown& breakdown)
 {
     QString html = u"<b>"_s + heading.toHtmlEscaped() + u"</b><table cellspacing=\"0\" cellpadding=\"1\">"_s;
     for (const BreakdownLine& line : breakdown.lines) {
         const bool figure = line.part == u"基準指数" || line.part == u"総合率" || line.part == u"WP";
         const QString value = figure ? u"<b>"_s + line.value.toHtmlEscaped() + u"</b>"_s : line.value.toHtmlEscaped();
-        html += u"<tr><td>"_s + line.part.toHtmlEscaped() + u"</td><td align=\"right\">&nbsp;"_s + value
-              + u"&nbsp;</td><td nowrap>"_s + line.source.toHtmlEscaped() + u"</td></tr>"_s;
+        html += u"<tr><td>"_s + PlainWords(line.part).toHtmlEscaped() + u"</td><td align=\"right\">&nbsp;"_s + value
+              + u"&nbsp;</td><td nowrap>"_s + PlainWords(line.source).toHtmlEscaped() + u"</td></tr>"_s;
     }
     return html + u"</table>"_s;
 }

@@ -27,7 +27,10 @@ std::optional<Breakdown> ExplainStoredRunner(const QString& raceCode, int umaban
 
 // One line a part: "part<TAB>value<TAB>source".
 QStringList BreakdownLines(const Breakdown& breakdown);
-// The breakdown as a tooltip: a heading and a table of the parts.
+// A breakdown's text for people: the store's table and column names (TNIGE, S1_騎手sub,
+// T_指数 識別R …) in plain words. `rfpro explain` prints the sources as they are.
+QString PlainWords(const QString& text);
+// The breakdown as a tooltip: a heading and a table of the parts, in plain words.
 QString BreakdownToolTip(const QString& heading, const Breakdown& breakdown);
 
 // rfpro explain VENUE RACE UMABAN: the breakdown of a runner of the imported day, from the open

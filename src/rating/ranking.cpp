@@ -67,6 +67,29 @@ int OddsPattern(double favouriteOdds)
     return 4;
 }
 
+QString OddsPatternMeaning(int pattern)
+{
+    switch (pattern) {
+    case 1:
+        return u"1番人気の予想単勝が3.0倍未満（本命がしっかり）"_s;
+    case 3:
+        return u"1番人気の予想単勝が3.0〜3.5倍（やや混戦）"_s;
+    case 4:
+        return u"1番人気の予想単勝が3.6倍以上（混戦、荒れやすい）"_s;
+    case 0:
+        return u"予想オッズのないレース（新馬戦など）"_s;
+    default:
+        return {};
+    }
+}
+
+QString OddsPatternLegend()
+{
+    return u"オッズパターン（予想オッズの1番人気から）\nパターン1: "_s + OddsPatternMeaning(1) + u"\nパターン3: "_s
+         + OddsPatternMeaning(3) + u"\nパターン4: "_s + OddsPatternMeaning(4) + u"\nパターンなし: "_s
+         + OddsPatternMeaning(0);
+}
+
 int GetMyPoint(int kind, const QString& code)
 {
     return withStatements([&](Statements& s) {

@@ -25,6 +25,11 @@ void BuildRanking(ImportProgress& progress = NoProgress());
 // gives 3, 3.6 and above give 4. Odds are held as their decimal value, so a favourite at
 // exactly 3.6 gives 4.
 int OddsPattern(double favouriteOdds);
+// What an odds pattern says of a race, in a few words ("1番人気が3.0倍未満（本命がしっかり）");
+// empty for a pattern the ranking never gives.
+QString OddsPatternMeaning(int pattern);
+// The patterns' meanings, one a line, for the tooltips wherever a pattern shows.
+QString OddsPatternLegend();
 
 // The user's points for a horse (kind 1), jockey (2), trainer (3) or sire (4); 0 without a mark.
 int GetMyPoint(int kind, const QString& code);

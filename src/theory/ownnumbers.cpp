@@ -85,8 +85,9 @@ QStringList fields(const QString& line)
 std::optional<QString> readDate(const QString& text)
 {
     for (const QString& format : {u"yyyyMMdd"_s, u"yyyy-MM-dd"_s, u"yyyy/MM/dd"_s, u"yyyy/M/d"_s, u"yyyy-M-d"_s}) {
+        // QDate also reads a sign before the year: "-0002-02-02" is not a date anyone wrote.
         const QDate date = QDate::fromString(text, format);
-        if (date.isValid())
+        if (date.isValid() && date.year() >= 1000 && date.year() <= 9999)
             return date.toString(u"yyyyMMdd"_s);
     }
     return std::nullopt;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "theory/theory.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -25,7 +26,7 @@ constexpr const char16_t* kSurfaces[] = {u"", u"芝", u"ダート", u"障害"};
 
 QString number(double value)
 {
-    return QString::number(value, 'g', 10);
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
 // "1000-1600", "1000-" or "-1600" into its bounds; a single number is both.

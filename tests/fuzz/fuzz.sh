@@ -7,7 +7,8 @@
 #   tests/fuzz/fuzz.sh all SECONDS          every harness in turn, SECONDS each, to the end
 #   tests/fuzz/fuzz.sh replay               every harness once over its corpus, nothing new
 #
-# TARGET: number pages lzh import_den1 import_den2 import_uma import_odds shape settings history.
+# TARGET: number pages lzh import_den1 import_den2 import_uma import_odds shape settings history
+#   theory numbers.
 # The inputs a run adds to the corpus stay in build-fuzz/fuzz/corpus/TARGET for the next run.
 # A finding is written to build-fuzz/fuzz/findings/ and stops that harness's run; `all` goes
 # on with the next harness, lists every harness's runs and findings at the end and exits 1 when
@@ -20,7 +21,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 say() { echo "fuzz: $*"; }
-targets=(number pages lzh import_den1 import_den2 import_uma import_odds shape settings history)
+targets=(number pages lzh import_den1 import_den2 import_uma import_odds shape settings history theory numbers)
 build=${RFPRO_FUZZ_BUILD:-build-fuzz}
 mode=${1:-}
 [ -n "$mode" ] || { sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
@@ -28,7 +29,7 @@ mode=${1:-}
 # Largest input the fuzzer makes, per harness: about the largest seed it is worth mutating.
 max_len() {
     case $1 in
-        number | shape | settings) echo 4096 ;;
+        number | shape | settings | theory | numbers) echo 4096 ;;
         lzh) echo 16384 ;;
         import_uma) echo 32768 ;;
         *) echo 65536 ;;

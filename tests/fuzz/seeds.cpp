@@ -11,6 +11,7 @@
 #include "core/messages.h"
 #include "db/store.h"
 #include "history/summary.h"
+#include "import/cp932.h"
 #include "import/importers.h"
 #include "rating/kaime.h"
 #include "sampleday/sampleday.h"
@@ -333,6 +334,36 @@ void ShapeSeeds(Seeds& seeds)
         seeds.write(u"shape"_s, u"shape-"_s + QString::number(++n), QByteArray(shape));
 }
 
+// Theories as users write and pass them on, and ones the program refuses.
+void TheorySeeds(Seeds& seeds)
+{
+    const char* const theories[] = {
+        "理論 先行重視\n# 重み 項目 変換 条件\n1.0 総合率\n-0.5 予想単勝 順位\n0.8 前走タイム差 偏差 馬場=芝 距離=1000-1600\n",
+        "理論 標準\n1 総合率\n",
+        "理論 条件だらけ\n0.125 斤量 平均差 馬場=ダ 距離=1200- 頭数=8-16 場=中山 パターン=3\n2e-3 馬齢 対数\n",
+        "理論 a/b\n1 総合率\n",
+        "1 総合率\n理論 二つ目\n理論 三つ目\n",
+        "理論 重みなし\nabc 総合率\n",
+    };
+    int n = 0;
+    for (const char* theory : theories)
+        seeds.write(u"theory"_s, u"theory-"_s + QString::number(++n), QByteArray(theory));
+}
+
+// Files of the user's own numbers: by date or by race code, UTF-8 with and without a byte order
+// mark and CP932, and ones refused.
+void NumbersSeeds(Seeds& seeds)
+{
+    const QByteArray byDate = "日付,場,レース,馬番,スピード,調教\r\n2002-01-05,中山,1,3,52.5,1\r\n2002-01-05,中山,1,4,,2\r\n";
+    seeds.write(u"numbers"_s, u"by-date"_s, byDate);
+    seeds.write(u"numbers"_s, u"by-date-bom"_s, "\xEF\xBB\xBF" + byDate);
+    seeds.write(u"numbers"_s, u"by-code"_s, "レースコード,馬番,指数\n200201050601,1,10\n200201050601,2,-3.5e1\n");
+    seeds.write(u"numbers"_s, u"cp932"_s, EncodeCp932(u"日付,場,レース,馬番,評価\n20020105,京都,11,18,7\n"_s));
+    seeds.write(u"numbers"_s, u"quoted"_s, "日付,場,レース,馬番,\"メモ,数\"\n2002-01-05,\"小倉\",2,1,\"3\"\n");
+    seeds.write(u"numbers"_s, u"duplicate"_s, "レースコード,馬番,x\n200201050601,1,1\n200201050601,1,2\n");
+    seeds.write(u"numbers"_s, u"short-row"_s, "日付,場,レース,馬番,x\n2002-01-05,中山,1\n");
+}
+
 // Settings files as a user may have written them by hand.
 void SettingsSeeds(Seeds& seeds)
 {
@@ -369,6 +400,8 @@ int main(int argc, char** argv)
         ShapeSeeds(seeds);
         HistorySeeds(seeds);
         SettingsSeeds(seeds);
+        TheorySeeds(seeds);
+        NumbersSeeds(seeds);
 
         // The service's pages are made from the day as the store holds it once imported.
         QTemporaryDir scratch;

@@ -56,9 +56,9 @@ void FillBreakdownGrid(CellModel& grid, const std::optional<Breakdown>& breakdow
     for (const BreakdownLine& line : breakdown->lines) {
         if (row > kBreakdownRows)
             break;
-        SetCellText(grid, 1, row, line.part);
+        SetCellText(grid, 1, row, PlainWords(line.part));
         SetCellText(grid, 2, row, line.value);
-        SetCellText(grid, 3, row, line.source);
+        SetCellText(grid, 3, row, PlainWords(line.source));
         if (isFigure(line.part))
             grid.setBackColor(2, row, kBlockLabelBack);
         ++row;

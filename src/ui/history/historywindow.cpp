@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/history/historywindow.h"
 
+#include "rating/ranking.h"
+
 #include "core/messages.h"
 #include "core/settings.h"
 #include "db/store.h"
@@ -35,6 +37,16 @@ namespace {
 const QColor kHit(255, 214, 224);
 const QColor kEdited(255, 250, 205);
 const QColor kUnsettled(230, 230, 230);
+
+// A row named by an odds pattern says what the patterns mean.
+std::vector<TextRow> withPatternLegend(std::vector<TextRow> rows)
+{
+    for (TextRow& row : rows) {
+        if (!row.empty() && row.front().text.startsWith(u"パターン"_s))
+            row.front().toolTip = OddsPatternLegend();
+    }
+    return rows;
+}
 
 QTableView* makeTable(QWidget* parent, const QString& name, TextTableModel* model, bool sortable)
 {
@@ -285,7 +297,7 @@ void frmSeiseki::refresh()
     std::vector<TextRow> rankRows;
     for (const RankRecord& record : RankingRecord(m_data))
         rankRows.push_back(TextTableModel::figureRow(RankCells(record), 1));
-    m_ranks->setTable(RankHeaders(), std::move(rankRows));
+    m_ranks->setTable(RankHeaders(), withPatternLegend(std::move(rankRows)));
     fitColumns(RanksTable);
 
     compareShapes();
@@ -298,7 +310,7 @@ void frmSeiseki::regroup()
     std::vector<TextRow> rows;
     for (const FigureRow& row : Summarize(m_data, m_outcomes, grouping))
         rows.push_back(TextTableModel::figureRow(QStringList{row.name} + FigureCells(row.figures, true), 1));
-    m_figures->setTable(QStringList{GroupColumnName(grouping)} + FigureHeaders(), std::move(rows), true);
+    m_figures->setTable(QStringList{GroupColumnName(grouping)} + FigureHeaders(), withPatternLegend(std::move(rows)), true);
     fitColumns(FiguresTable);
 }
 

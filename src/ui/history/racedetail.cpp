@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/history/racedetail.h"
 
+#include "rating/ranking.h"
+
 #include "codes/codenames.h"
 #include "history/historyreport.h"
 
@@ -55,7 +57,9 @@ QString RaceDetailHtml(const HistoryRace& race, const std::vector<HistoryRunner>
     if (!className.isEmpty())
         facts << className;
     if (race.pattern != 0)
-        facts << u"パターン"_s + QString::number(race.pattern);
+        facts << u"パターン"_s + QString::number(race.pattern)
+                     + (OddsPatternMeaning(race.pattern).isEmpty() ? QString()
+                                                                    : u"（"_s + OddsPatternMeaning(race.pattern) + u"）"_s);
     if (!race.start.isEmpty())
         facts << u"発走 "_s + race.start;
     facts << QString::number(race.runners) + u"頭"_s;

@@ -65,6 +65,8 @@ QVariant TextTableModel::data(const QModelIndex& index, int role) const
         return cell.sortValue.isValid() ? cell.sortValue : QVariant(cell.text);
     case Qt::BackgroundRole:
         return cell.background.isValid() ? QVariant(cell.background) : QVariant();
+    case Qt::ToolTipRole:
+        return cell.toolTip.isEmpty() ? QVariant() : QVariant(cell.toolTip);
     case Qt::TextAlignmentRole:
         return cell.sortValue.isValid() ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
                                         : QVariant(Qt::AlignLeft | Qt::AlignVCenter);

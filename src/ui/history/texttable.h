@@ -19,6 +19,7 @@ struct TextCell
     QString text;
     QVariant sortValue; // invalid: sort by the text
     QColor background;  // invalid: the view's own
+    QString toolTip;    // empty: none
 };
 using TextRow = std::vector<TextCell>;
 

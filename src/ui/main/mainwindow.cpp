@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/main/mainwindow.h"
 
+#include "history/historystore.h"
+#include "rating/ranking.h"
+#include "ui/main/raceoutcome.h"
+
 #include "ui/grid/gridviewhelpers.h"
 
 #include "core/appstate.h"
@@ -221,6 +225,9 @@ void MAIN_FRM::buildControls()
         Label1[std::size_t(i)] = label;
     }
     Label1[2]->setText(u"予想ペース："_s);
+    // Where the race's pattern shows (the numbers' colours) and beside the pace, a legend.
+    Label1[2]->setToolTip(u"予想ペース: Ｈ ハイペース、Ｍ ミドルペース、Ｓ スローペース\n\n"_s + PatternLegend());
+    Frame3->setToolTip(PatternLegend());
 
     Label4 = new QLabel(kStartCaption, c);
     Label4->setObjectName(u"Label4"_s);
@@ -278,6 +285,9 @@ void MAIN_FRM::buildControls()
     setColors(CmdCancel, rgb(0, 0, 0), rgb(255, 0, 0));
     CmdCancel->hide();
 
+    lblOutcome = new QLabel(c);
+    lblOutcome->setObjectName(u"lblOutcome"_s);
+    lblOutcome->setFont(boldFont(c, 9.75));
     lblStatus = new QStatusBar(c);
     lblStatus->setObjectName(u"lblStatus"_s);
     lblStatus->setSizeGripEnabled(false);
@@ -372,6 +382,7 @@ void MAIN_FRM::placeControls()
     PlaceControl(SSCheck1, 1005, 330, 7605, 1170, 0);
     PlaceControl(Label1_6, 735, 240, 11115, 6750, 0);
     PlaceControl(TextID, 1230, 330, 11880, 6705, 0);
+    PlaceControl(lblOutcome, 3270, 570, 11040, 5925, 0);
     PlaceControl(Command5, 1050, 375, 13230, 6705, 0);
     PlaceControl(Command6, 600, 375, 11880, 7110, 0);
     PlaceControl(Cmdmodoshi, 600, 375, 12555, 7110, 0);
@@ -471,6 +482,7 @@ void MAIN_FRM::OptKaisai_Click(int index)
     // The previous venue's race would otherwise stay on screen under the new venue's name.
     m_race->clearRace();
     Label4->setText(kStartCaption);
+    lblOutcome->clear();
 }
 
 void MAIN_FRM::SetRno(const QString& venue)
@@ -480,6 +492,13 @@ void MAIN_FRM::SetRno(const QString& venue)
         for (std::size_t k = 0; k < OptRace.size(); ++k) {
             setEnabledTextColor(OptRace[k], ToQColor(states[k].textColor));
             OptRace[k]->setEnabled(states[k].enabled);
+            const QString meaning = OddsPatternMeaning(states[k].pattern);
+            OptRace[k]->setToolTip(states[k].enabled && !meaning.isEmpty()
+                                       ? QString::number(k + 1) + u"R: "_s
+                                             + (states[k].pattern ? u"パターン"_s + QString::number(states[k].pattern)
+                                                                  : u"パターンなし"_s)
+                                             + u"　"_s + meaning + u"\n\n"_s + PatternLegend()
+                                       : PatternLegend());
         }
     });
 }
@@ -499,6 +518,7 @@ void MAIN_FRM::OptRace_Click(int index)
 {
     m_chosen.number = index + 1;
     guarded([this] { m_race->showRace(m_chosen, SSCheck1->isChecked()); });
+    showOutcome();
     const RaceHeader& header = m_race->header();
     Label4->setText(header.start);
     for (std::size_t i = 0; i < Label1.size(); ++i)
@@ -514,6 +534,23 @@ void MAIN_FRM::Spread1V2_ButtonClicked(int col, int row)
     if (umaban <= 0)
         return;
     showHorseDetail(umaban);
+}
+
+void MAIN_FRM::showOutcome()
+{
+    lblOutcome->clear();
+    if (m_chosen.number <= 0)
+        return;
+    try {
+        if (!m_history)
+            m_history = HistoryStore::open();
+        const ShownOutcome shown = ShowRaceOutcome(*m_history, m_chosen.date, m_chosen.venue, m_chosen.number,
+                                                   *Spread1V2->cellModel(), *vaSpread1->cellModel());
+        lblOutcome->setText(shown.balance);
+    } catch (const db::Error&) {
+        // The race is shown all the same; 成績・収支 says what is wrong with the history.
+        m_history.reset();
+    }
 }
 
 void MAIN_FRM::showHorseDetail(int umaban)

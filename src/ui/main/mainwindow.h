@@ -25,6 +25,7 @@ class QStatusBar;
 namespace rfpro {
 
 class GridView;
+class HistoryStore;
 class RaceView;
 class ServiceButtons;
 class ValueList_frm;
@@ -79,6 +80,8 @@ public:
     QPushButton* Cmdmodoshi = nullptr;
     QPushButton* CmdCancel = nullptr;
     QStatusBar* lblStatus = nullptr;
+    // Below the formations, after the payouts: the race's balance of the formations.
+    QLabel* lblOutcome = nullptr;
 
     // The grids' contents and the header texts of the race shown, with its runners.
     RaceView& raceView() { return *m_race; }
@@ -128,6 +131,8 @@ private:
     void Form_Unload();
     // Opens the horse detail window modally for a runner of the race shown.
     void showHorseDetail(int umaban);
+    // After the payouts, the race on display with its result from the history (raceoutcome.h).
+    void showOutcome();
 
     QWidget* m_client = nullptr;
     std::unique_ptr<RaceView> m_race;
@@ -138,6 +143,8 @@ private:
     MainWindowHost* m_host = nullptr;
     bool m_unloaded = false;
     ValueList_frm* m_valueList = nullptr;
+    // Opened at the first race shown (its key takes a moment to derive), then kept.
+    std::unique_ptr<HistoryStore> m_history;
 };
 
 } // namespace rfpro

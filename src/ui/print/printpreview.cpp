@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/print/printpreview.h"
 
+#include "rating/ranking.h"
+
 #include "core/messages.h"
 #include "db/store.h"
 #include "print/cardpainter.h"
@@ -57,6 +59,9 @@ CardPreview_frm::CardPreview_frm(const ChosenRace& race, QWidget* parent)
     for (PaperSize paper : kPaperSizes)
         PaperBox->addItem(PaperName(paper) + u" 横"_s, int(paper));
     PaperBox->setToolTip(u"用紙の大きさ（いつも横向き）。選んだ用紙は次回も使います。"_s);
+    // The page's header names the race's odds pattern; the preview says what it means.
+    if (m_preview)
+        m_preview->setToolTip(u"見出しの「オッズパターン」の意味\n"_s + OddsPatternLegend());
     // The card's own choices after the dialog's tools.
     if (QToolBar* tools = findChild<QToolBar*>()) {
         tools->addSeparator();

@@ -17,6 +17,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QRadioButton>
 #include <QScreen>
@@ -117,6 +119,12 @@ inline bool PrepareShotDay(AppFolder& folder, const char* appDir)
     if (!folder.supplyDatabase(database)) {
         std::fprintf(stderr, "cannot copy %s\n", qPrintable(database));
         return false;
+    }
+    // With the day's history beside it (the payouts downloaded), the race shows its outcome.
+    if (imported) {
+        const QString history = QDir(QString::fromLocal8Bit(appDir)).filePath(QStringLiteral("rfioHistory.mdb"));
+        if (QFileInfo::exists(history))
+            QFile::copy(history, gAppPath + QStringLiteral("rfioHistory.mdb"));
     }
     OpenDb();
     if (!imported)

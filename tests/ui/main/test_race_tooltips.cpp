@@ -67,6 +67,10 @@ TEST_F(RaceCardToolTips, TotalAndBaseIndexShowTheBreakdownTheRealOddsTheGap)
     EXPECT_TRUE(hasPart(total, u"基準指数"_s, card().text(11, 2))) << total.toStdString();
     EXPECT_TRUE(total.contains(u"RT順位"_s));
     EXPECT_EQ(tip(11, 2), total);
+    // In plain words: no table or column names of the store.
+    for (const QString internal : {u"TNIGE"_s, u"TSENKO"_s, u"S1_"_s, u"T_指数"_s, u"識別"_s, u"万指数no"_s})
+        EXPECT_FALSE(total.contains(internal)) << internal.toStdString() << ": " << total.toStdString();
+    EXPECT_TRUE(total.contains(u"逃げ"_s) && total.contains(u"騎手の成績表"_s)) << total.toStdString();
 
     const QString top = tip(18, 2);
     EXPECT_TRUE(top.contains(u"2.00"_s) && top.contains(u"妙味あり"_s)) << top.toStdString();

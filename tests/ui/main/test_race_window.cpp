@@ -15,6 +15,9 @@
 #include "ui/grid/cellformat.h"
 #include "ui/main/mainwindow.h"
 #include "ui/main/navigation.h"
+#include "ui/main/raceoutcome.h"
+#include "history/historystore.h"
+#include "history/results.h"
 #include "ui/main/racecard.h"
 #include "ui/main/raceview.h"
 #include "ui/main/showcommand.h"
@@ -30,6 +33,9 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 #include <functional>
 #include <memory>
@@ -47,6 +53,22 @@ constexpr ColorRef kGreen = RGB(128, 255, 128);
 constexpr ColorRef kPaleYellow = RGB(255, 255, 128);
 constexpr ColorRef kRed = RGB(255, 0, 0);
 constexpr ColorRef kMagenta = RGB(255, 0, 255);
+
+// The contrast ratio of two colours as the accessibility guidelines define it: relative
+// luminances of the linearised sRGB channels, (lighter + 0.05) / (darker + 0.05).
+double ContrastRatio(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) {
+            v /= 255.0;
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 TEST(FormatNumber, Patterns)
 {
@@ -204,17 +226,32 @@ TEST_F(RaceWindowTest, NavigationShowsTheDayVenuesAndRacesColouredByPattern)
     EXPECT_EQ(chosen().prefix, rfpro::test::kNakayamaPrefix);
     EXPECT_EQ(chosen().number, 0);
 
-    // Patterns 1, 2, 3, 4, 5, Null, 0, 1, 3, 4, 4, 1.
+    // Patterns 1, 2, 3, 4, 5, Null, 0, 1, 3, 4, 4, 1: blue, dark yellow and magenta, black.
     const ColorRef blue = RGB(0, 0, 255);
     const ColorRef black = RGB(0, 0, 0);
-    const ColorRef expected[12] = {blue,  kPaleYellow, kPaleYellow, kMagenta, kMagenta, black,
-                                   black, blue,        kPaleYellow, kMagenta, kMagenta, blue};
+    const ColorRef yellow = RGB(110, 92, 0);
+    const ColorRef magenta = RGB(160, 0, 160);
+    const ColorRef expected[12] = {blue,  yellow, yellow, magenta, magenta, black,
+                                   black, blue,   yellow, magenta, magenta, blue};
     for (int k = 0; k < 12; ++k) {
         const QRadioButton* button = window().OptRace[std::size_t(k)];
         EXPECT_TRUE(button->isEnabled()) << k;
         EXPECT_FALSE(button->isChecked()) << k;
-        EXPECT_EQ(rfpro::FromQColor(button->palette().color(QPalette::WindowText)), expected[k]) << "race " << k + 1;
+        const QColor text = button->palette().color(QPalette::WindowText);
+        EXPECT_EQ(rfpro::FromQColor(text), expected[k]) << "race " << k + 1;
+        // Readable on what the number stands on, and told apart from a disabled race's grey.
+        const QColor ground = button->palette().color(QPalette::Window);
+        EXPECT_GE(ContrastRatio(text, ground), 4.5) << "race " << k + 1;
+        EXPECT_GE(ContrastRatio(text, button->palette().color(QPalette::Disabled, QPalette::WindowText)), 1.5)
+            << "race " << k + 1;
+        // The tooltip says what the colour means.
+        EXPECT_TRUE(button->toolTip().contains(u"パターン"_s)) << "race " << k + 1;
     }
+    EXPECT_TRUE(window().OptRace[0]->toolTip().startsWith(u"1R: パターン1"_s)) << window().OptRace[0]->toolTip().toStdString();
+    EXPECT_TRUE(window().Label1[2]->toolTip().contains(u"パターン4"_s));
+    // The colours keep their families: yellow stays a yellow, magenta a magenta.
+    EXPECT_NEAR(rfpro::ToQColor(yellow).hslHue(), QColor(255, 255, 128).hslHue(), 12);
+    EXPECT_EQ(rfpro::ToQColor(magenta).hslHue(), QColor(255, 0, 255).hslHue());
 
     clickVenue(1);
     EXPECT_EQ(chosen().venue, u"京都"_s);
@@ -590,6 +627,60 @@ TEST_F(RaceWindowTest, ShowCommandPrintsWhatTheWindowShows)
     EXPECT_EQ(run(u"京都"_s, 12, false, &printed, &errors), 1);
     EXPECT_EQ(errors, u"rfpro show: 取り込んだ開催日に「京都」の12Rはありません（京都は 1R〜11R）。\n"_s);
     EXPECT_TRUE(printed.isEmpty());
+}
+
+// After the payouts the race shows how it ended, from the history's results: the places, the
+// formation that hit with its return, and the balance; a race without a result is unchanged.
+TEST_F(RaceWindowTest, AfterThePayoutsTheRaceShowsItsOutcomeFromTheHistory)
+{
+    clickRace(11);
+    const QStringList before = window().raceView().lines();
+    EXPECT_TRUE(window().lblOutcome->text().isEmpty());
+    const int first = umabanAt(2);
+    const int second = umabanAt(3);
+    const int third = umabanAt(9);
+    {
+        std::unique_ptr<rfpro::HistoryStore> history = rfpro::HistoryStore::open();
+        ASSERT_GT(history->recordDay(), 0);
+        rfpro::StoredResult result;
+        result.ymd = u"20020105"_s;
+        result.basyo = u"中山"_s;
+        result.rno = 11;
+        result.state = rfpro::RaceState::Settled;
+        result.finish = {first, second, third};
+        result.winners = {first};
+        result.scratched = std::vector<int>{};
+        const auto code = [](int a, int b) -> QString {
+            return QString::number(std::min(a, b)).rightJustified(2, u'0') + QString::number(std::max(a, b)).rightJustified(2, u'0');
+        };
+        result.paid(rfpro::PayoutType::Quinella).paid = {{code(first, second), 1870}};
+        history->recordResults({result});
+    }
+    // Race 10 has no result: nothing changes there.
+    clickRace(10);
+    EXPECT_TRUE(window().lblOutcome->text().isEmpty());
+    for (int row = 2; row <= 19; ++row)
+        EXPECT_TRUE(card().text(rfpro::kFinishCol, row).isEmpty()) << row;
+
+    clickRace(11);
+    EXPECT_EQ(card().text(rfpro::kFinishCol, 2), u"1"_s);
+    EXPECT_EQ(card().text(rfpro::kFinishCol, 3), u"2"_s);
+    EXPECT_EQ(card().text(rfpro::kFinishCol, 9), u"3"_s);
+    EXPECT_TRUE(card().text(rfpro::kFinishCol, 4).isEmpty());
+    EXPECT_EQ(selections().text(1, 1), u"馬連　的中 1,870円"_s);
+    EXPECT_TRUE(window().lblOutcome->text().startsWith(u"収支 "_s)) << window().lblOutcome->text().toStdString();
+    EXPECT_TRUE(window().lblOutcome->text().contains(u"払戻 1,870円"_s)) << window().lblOutcome->text().toStdString();
+    const QStringList after = window().raceView().lines();
+    ASSERT_EQ(after.size(), before.size());
+    // Everything else reads as before the payouts: the marks are only added.
+    int changed = 0;
+    for (qsizetype i = 0; i < after.size(); ++i) {
+        if (after[i] == before[i])
+            continue;
+        ++changed;
+        EXPECT_TRUE(after[i].contains(u"的中"_s) || after[i].contains(u"はずれ"_s)) << after[i].toStdString();
+    }
+    EXPECT_GE(changed, 1);
 }
 
 // The races a venue runs, as the messages name them: runs of numbers joined, single races alone.
