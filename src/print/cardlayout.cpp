@@ -22,12 +22,12 @@ constexpr double kPadding = 0.4;
 
 // The rows of a column, top to bottom, with their labels and heights in millimetres; the
 // past races share what is left.
-struct BandSpec
+struct BandRow
 {
     const char16_t* label;
     double height;
 };
-constexpr BandSpec kBands[] = {
+constexpr BandRow kBands[] = {
     {u"枠", 5},         {u"馬番", 6.5},     {u"印", 6},         {u"ランク", 5.5},
     {u"馬名", 34},      {u"性齢斤量", 3.4}, {u"騎手", 3.4},     {u"厩舎", 3.4},
     {u"予想単勝", 3.4}, {u"リアル単勝", 3.4}, {u"総合計", 3.4}, {u"ＷＰ 指数", 3.4},
@@ -61,9 +61,9 @@ CardLayout LayOutCard(int runners)
     layout.labelStrip = QRectF(page.right() - kStripWidth, top, kStripWidth, page.bottom() - top);
 
     double y = top;
-    for (const BandSpec& spec : kBands) {
-        layout.bands.push_back({QString::fromUtf16(spec.label), y, y + spec.height});
-        y += spec.height;
+    for (const BandRow& band : kBands) {
+        layout.bands.push_back({QString::fromUtf16(band.label), y, y + band.height});
+        y += band.height;
     }
     const double pastHeight = (page.bottom() - y) / kCardPastRaces;
     for (const char16_t* label : kPastLabels) {
