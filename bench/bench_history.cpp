@@ -151,10 +151,10 @@ Counts WriteTenYears(rfpro::HistoryStore& store)
     }
     // Written as the text rows only, as an upgraded file of the first layout: the next opening
     // fills in the lines.
-    history.execScript(u"CREATE TABLE H_unfilled (\"none\" INTEGER)"_s);
+    history.execScript(u"CREATE TABLE IF NOT EXISTS H_unfilled (\"none\" INTEGER)"_s);
     // The results as a file upgraded from the layout that read them from the payout rows: the
     // first reading takes them over.
-    history.execScript(u"CREATE TABLE H_untaken (\"none\" INTEGER)"_s);
+    history.execScript(u"CREATE TABLE IF NOT EXISTS H_untaken (\"none\" INTEGER)"_s);
     historyTx.commit();
     payoutTx.commit();
     return counts;
@@ -294,14 +294,15 @@ int main(int argc, char** argv)
             results.push_back(r);
         }
         std::size_t races = 0;
-        for (const auto& [name, v] : venues)
+        std::vector<rfpro::StoredResult> all;
+        for (const auto& [name, v] : venues) {
             races += v.size();
+            all.insert(all.end(), v.begin(), v.end());
+        }
         std::printf("a payout download's day: %zu races at %zu venues\n", races, venues.size());
         for (int run = 0; run < runs; ++run) {
-            time("d1 record a download's results (three venues, 36 races)", [&] {
-                for (const auto& [name, results] : venues)
-                    store->recordResults(results);
-            });
+            // A download records its venues' results together, once its pages are read.
+            time("d1 record a download's results (three venues, 36 races)", [&] { store->recordResults(all); });
         }
     }
 

@@ -746,9 +746,19 @@ std::unique_ptr<Database> Database::open(const QString& path, const QString& pas
         throw Error(u"データベース「"_s + path + u"」は通常のファイルではありません（フォルダ、デバイスなど）。"_s);
     // CREATE lets ATTACH write the compacted copy; the file itself was checked to exist above.
     sqlite3* handle = openKeyed(path, password, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    // A wrong key only shows at the first read of the file, so read now.
-    if (sqlite3_exec(handle, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    // A wrong key only shows at the first read of the file, so read now. A file whose first
+    // page reads with the key (its header) while the rest does not was cut short or damaged:
+    // the key is not what is wrong.
+    // SQLite says so itself (a file shorter than its header says) for most cuts.
+    const int header = sqlite3_exec(handle, "PRAGMA user_version", nullptr, nullptr, nullptr);
+    const int schema = sqlite3_exec(handle, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (schema != SQLITE_OK) {
+        const bool damaged = header == SQLITE_OK || (header & 0xff) == SQLITE_CORRUPT || (schema & 0xff) == SQLITE_CORRUPT;
         sqlite3_close_v2(handle);
+        if (damaged) {
+            throw Error(u"データベース「"_s + path + u"」を開けません。ファイルが途中で切れているか、壊れています（"_s
+                        + QString::number(info.size()) + u" バイト）。バックアップから戻してください。"_s);
+        }
         throw Error(u"データベース「"_s + path
                     + u"」を開けません。パスワードが違うか、データベースではないファイルです。"_s);
     }

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #include "history/historystore.h"
 
 #include "codes/codenames.h"
@@ -274,11 +273,17 @@ void HistoryStore::fillLines()
 {
     if (!m_db->hasObject(u"H_unfilled"_s))
         return;
+    // Under the write lock from the start: a second program opening the file at once waits,
+    // then finds it done.
+    ImmediateTransaction tx(*m_db);
+    if (!m_db->hasObject(u"H_unfilled"_s))
+        return;
     std::vector<std::pair<qint64, BetLines>> filled;
-    db::Statement select(*m_db, u"SELECT rowid, kaime FROM H_races WHERE quinella < 0"_s);
-    while (select.step())
-        filled.emplace_back(select.column(0).toLongLong(), LinesFromKaime(rowsFrom(select.column(1).toString())));
-    db::Transaction tx(*m_db);
+    {
+        db::Statement select(*m_db, u"SELECT rowid, kaime FROM H_races WHERE quinella < 0"_s);
+        while (select.step())
+            filled.emplace_back(select.column(0).toLongLong(), LinesFromKaime(rowsFrom(select.column(1).toString())));
+    }
     db::Statement update(*m_db, u"UPDATE H_races SET quinella = ?, trio = ?, exacta = ?, trifecta = ? WHERE rowid = ?"_s);
     for (const auto& [rowid, lines] : filled)
         update.exec({packLines(lines[0]), packLines(lines[1]), packLines(lines[2]), packLines(lines[3]), rowid});
@@ -295,7 +300,7 @@ void HistoryStore::updateSummaries()
 {
     if (m_db->hasObject(u"H_untaken"_s) && gDb) {
         ImmediateTransaction tx(*m_db);
-        // Another reader may have taken them over while this one waited for the write lock.
+        // A second reader that waited here for the lock finds it done.
         if (m_db->hasObject(u"H_untaken"_s))
             takeOverPayoutRows();
         tx.commit();

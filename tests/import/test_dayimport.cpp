@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -199,6 +200,62 @@ TEST_F(DayImportTest, ADayTheHistoryCannotTakeIsRecordedAtTheNextStartOrImport)
     rfpro::HistoryStore::open()->database().execScript(u"DELETE FROM H_days; DELETE FROM H_races"_s);
     rfpro::OpenDb();
     ASSERT_EQ(rfpro::ImportDay(u"hb020105.LZH"_s, rfpro::NoProgress()), rfpro::DayImportResult::Imported);
+    EXPECT_EQ(rfpro::HistoryStore::open()->days(), QStringList{u"20020105"_s});
+    EXPECT_FALSE(QFile::exists(mark));
+}
+
+// A history file cut short (a copy that stopped, a disk that failed): the day is imported all
+// the same, `rfpro import` exits 3 naming the damaged file, and nothing is written into it;
+// once the user puts his copy back, the next start records the day.
+TEST_F(DayImportTest, ATruncatedHistoryIsLeftAsItIsAndTheDayWaitsForTheNextStart)
+{
+    supplySampleArchives();
+    const QString historyPath = rfpro::gAppPath + QString::fromUtf16(rfpro::kHistoryFile);
+    const QString mark = historyPath + u".pending"_s;
+    const QString copy = m_folder.root() + u"/history-copy.mdb"_s;
+    rfpro::HistoryStore::open(); // the user's copy, from before this day
+    ASSERT_TRUE(QFile::copy(historyPath, copy));
+    ASSERT_EQ(rfpro::ImportDay(u"hb020105.LZH"_s, rfpro::NoProgress()), rfpro::DayImportResult::Imported);
+    const qint64 whole = QFileInfo(historyPath).size();
+    rfpro::gDb.reset();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"XDG_CONFIG_HOME"_s, m_folder.root() + u"/config"_s);
+
+    // Cut in its middle, at a page's end, and within the first page.
+    for (const qint64 size : {whole / 2 + 100, qint64(4096), qint64(100)}) {
+        SCOPED_TRACE("cut to " + std::to_string(size) + " bytes");
+        QFile history(historyPath);
+        ASSERT_TRUE(history.resize(size));
+        ASSERT_TRUE(history.open(QIODevice::ReadOnly));
+        const QByteArray cut = history.readAll();
+        history.close();
+
+        QProcess command;
+        command.setProcessEnvironment(env);
+        command.start(QStringLiteral(RFPRO_PROGRAM), {u"import"_s, u"hb020105.LZH"_s, u"--app-dir"_s, rfpro::gAppPath});
+        ASSERT_TRUE(command.waitForFinished(60000));
+        const QString errors = QString::fromUtf8(command.readAllStandardError());
+        EXPECT_EQ(command.exitCode(), 3) << errors.toStdString();
+        EXPECT_TRUE(errors.contains(u"成績・収支に取り込んだ日を記録できませんでした。"_s)) << errors.toStdString();
+        EXPECT_TRUE(errors.contains(historyPath)) << errors.toStdString();
+        if (size >= 4096)
+            EXPECT_TRUE(errors.contains(u"ファイルが途中で切れているか、壊れています"_s)) << errors.toStdString();
+        ASSERT_TRUE(history.open(QIODevice::ReadOnly));
+        EXPECT_EQ(history.readAll(), cut) << "nothing is written into the damaged file";
+        history.close();
+        EXPECT_TRUE(QFile::exists(mark));
+        rfpro::OpenDb();
+        EXPECT_EQ(rfpro::gDb->snapshot(u"PRAGMA integrity_check"_s).field(0).toString(), u"ok"_s);
+        EXPECT_GT(count(u"SELECT count(*) FROM W_DEN1"_s), 0);
+        rfpro::gDb.reset();
+    }
+
+    // The user's copy put back: the next start records the day it lacks.
+    ASSERT_TRUE(QFile::remove(historyPath));
+    ASSERT_TRUE(QFile::copy(copy, historyPath));
+    rfpro::OpenDb();
+    EXPECT_TRUE(rfpro::HistoryStore::open()->days().isEmpty());
+    EXPECT_TRUE(rfpro::RecordPendingDay());
     EXPECT_EQ(rfpro::HistoryStore::open()->days(), QStringList{u"20020105"_s});
     EXPECT_FALSE(QFile::exists(mark));
 }

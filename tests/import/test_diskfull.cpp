@@ -57,6 +57,12 @@ public:
     SmallDisk(const SmallDisk&) = delete;
     SmallDisk& operator=(const SmallDisk&) = delete;
     bool mounted() const { return m_mounted; }
+    // Room made on the disk: it gets a new size, keeping its files.
+    bool resize(qint64 bytes)
+    {
+        const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0700";
+        return ::mount("tmpfs", m_folder.constData(), "tmpfs", MS_REMOUNT | MS_NOSUID | MS_NODEV, options.constData()) == 0;
+    }
     qint64 free() const
     {
         struct statvfs fs{};
@@ -65,6 +71,29 @@ public:
 
 private:
     QByteArray m_folder;
+    bool m_mounted = false;
+};
+
+// A file put in the place of another (a bind mount), taken away again at the end.
+class FileInPlace
+{
+public:
+    FileInPlace(const QString& file, const QString& place)
+        : m_place(QFile::encodeName(place))
+    {
+        m_mounted = ::mount(QFile::encodeName(file).constData(), m_place.constData(), nullptr, MS_BIND, nullptr) == 0;
+    }
+    ~FileInPlace()
+    {
+        if (m_mounted)
+            ::umount2(m_place.constData(), MNT_DETACH);
+    }
+    FileInPlace(const FileInPlace&) = delete;
+    FileInPlace& operator=(const FileInPlace&) = delete;
+    bool mounted() const { return m_mounted; }
+
+private:
+    QByteArray m_place;
     bool m_mounted = false;
 };
 
@@ -247,7 +276,7 @@ TEST_F(DiskFullTest, AnImportWithoutRoomLeavesThePreviousDayOrBringsTheNewOneWho
         const char16_t* line; // the step's progress line
         const char16_t* says; // what the message then starts with
     } afterwards[] = {
-        {u"成績・収支に記録中", u"成績・収支の記録に失敗しました。取り込んだ日のデータはそのまま使えます。"},
+        {u"成績・収支に記録中", u"成績・収支に取り込んだ日を記録できませんでした。取り込んだ日のデータはそのまま使えます。"},
         {u"データベース最適化中", u"開催日のデータは読み込みました。\nデータベースの最適化に失敗しました。"},
     };
     for (const auto& step : afterwards) {
@@ -295,6 +324,47 @@ TEST_F(DiskFullTest, AnImportWithoutRoomLeavesThePreviousDayOrBringsTheNewOneWho
             auto db = rfpro::db::Database::open(app + name, QString::fromUtf16(rfpro::kDefaultDatabasePassword));
             EXPECT_EQ(db->snapshot(u"PRAGMA integrity_check"_s).field(0).toString(), u"ok"_s) << name.toStdString();
         }
+    }
+
+    // The history file alone on a disk with no room for it to grow (bind-mounted from a tmpfs
+    // of exactly its pages), so the recording is sure to find the disk full: the day is in,
+    // the import exits 3 saying why, both files stay whole and the day waits with its mark.
+    // Once there is room, the next import records it before its own day replaces it.
+    {
+        SCOPED_TRACE("the history on a full disk");
+        const QString app = m_dir.filePath(u"historyfull/"_s);
+        ASSERT_TRUE(copyFolder(before, app));
+        const QString history = app + u"rfioHistory.mdb"_s;
+        const QString historyDisk = m_dir.filePath(u"historydisk"_s);
+        ASSERT_TRUE(QDir().mkpath(historyDisk));
+        SmallDisk disk(historyDisk, (QFileInfo(history).size() + 4095) / 4096 * 4096);
+        ASSERT_TRUE(disk.mounted());
+        const QString onDisk = historyDisk + u"/rfioHistory.mdb"_s;
+        ASSERT_TRUE(QFile::copy(history, onDisk));
+        ASSERT_EQ(disk.free(), 0);
+        FileInPlace placed(onDisk, history);
+        ASSERT_TRUE(placed.mounted());
+
+        const Outcome r = run({u"import"_s, kNewDay}, app);
+        std::printf("history on a full disk: exit %d\n%s", r.exitCode, r.errors.toUtf8().constData());
+        EXPECT_EQ(r.exitCode, 3);
+        EXPECT_TRUE(r.errors.contains(u"成績・収支に取り込んだ日を記録できませんでした。"_s)) << r.errors.toStdString();
+        EXPECT_TRUE(r.errors.contains(u"ディスクがいっぱいです"_s)) << r.errors.toStdString();
+        EXPECT_EQ(shown(app), (QList<QByteArray>{imported[0], imported[1], imported[2], previous[3]}));
+        EXPECT_EQ(run({u"history"_s, u"--races"_s, u"20020105"_s}, app).exitCode, 1);
+        EXPECT_TRUE(QFile::exists(history + u".pending"_s));
+        for (const QString& name : kDatabases) {
+            auto db = rfpro::db::Database::open(app + name, QString::fromUtf16(rfpro::kDefaultDatabasePassword));
+            EXPECT_EQ(db->snapshot(u"PRAGMA integrity_check"_s).field(0).toString(), u"ok"_s) << name.toStdString();
+        }
+
+        ASSERT_TRUE(disk.resize(64 << 20));
+        const Outcome next = run({u"import"_s, kPreviousDay}, app);
+        EXPECT_EQ(next.exitCode, 0) << next.errors.toStdString();
+        const QByteArray recorded = run({u"history"_s, u"--races"_s, u"20020105"_s}, app).output;
+        EXPECT_EQ(recorded, run({u"history"_s, u"--races"_s, u"20020105"_s}, roomy).output);
+        EXPECT_EQ(shown(app), previous);
+        EXPECT_FALSE(QFile::exists(history + u".pending"_s));
     }
 }
 

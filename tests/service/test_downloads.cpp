@@ -3,6 +3,7 @@
 // their failures and cancellation, TLS and configuration, and the command line.
 
 #include "core/settings.h"
+#include "history/historyreport.h"
 #include "history/historystore.h"
 #include "service/servicecommand.h"
 #include "service/servicehttp.h"
@@ -642,6 +643,47 @@ TEST_F(DownloadTest, TheHistoryGetsEveryResultThePageLists)
 
     EXPECT_EQ(history->result(kDay, u"京都"_s, 4)->scratched, std::vector<int>{scratched});
     EXPECT_EQ(history->results({kDay, kDay}).size(), 35u);
+}
+
+// A venue's last race missing from its page has no later race to show that it was not run: it
+// waits for its result, neither cancelled nor paid nothing, and a later download settles it.
+TEST_F(DownloadTest, AVenuesLastRaceMissingFromItsPageWaitsForItsResult)
+{
+    HistoryStore::open()->recordDay();
+    venue(u"中山"_s).race(12).listed = false;
+    RecordingSink sink;
+    ASSERT_EQ(payouts().outcome, ServiceOutcome::Done);
+    EXPECT_EQ(count(u"SELECT count(*) FROM K_seiseki WHERE basyo = '中山' AND rno = 12"_s), 0);
+    {
+        const auto history = HistoryStore::open();
+        EXPECT_FALSE(history->result(kDay, u"中山"_s, 12));
+        EXPECT_EQ(history->result(kDay, u"中山"_s, 11)->state, RaceState::Settled);
+
+        // As `rfpro history` prints it: the race is listed waiting, and the day counts it so.
+        const auto print = [&](const HistoryCommandOptions& options) {
+            QString out, err;
+            QTextStream o(&out), e(&err);
+            EXPECT_EQ(PrintHistory(options, *history, o, e), 0) << err.toStdString();
+            o.flush();
+            return out.split(u'\n', Qt::SkipEmptyParts);
+        };
+        const QStringList races = print({.races = kDay});
+        const auto last = std::find_if(races.begin(), races.end(),
+                                       [](const QString& line) { return line.startsWith(u"中山\t12\t"_s); });
+        ASSERT_NE(last, races.end()) << races.join(u'\n').toStdString();
+        EXPECT_TRUE(last->contains(u"\t未確定\t"_s)) << last->toStdString();
+        const QStringList day = print({.by = u"day"_s});
+        ASSERT_GE(day.size(), 2);
+        const QStringList headers = day[0].split(u'\t');
+        const QStringList cells = day[1].split(u'\t');
+        ASSERT_EQ(cells.size(), headers.size());
+        EXPECT_EQ(cells[headers.indexOf(u"未確定"_s)], u"1"_s) << day[1].toStdString();
+        EXPECT_EQ(cells[headers.indexOf(u"中止"_s)], u"0"_s) << day[1].toStdString();
+    }
+
+    venue(u"中山"_s).race(12).listed = true;
+    ASSERT_EQ(payouts().outcome, ServiceOutcome::Done);
+    EXPECT_EQ(HistoryStore::open()->result(kDay, u"中山"_s, 12)->state, RaceState::Settled);
 }
 
 TEST_F(DownloadTest, AFailedVenueAsksWhetherToGoOn)

@@ -22,6 +22,7 @@
 #include "ui/theory/theorywindow.h"
 #include "ui/main/maingrids.h"
 #include "ui/main/navigation.h"
+#include "ui/main/payouts.h"
 #include "ui/main/racecardtips.h"
 #include "ui/main/raceview.h"
 #include "ui/settings/settingswindow.h"
@@ -30,6 +31,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -259,6 +261,7 @@ void MAIN_FRM::buildControls()
     connect(Spread1V2, &GridView::buttonClicked, this, &MAIN_FRM::Spread1V2_ButtonClicked);
     connect(Spread1V2, &GridView::cellClicked, this, &MAIN_FRM::Spread1V2_Click);
     InstallRaceCardToolTips(*Spread1V2, [this] { return m_race->shown().race.code(); });
+    InstallCellToolTips(*Spread3V2, [this](int col, int) { return payoutsTip(col); });
 
     Label1_6 = new QLabel(u"INET-ID"_s, c);
     Label1_6->setObjectName(u"Label1_6"_s);
@@ -551,6 +554,16 @@ void MAIN_FRM::showOutcome()
         // The race is shown all the same; 成績・収支 says what is wrong with the history.
         m_history.reset();
     }
+}
+
+QString MAIN_FRM::payoutsTip(int col)
+{
+    // Nothing opens a history that is not there yet: the import makes it.
+    if (!m_history && !QFileInfo::exists(gAppPath + QString::fromUtf16(kHistoryFile)))
+        return {};
+    if (!m_history)
+        m_history = HistoryStore::open();
+    return PayoutsToolTip(*m_history, m_chosen, int(m_race->shown().horses.size()), col);
 }
 
 void MAIN_FRM::showHorseDetail(int umaban)

@@ -133,6 +133,8 @@ private:
     void showHorseDetail(int umaban);
     // After the payouts, the race on display with its result from the history (raceoutcome.h).
     void showOutcome();
+    // The payouts panel's tooltip over column `col` (PayoutsToolTip), from the history kept open.
+    QString payoutsTip(int col);
 
     QWidget* m_client = nullptr;
     std::unique_ptr<RaceView> m_race;

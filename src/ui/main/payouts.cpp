@@ -3,8 +3,11 @@
 
 #include "codes/codenames.h"
 #include "db/store.h"
+#include "history/historystore.h"
 #include "ui/grid/gridhelpers.h"
 #include "ui/grid/cellformat.h"
+#include "ui/main/racecard.h"
+
 
 using namespace Qt::StringLiterals;
 
@@ -30,6 +33,46 @@ public:
 private:
     const db::Snapshot& m_row;
 };
+
+// The panel's column pairs, left to right.
+constexpr PayoutType kPanelTypes[] = {PayoutType::Win,    PayoutType::Place,  PayoutType::Bracket, PayoutType::Quinella,
+                                      PayoutType::Wide,   PayoutType::Exacta, PayoutType::Trio,    PayoutType::Trifecta};
+
+// How many combinations a type pays when no runners dead-heat: three places (two with fewer
+// than eight runners) and three wides, one of everything else.
+std::size_t usualCombinations(PayoutType type, int runners)
+{
+    if (type == PayoutType::Place)
+        return runners > 0 && runners < 8 ? 2 : 3;
+    return type == PayoutType::Wide ? 3 : 1;
+}
+
+QString combinationText(PayoutType type, const QString& code)
+{
+    switch (type) {
+    case PayoutType::Win:
+    case PayoutType::Place:
+        return HorsesText(code);
+    case PayoutType::Bracket:
+        return BracketText(code);
+    case PayoutType::Exacta:
+    case PayoutType::Trifecta:
+        return HorsesText(code, u"->"_s);
+    default:
+        return HorsesText(code);
+    }
+}
+
+QString tipRow(const QString& left, const QString& right)
+{
+    return u"<tr><td nowrap>"_s + left.toHtmlEscaped() + u"</td><td nowrap align=\"right\">&nbsp;"_s
+         + right.toHtmlEscaped() + u"</td></tr>"_s;
+}
+
+QString tipLine(const QString& text)
+{
+    return u"<tr><td colspan=\"2\" nowrap>"_s + text.toHtmlEscaped() + u"</td></tr>"_s;
+}
 
 void put(CellModel& panel, int col, int row, const QString& combination, const QString& payout)
 {
@@ -110,6 +153,48 @@ void ReadSeiseki(CellModel& panel, const QString& ymd, const QString& basyo, int
             put(panel, 15, n + 1, HorsesText(p.code(u"t3"_s, n), u"->"_s),
                 FormatNumber(p.amount(u"t3haito"_s, n), kGrouped));
     }
+}
+
+QString PayoutsToolTip(const std::optional<StoredResult>& result, int col, int runners)
+{
+    if (col < 1 || col > 16)
+        return {};
+    const PayoutType type = kPanelTypes[(col - 1) / 2];
+    const PaidType* paid = result ? &result->paid(type) : nullptr;
+    const bool deadHeat = paid && result->state == RaceState::Settled && paid->problem.isEmpty()
+                       && paid->paid.size() > usualCombinations(type, runners);
+    QString html = u"<b>"_s + PayoutTypeName(type).toHtmlEscaped() + (deadHeat ? u"　同着"_s : QString()) + u"</b>"_s
+                 + u"<table cellspacing=\"0\" cellpadding=\"1\">"_s;
+    if (!result) {
+        html += tipLine(u"成績・収支に払戻の記録がありません"_s);
+    } else if (result->state == RaceState::Cancelled) {
+        html += tipLine(u"中止（全額返還）"_s);
+    } else if (result->state == RaceState::NotRun) {
+        html += tipLine(u"未確定"_s);
+    } else if (!paid->problem.isEmpty()) {
+        html += tipLine(u"未確定："_s + paid->problem);
+    } else if (paid->notSold) {
+        html += tipLine(u"発売なし"_s);
+    } else if (paid->paid.empty()) {
+        html += tipLine(u"払戻の記録がありません"_s);
+    } else {
+        if (type == PayoutType::Win && result->deadHeat()) {
+            QStringList horses;
+            for (int horse : result->winners)
+                horses << QString::number(horse);
+            html += tipLine(u"1着同着（"_s + horses.join(u'・') + u"）"_s);
+        }
+        for (const PaidCombination& c : paid->paid)
+            html += tipRow(combinationText(type, c.combination), FormatNumber(double(c.payout), kGrouped) + u"円"_s);
+    }
+    return html + u"</table>"_s;
+}
+
+QString PayoutsToolTip(const HistoryStore& history, const ChosenRace& race, int runners, int col)
+{
+    if (col < 1 || col > 16 || race.date.isEmpty() || race.venue.isEmpty())
+        return {};
+    return PayoutsToolTip(history.result(race.date, race.venue, race.number), col, runners);
 }
 
 } // namespace rfpro

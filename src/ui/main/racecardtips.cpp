@@ -51,10 +51,10 @@ QString oddsToolTip(const QString& heading, const QString& raceCode, int umaban)
 class ToolTips : public QObject
 {
 public:
-    ToolTips(GridView& grid, std::function<QString()> raceCode)
+    ToolTips(GridView& grid, std::function<QString(int, int)> tip)
         : QObject(&grid)
         , m_grid(grid)
-        , m_raceCode(std::move(raceCode))
+        , m_tip(std::move(tip))
     {
         grid.viewport()->installEventFilter(this);
     }
@@ -69,8 +69,7 @@ protected:
         QString text;
         if (index.isValid()) {
             try {
-                text = RaceCardToolTip(*m_grid.cellModel(), m_raceCode(), CellModel::colOf(index),
-                                       CellModel::rowOf(index));
+                text = m_tip(CellModel::colOf(index), CellModel::rowOf(index));
             } catch (const db::Error&) {
                 // A tooltip is no place for an error: the cell simply has none.
             }
@@ -84,7 +83,7 @@ protected:
 
 private:
     GridView& m_grid;
-    std::function<QString()> m_raceCode;
+    std::function<QString(int, int)> m_tip;
 };
 
 } // namespace
@@ -113,7 +112,14 @@ QString RaceCardToolTip(const CellModel& card, const QString& code, int col, int
 
 void InstallRaceCardToolTips(GridView& card, std::function<QString()> raceCode)
 {
-    new ToolTips(card, std::move(raceCode));
+    InstallCellToolTips(card, [&card, raceCode = std::move(raceCode)](int col, int row) {
+        return RaceCardToolTip(*card.cellModel(), raceCode(), col, row);
+    });
+}
+
+void InstallCellToolTips(GridView& grid, std::function<QString(int col, int row)> tip)
+{
+    new ToolTips(grid, std::move(tip));
 }
 
 } // namespace rfpro

@@ -21,5 +21,7 @@ QString RaceCardToolTip(const CellModel& card, const QString& raceCode, int col,
 
 // Shows RaceCardToolTip over the grid's cells, for the race whose code `raceCode` gives.
 void InstallRaceCardToolTips(GridView& card, std::function<QString()> raceCode);
+// Shows TIP(col, row) over the grid's cells; a tip that throws db::Error shows nothing.
+void InstallCellToolTips(GridView& grid, std::function<QString(int col, int row)> tip);
 
 } // namespace rfpro

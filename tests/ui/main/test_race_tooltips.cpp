@@ -5,8 +5,10 @@
 #include "ui/forms/forms.h"
 #include "ui/grid/gridview.h"
 #include "ui/main/mainwindow.h"
+#include "history/historystore.h"
 #include "ui/main/raceview.h"
 #include "ui/main/navigation.h"
+#include "ui/main/payouts.h"
 #include "ui/main/racecard.h"
 #include "ui/main/racecardtips.h"
 #include "ui/value/valuewindow.h"
@@ -121,6 +123,89 @@ TEST_F(RaceCardToolTips, TheValueListComesLastInTheMenuAndShowsTheRaceClicked)
     EXPECT_TRUE(m_window->OptRace[10]->isChecked());
     EXPECT_EQ(card().text(rfpro::kUmabanCol, 2).toInt(), m_byRank[1]);
     list->close();
+}
+
+// The payouts panel's tooltip shows what the history holds for the race on display: every
+// combination of a triple dead heat (the panel's rows hold three of them), 同着, a type not sold.
+TEST_F(RaceCardToolTips, ThePayoutsTooltipShowsEveryCombinationTheHistoryHolds)
+{
+    using namespace rfpro;
+    // 2, 5 and 9 dead-heat for first.
+    StoredResult heat;
+    heat.ymd = u"20020105"_s;
+    heat.basyo = u"中山"_s;
+    heat.rno = 11;
+    heat.state = RaceState::Settled;
+    heat.winners = {2, 5, 9};
+    heat.finish = {2, 5, 9};
+    heat.scratched = std::vector<int>{};
+    heat.paid(PayoutType::Win).paid = {{u"02"_s, 310}, {u"05"_s, 450}, {u"09"_s, 880}};
+    heat.paid(PayoutType::Place).paid = {{u"02"_s, 110}, {u"05"_s, 150}, {u"09"_s, 230}};
+    heat.paid(PayoutType::Bracket).notSold = true;
+    heat.paid(PayoutType::Quinella).paid = {{u"0205"_s, 700}, {u"0209"_s, 1200}, {u"0509"_s, 1500}};
+    heat.paid(PayoutType::Wide).paid = {{u"0205"_s, 200}, {u"0209"_s, 300}, {u"0509"_s, 400}};
+    heat.paid(PayoutType::Trio).paid = {{u"020509"_s, 3300}};
+    const int three[] = {2, 5, 9};
+    for (int a : three) {
+        for (int b : three) {
+            if (b == a)
+                continue;
+            const int c = 2 + 5 + 9 - a - b;
+            const auto two = [](int h) { return QString::number(h).rightJustified(2, u'0'); };
+            heat.paid(PayoutType::Exacta).paid.push_back({two(a) + two(b), 1000 + 10 * a + b});
+            heat.paid(PayoutType::Trifecta).paid.push_back({two(a) + two(b) + two(c), 5000 + 100 * a + 10 * b + c});
+        }
+    }
+    const auto history = HistoryStore::open();
+    history->recordResults({heat});
+    ASSERT_GE(m_window->raceView().shown().horses.size(), 8);
+    const auto PayoutsToolTip = [&](int col) {
+        return rfpro::PayoutsToolTip(*history, m_window->chosenRace(), int(m_window->raceView().shown().horses.size()), col);
+    };
+
+    const QString trifecta = PayoutsToolTip(15);
+    EXPECT_TRUE(trifecta.contains(u"<b>３連単　同着</b>"_s)) << trifecta.toStdString();
+    for (const char16_t* line : {u"2-&gt;5-&gt;9", u"2-&gt;9-&gt;5", u"5-&gt;2-&gt;9", u"5-&gt;9-&gt;2", u"9-&gt;2-&gt;5",
+                                 u"9-&gt;5-&gt;2"})
+        EXPECT_TRUE(trifecta.contains(QString::fromUtf16(line))) << QString::fromUtf16(line).toStdString();
+    EXPECT_TRUE(trifecta.contains(u"5,952円"_s)) << trifecta.toStdString();
+    EXPECT_EQ(PayoutsToolTip(16), trifecta) << "either column of the type";
+    EXPECT_TRUE(PayoutsToolTip(1).contains(u"<b>単勝　同着</b>"_s));
+    EXPECT_TRUE(PayoutsToolTip(1).contains(u"1着同着（2・5・9）"_s));
+    EXPECT_TRUE(PayoutsToolTip(11).contains(u"9-&gt;5"_s) && PayoutsToolTip(11).contains(u"同着"_s));
+    EXPECT_TRUE(PayoutsToolTip(7).contains(u"5-9"_s) && PayoutsToolTip(7).contains(u"同着"_s));
+    EXPECT_TRUE(PayoutsToolTip(5).contains(u"発売なし"_s));
+    EXPECT_TRUE(PayoutsToolTip(13).contains(u"3,300円"_s));
+    // Three places and three wides are what any race of eight or more pays.
+    for (int col : {3, 9}) {
+        EXPECT_FALSE(PayoutsToolTip(col).contains(u"同着"_s)) << col;
+        EXPECT_TRUE(PayoutsToolTip(col).contains(u"9"_s)) << col;
+    }
+
+    // Resting the mouse on the panel shows it; a race the history has no result of says so.
+    rfpro::GridView& panel = *m_window->Spread3V2;
+    const QPoint at = panel.visualRect(panel.cellModel()->cellIndex(15, 3)).center();
+    QHelpEvent help(QEvent::ToolTip, at, panel.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(panel.viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), trifecta);
+    QToolTip::hideText();
+    m_window->ShowRaceOf(u"中山"_s, 12);
+    EXPECT_TRUE(PayoutsToolTip(15).contains(u"成績・収支に払戻の記録がありません"_s));
+
+    // What else a race can be.
+    StoredResult other = heat;
+    other.paid(PayoutType::Place).paid.pop_back();
+    other.paid(PayoutType::Place).paid.push_back({u"09"_s, 230});
+    other.paid(PayoutType::Place).paid.push_back({u"11"_s, 240});
+    EXPECT_TRUE(rfpro::PayoutsToolTip(other, 3, 16).contains(u"複勝　同着"_s)) << "four places";
+    EXPECT_TRUE(rfpro::PayoutsToolTip(heat, 3, 7).contains(u"複勝　同着"_s)) << "three places of seven runners";
+    other.paid(PayoutType::Trio).problem = u"2002-01-05 中山 11R ３連複: 「1,060」"_s;
+    EXPECT_TRUE(rfpro::PayoutsToolTip(other, 13, 16).contains(u"未確定：2002-01-05 中山 11R ３連複: 「1,060」"_s));
+    other.state = RaceState::Cancelled;
+    EXPECT_TRUE(rfpro::PayoutsToolTip(other, 1, 16).contains(u"中止"_s));
+    other.state = RaceState::NotRun;
+    EXPECT_TRUE(rfpro::PayoutsToolTip(other, 1, 16).contains(u"未確定"_s));
+    EXPECT_TRUE(rfpro::PayoutsToolTip(heat, 17, 16).isEmpty());
 }
 
 } // namespace
