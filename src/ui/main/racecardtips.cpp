@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/main/racecardtips.h"
 
 #include "analysis/explain.h"
@@ -5,8 +6,7 @@
 #include "codes/codenames.h"
 #include "db/database.h"
 #include "ui/grid/gridview.h"
-#include "ui/main/cellformat.h"
-#include "ui/main/navigation.h"
+#include "ui/grid/cellformat.h"
 #include "ui/main/racecard.h"
 
 #include <QHelpEvent>
@@ -16,15 +16,8 @@ using namespace Qt::StringLiterals;
 
 namespace rfpro {
 
-namespace {
-constexpr int kAgeCol = 7; // 歳
-}
 
 namespace {
-
-constexpr int kBaseIndexCol = 11;
-constexpr int kTotalCol = 16;
-constexpr int kRealOddsCol = 18;
 
 QString row(const QString& part, const QString& value)
 {
@@ -97,7 +90,7 @@ private:
 
 } // namespace
 
-QString RaceCardToolTip(const CellModel& card, int col, int row)
+QString RaceCardToolTip(const CellModel& card, const QString& code, int col, int row)
 {
     // The title of the name column is a switch, which nothing else on the card shows.
     if (row == 1 && col == kNameCol)
@@ -124,7 +117,6 @@ QString RaceCardToolTip(const CellModel& card, int col, int row)
     const int umaban = card.text(kUmabanCol, row).toInt(&numeric);
     if (!numeric)
         return {};
-    const QString code = RaceCode(gRacecd, gRno);
     const QString heading = u"馬番"_s + QString::number(umaban) + u"　"_s + TrimSpaces(card.text(kHorseNameCol, row));
     if (col == kRealOddsCol)
         return oddsToolTip(heading, code, umaban);
@@ -132,9 +124,11 @@ QString RaceCardToolTip(const CellModel& card, int col, int row)
     return breakdown ? BreakdownToolTip(heading, *breakdown) : QString();
 }
 
-void InstallRaceCardToolTips(GridView& card)
+void InstallRaceCardToolTips(GridView& card, std::function<QString()> raceCode)
 {
-    InstallCellToolTips(card, [&card](int col, int row) { return RaceCardToolTip(*card.cellModel(), col, row); });
+    InstallCellToolTips(card, [&card, raceCode = std::move(raceCode)](int col, int row) {
+        return RaceCardToolTip(*card.cellModel(), raceCode(), col, row);
+    });
 }
 
 void InstallCellToolTips(GridView& grid, std::function<QString(int col, int row)> tip)
