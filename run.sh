@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds what the program needs (the program, the supplied database rfioPro.mdb and the sample
 # meeting day) and starts build/bin/rfpro, whose application folder is build/app (made on its first
 # start from build/share/rfpro, as an installed program makes the user's). test.sh builds the rest.

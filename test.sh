@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds rfpro with its tests and benchmarks and runs every test (widget tests run offscreen).
 set -euo pipefail
 cd "$(dirname "$0")"

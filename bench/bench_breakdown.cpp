@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times why-this-horse on the largest meeting day the program must hold (3 venues x 12 races x
 // 18 runners), imported and ranked, with real odds for every runner: a runner's breakdown as the
 // race card's tooltip and the detail window's page read it (store to parts), the parts alone, the

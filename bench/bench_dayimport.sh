@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The whole `rfpro import` of the largest meeting day from its two archives, against its floor:
 #   1. the import's steps (extraction, open, compaction, the four importers, the ranking, the
 #      history), medians of bench_import's runs;

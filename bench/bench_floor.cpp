@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor under the day's import: what a bare program costs that writes exactly the rows and
 // the ranking's updates an import of the day leaves behind, with prepared statements in one
 // transaction, into the same tables with the same indexes and 4 KiB pages. Two floors:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times the results and balance over ten years of made-up history: about 35,000 races of
 // 8 to 18 runners on every weekend (three venues, two on every fourth day), each with its
 // stored formations and a payout row. Prints the medians of the window's figures (opening,

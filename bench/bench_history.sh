@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The results and balance over ten years of made-up history (about 35,000 races):
 #   1. bench_history: the window's figures and `rfpro history` in process, step by step;
 #   2. the program `rfpro history` run as a user runs it (a new process each time: both

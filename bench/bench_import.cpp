@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times the import of the largest meeting day the program must hold (3 venues x 12 races
 // x 18 runners, every horse with five past races) into a fresh copy of the supplied
 // database, importer by importer, then the ranking builder on its own and the record of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times the printed race card on the largest meeting day (3 venues x 12 races x 18 runners,
 // every horse with five past races): reading the day's 36 cards from the store, painting them
 // into a PDF, and both together as `rfpro print --day` does; then one race read and painted on
@@ -14,6 +15,7 @@
 #include "print/cardpainter.h"
 #include "print/cardpdf.h"
 #include "print/paper.h"
+#include "selection/meetingday.h"
 #include "ui/print/cardfill.h"
 
 #include <QElapsedTimer>
@@ -68,7 +70,7 @@ int main(int argc, char** argv)
     rfpro::LoadUmaFile();
     rfpro::LoadOddsFile();
 
-    const std::vector<rfpro::DayRace> races = rfpro::DayRaces();
+    const std::vector<rfpro::ChosenRace> races = rfpro::DayRaces();
     const QString pdf = folder.filePath(QStringLiteral("day.pdf"));
     std::map<std::string, std::vector<double>> times;
     std::map<std::string, std::vector<double>> processor;
@@ -83,7 +85,7 @@ int main(int argc, char** argv)
         // In one transaction each, as the program reads them.
         time("1 read the 36 cards", [&] {
             rfpro::db::Transaction reading(*rfpro::gDb);
-            for (const rfpro::DayRace& race : races)
+            for (const rfpro::ChosenRace& race : races)
                 cards.push_back(rfpro::ReadCardRace(race));
             reading.commit();
         });

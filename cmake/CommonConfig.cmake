@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One interface target carries the language level, Qt defines and warnings,
 # so every library and test of the project is built the same way.
 set(CMAKE_AUTOMOC ON)

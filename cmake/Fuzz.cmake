@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The fuzz build: -DRFPRO_FUZZ=ON with clang and its libFuzzer. Every library is built with
 # AddressSanitizer, UndefinedBehaviorSanitizer (any report stops the run) and libFuzzer's
 # coverage; the harnesses of tests/fuzz become libFuzzer programs. tests/fuzz/fuzz.sh makes

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Configures and builds rfpro into build/: the program in build/bin, the supplied database and guide
 # in build/share/rfpro (the program's application folder is build/app, made by its first start).
 #   scripts/build.sh program   what running the program needs: the program, the supplied

@@ -7,27 +7,25 @@
 set -euo pipefail
 src=$(realpath "${1:-$(dirname "$0")/../src}")
 
-# Folder and its level, bottom first; a folder may use its own level's partners only where
-# listed in `pairs`. A folder's subfolders (db/schema, db/tools) are part of it, except under
+# Folder and its level, bottom first; a folder uses only folders of lower levels. A folder's subfolders (db/schema, db/tools) are part of it, except under
 # ui/, whose subfolders are folders of their own.
 levels=(
     "core 0"
     "db 1"
     "codes 1"
-    "rating 2"
+    "rating 2" "selection 2"
     "history 3"
     "import 4" "service 4" "analysis 4" "print 4"
     "theory 5"
     "ui/grid 6" "ui/forms 6"
     "ui/catalog 7" "ui/custom 7" "ui/service 7" "ui/history 7" "ui/value 7" "ui/settings 7"
     "ui/theory 8"
-    "ui/main 9" "ui/detail 9"
-    "ui/print 10"
-    "app 11"
+    "ui/detail 9"
+    "ui/main 10"
+    "ui/print 11"
+    "app 12"
 )
-# The main window opens the detail window, which reads the main window's race hand-over.
-pairs=("ui/main ui/detail" "ui/detail ui/main")
-logic=(core db codes rating history import service analysis print theory)
+logic=(core db codes rating selection history import service analysis print theory)
 
 declare -A level
 for entry in "${levels[@]}"; do
@@ -56,11 +54,7 @@ folder_of() {
 may_use() {
     local folder=$1 used=$2
     [ "$used" = "$folder" ] && return 0
-    [ "${level[$used]}" -lt "${level[$folder]}" ] && return 0
-    for pair in "${pairs[@]}"; do
-        [ "$pair" = "$folder $used" ] && return 0
-    done
-    return 1
+    [ "${level[$used]}" -lt "${level[$folder]}" ]
 }
 
 # Every source file belongs to a folder of the table.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what building, running and testing rfpro need on a Debian machine.
 # Only missing packages are installed; nothing happens when all are present.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A runner's breakdown from the store: the values a ranking left for the runner, gathered into

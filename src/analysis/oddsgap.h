@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The market's verdict beside the figures: once the real win odds are downloaded, each runner's

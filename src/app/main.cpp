@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's entry point: the start-up routine of the window program, or one of the
 // commands of the command table (app/commands.h) that run the same work without a window.
 
@@ -23,6 +24,21 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The windows that the main window opens from the folders above its own.
+class ProgramWindows final : public rfpro::MainWindowHost
+{
+public:
+    void showCatalogue(QWidget* parent) override
+    {
+        rfpro::DataSiji_frm dialog(parent);
+        rfpro::ShowForm(&dialog);
+    }
+    void showPrintPreview(const rfpro::ChosenRace& race, QWidget* parent) override
+    {
+        rfpro::ShowPrintPreview(race, parent);
+    }
+};
+
 int runProgram(QApplication& app, const QString& appDir)
 {
     rfpro::MessageBoxSink messageBoxes;
@@ -33,14 +49,10 @@ int runProgram(QApplication& app, const QString& appDir)
         return *code;
     rfpro::gTwipsPerPixelX = rfpro::twipsPerPixelForDpi(QApplication::primaryScreen()->logicalDotsPerInchX());
 
-    // The catalogue opens from the main window's menu.
-    rfpro::gShowCatalogue = [](QWidget* parent) {
-        rfpro::DataSiji_frm dialog(parent);
-        rfpro::ShowForm(&dialog);
-    };
-    // So does the print preview of the printed race card.
-    rfpro::gShowPrintPreview = rfpro::ShowPrintPreview;
+    // Outlives the main window, which is deleted when it closes.
+    static ProgramWindows windows;
     auto* window = new rfpro::MAIN_FRM;
+    window->setHost(&windows);
     window->setAttribute(Qt::WA_DeleteOnClose);
     if (!rfpro::ShowForm(window)) {
         delete window;

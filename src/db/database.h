@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A thin RAII layer over the SQLCipher C API. <sqlite3.h> stays out of this

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Stored layout versions of database files, and their upgrade in place. Each database file the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "history/historyreport.h"
 
 #include "core/appstate.h"
@@ -24,27 +25,6 @@ QString percent(double value)
     return QString::number(value, 'f', 1);
 }
 
-QString csvField(const QString& field)
-{
-    if (!field.contains(u',') && !field.contains(u'"') && !field.contains(u'\n'))
-        return field;
-    QString quoted = field;
-    quoted.replace(u"\""_s, u"\"\""_s);
-    return u'"' + quoted + u'"';
-}
-
-void printRow(QTextStream& out, const QStringList& cells, bool csv)
-{
-    if (!csv) {
-        out << cells.join(u'\t') << '\n';
-        return;
-    }
-    QStringList fields;
-    for (const QString& cell : cells)
-        fields << csvField(cell);
-    out << fields.join(u',') << '\n';
-}
-
 // A date option: eight digits of a real date.
 bool readDate(const QString& text, const QString& option, QTextStream& err)
 {
@@ -57,6 +37,27 @@ bool readDate(const QString& text, const QString& option, QTextStream& err)
 }
 
 } // namespace
+
+QString CsvField(const QString& field)
+{
+    if (!field.contains(u',') && !field.contains(u'"') && !field.contains(u'\n'))
+        return field;
+    QString quoted = field;
+    quoted.replace(u"\""_s, u"\"\""_s);
+    return u'"' + quoted + u'"';
+}
+
+void PrintReportRow(QTextStream& out, const QStringList& cells, bool csv)
+{
+    if (!csv) {
+        out << cells.join(u'\t') << '\n';
+        return;
+    }
+    QStringList fields;
+    for (const QString& cell : cells)
+        fields << CsvField(cell);
+    out << fields.join(u',') << '\n';
+}
 
 QString GroupColumnName(Grouping grouping)
 {
@@ -210,23 +211,23 @@ int PrintHistory(const HistoryCommandOptions& options, HistoryStore& store, QTex
             err << "rfpro history: " << options.races << " の記録がありません。\n";
             return 1;
         }
-        printRow(out, RaceListHeaders(), options.csv);
+        PrintReportRow(out, RaceListHeaders(), options.csv);
         for (std::size_t i : RacesOfDay(data, options.races))
-            printRow(out, RaceListCells(data.races[i], data.results[i], outcomes[i]), options.csv);
+            PrintReportRow(out, RaceListCells(data.races[i], data.results[i], outcomes[i]), options.csv);
         return 0;
     }
     if (options.ranks) {
-        printRow(out, RankHeaders(), options.csv);
+        PrintReportRow(out, RankHeaders(), options.csv);
         for (const RankRecord& record : RankingRecord(data))
-            printRow(out, RankCells(record), options.csv);
+            PrintReportRow(out, RankCells(record), options.csv);
         return 0;
     }
     // What was tested, in full: bet types the option left out keep their standard shape.
     if (shape)
-        printRow(out, {u"形"_s, shape->toText()}, options.csv);
-    printRow(out, QStringList{GroupColumnName(grouping)} + FigureHeaders(), options.csv);
+        PrintReportRow(out, {u"形"_s, shape->toText()}, options.csv);
+    PrintReportRow(out, QStringList{GroupColumnName(grouping)} + FigureHeaders(), options.csv);
     for (const FigureRow& row : Summarize(data, outcomes, grouping))
-        printRow(out, QStringList{row.name} + FigureCells(row.figures), options.csv);
+        PrintReportRow(out, QStringList{row.name} + FigureCells(row.figures), options.csv);
     return 0;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The results and balance as text: the columns of the figures' table (the window shows the
@@ -34,6 +35,12 @@ QString FinishText(const RaceResult& result);
 // The tickets of the race refunded (a runner that did not start, a cancelled race), empty for
 // none, "返還不明" where the program could not know who did not start (no win odds of the race).
 QString RefundText(const RaceResult& result, const RaceOutcome& outcome);
+
+// A cell as a CSV field: quoted, its quotes doubled, when it holds a comma, a quote or a line end.
+QString CsvField(const QString& field);
+// One line of a report: cells tab-separated, or with `csv` comma-separated CSV fields. The
+// commands of the history and of the theories print every line through it.
+void PrintReportRow(QTextStream& out, const QStringList& cells, bool csv);
 
 struct HistoryCommandOptions
 {

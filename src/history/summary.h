@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A recorded day as the figures read it, in one blob: each race as the history keeps it (without

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Text of the record files: Windows code page 932 (Shift-JIS with the NEC and IBM

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The import of a purchased meeting day, from its two archives to the ranked figures: the

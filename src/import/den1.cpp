@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The race file: one record per race of the meeting day.
 
 #include "codes/codenames.h"

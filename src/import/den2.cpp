@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entry file: one record per runner of every race.
 
 #include "db/store.h"

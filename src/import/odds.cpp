@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The predicted-odds file: one record per race, win odds of every horse number and
 // quinella odds of every pair; the ranking runs over them at the end.
 
@@ -53,6 +54,12 @@ std::optional<double> oddsValue(const QString& field, double star, double none, 
     return tenths == 0 ? none : tenths / 10.0;
 }
 
+// The places of both tables' columns in their rows: the race's keys first, then the horse or
+// the pair, kaisu and the odds.
+enum RaceKeyColumn { kRaceColumn, kYmdColumn, kVenueColumn, kRnoColumn, kRaceKeyColumns };
+enum WinColumn { kHorseColumn = kRaceKeyColumns, kWinKaisuColumn, kWinOddsColumn };
+enum PairColumn { kFirstColumn = kRaceKeyColumns, kSecondColumn, kPairKaisuColumn, kPairOddsColumn };
+
 struct PairOdds
 {
     int first;
@@ -77,8 +84,7 @@ ImportOutcome LoadOddsFile(ImportProgress& progress)
         outcome = ImportOutcome::Empty;
     } else {
         const int expected = file.expectedCount();
-        // Both tables' columns: the race's keys first, then the horse or the pair, kaisu and odds.
-        // A key already stored keeps its row (the first record with a key wins); every value
+        // Both tables' columns in the places above. A key already stored keeps its row (the first record with a key wins); every value
         // given is a checked key or a number, never Null, so nothing else is skipped.
         constexpr auto keepFirst = db::Inserter::OnDuplicateKey::KeepStored;
         db::Inserter win(db, u"K_odds"_s,
@@ -125,29 +131,29 @@ ImportOutcome LoadOddsFile(ImportProgress& progress)
             const QByteArray rnoUtf8 = rno.toUtf8();
             auto startRow = [&](db::InsertRow& row) {
                 row.clear();
-                row.setText(0, viewOf(raceUtf8));
-                row.setText(1, viewOf(ymdUtf8));
-                row.setText(2, viewOf(venueUtf8));
-                row.setText(3, viewOf(rnoUtf8));
+                row.setText(kRaceColumn, viewOf(raceUtf8));
+                row.setText(kYmdColumn, viewOf(ymdUtf8));
+                row.setText(kVenueColumn, viewOf(venueUtf8));
+                row.setText(kRnoColumn, viewOf(rnoUtf8));
             };
             for (int h = 1; h <= 18; ++h) {
                 const auto& odds = winOdds[std::size_t(h - 1)];
                 if (!odds)
                     continue;
                 startRow(winRow);
-                winRow.setInteger(4, h);
-                winRow.setInteger(5, 0);
-                winRow.setReal(6, *odds);
+                winRow.setInteger(kHorseColumn, h);
+                winRow.setInteger(kWinKaisuColumn, 0);
+                winRow.setReal(kWinOddsColumn, *odds);
                 win.insert(winRow);
             }
             for (const PairOdds& pair : pairOdds) {
                 const char first[2] = {char('0' + pair.first / 10), char('0' + pair.first % 10)};
                 const char second[2] = {char('0' + pair.second / 10), char('0' + pair.second % 10)};
                 startRow(pairRow);
-                pairRow.setText(4, {first, 2});
-                pairRow.setText(5, {second, 2});
-                pairRow.setInteger(6, 9);
-                pairRow.setReal(7, pair.odds);
+                pairRow.setText(kFirstColumn, {first, 2});
+                pairRow.setText(kSecondColumn, {second, 2});
+                pairRow.setInteger(kPairKaisuColumn, 9);
+                pairRow.setReal(kPairOddsColumn, pair.odds);
                 pairs.insert(pairRow);
             }
         });

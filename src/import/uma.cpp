@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The horse file: one record per horse entered on the day, with its five latest races.
 
 #include "codes/codenames.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Where everything of a printed card goes. A page is laid out once, in millimetres on an A4

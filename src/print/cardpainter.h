@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Paints printed race cards: one race on one sheet of paper, on any paint device (a PDF

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Printed cards as a PDF file: one page per race, landscape, fonts embedded.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // One race as the printed card shows it, in the racing newspaper's form: a header band and one

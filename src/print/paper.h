@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The paper a card is printed on: A4, B4 (the Japanese B4) or A3, always landscape. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // How a character stands in vertical writing. Most stand upright as they do in a line; long

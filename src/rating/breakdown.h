@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // One runner's figures as their parts. The ranking builder computes every base index, total and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "rating/custom.h"
 
 #include "db/store.h"
@@ -5,12 +6,6 @@
 using namespace Qt::StringLiterals;
 
 namespace rfpro {
-
-QString gCustKubun;
-QString gCustCode;
-QString gCustName;
-int gCustRow = 0;
-int gCustLevel = 0;
 
 int DefaultPoints(int level)
 {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The user's marks: a level Ａ to Ｄ with points for a horse, jockey, trainer or sire, kept in
@@ -9,12 +10,13 @@
 
 namespace rfpro {
 
-// Handed over between the race card and the customisation window.
-extern QString gCustKubun; // kind "1" horse, "2" jockey, "3" trainer, "4" sire
-extern QString gCustCode;
-extern QString gCustName;
-extern int gCustRow;
-extern int gCustLevel;     // 0 (no level) to 4
+// What a mark is for: the race card hands it to the customisation window.
+struct MarkTarget
+{
+    int kind = 0; // 1 horse, 2 jockey, 3 trainer, 4 sire
+    QString code;
+    QString name;
+};
 
 struct MyData
 {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Suggested bet formations: quinella, trio, exacta and trifecta lines made of the runners

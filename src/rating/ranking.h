@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The ranking builder: from the imported ratings and predicted odds, every runner's

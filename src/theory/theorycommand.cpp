@@ -24,27 +24,6 @@ namespace rfpro::theory {
 
 namespace {
 
-QString csvField(const QString& field)
-{
-    if (!field.contains(u',') && !field.contains(u'"') && !field.contains(u'\n'))
-        return field;
-    QString quoted = field;
-    quoted.replace(u"\""_s, u"\"\""_s);
-    return u'"' + quoted + u'"';
-}
-
-void printRow(QTextStream& out, const QStringList& cells, bool csv)
-{
-    if (!csv) {
-        out << cells.join(u'\t') << '\n';
-        return;
-    }
-    QStringList fields;
-    for (const QString& cell : cells)
-        fields << csvField(cell);
-    out << fields.join(u',') << '\n';
-}
-
 QString fixed(double value, int decimals)
 {
     return std::isfinite(value) ? QString::number(value, 'f', decimals) : QString();
@@ -117,12 +96,12 @@ int list(QTextStream& out, QTextStream& err, bool csv)
     for (const QString& note : notes)
         err << "注意: " << note << '\n';
     const Adoption adopted = AdoptedTheory();
-    printRow(out, {u"名前"_s, u"項目数"_s, u"採用"_s, u"項目"_s}, csv);
+    PrintReportRow(out, {u"名前"_s, u"項目数"_s, u"採用"_s, u"項目"_s}, csv);
     for (const Theory& theory : theories) {
         QStringList names;
         for (const Term& term : theory.terms)
             names << term.name;
-        printRow(out, {theory.name, QString::number(theory.terms.size()), theory.name == adopted.theory ? u"○"_s : QString(),
+        PrintReportRow(out, {theory.name, QString::number(theory.terms.size()), theory.name == adopted.theory ? u"○"_s : QString(),
                        names.join(u' ')},
                  csv);
     }
@@ -150,17 +129,17 @@ int test(const Theory& theory, const TheoryCommandOptions& options, const Shape&
     const BackTest result = RunBackTest(theory, data, range, shape, *grouping);
     noteSkipped(result, err);
     if (options.ranks) {
-        printRow(out, RankHeaders(), options.csv);
+        PrintReportRow(out, RankHeaders(), options.csv);
         for (const RankRecord& record : result.ranks)
-            printRow(out, RankCells(record), options.csv);
+            PrintReportRow(out, RankCells(record), options.csv);
         out << '\n';
-        printRow(out, firstPickHeaders(), options.csv);
-        printRow(out, firstPickCells(result.firstPick), options.csv);
+        PrintReportRow(out, firstPickHeaders(), options.csv);
+        PrintReportRow(out, firstPickCells(result.firstPick), options.csv);
         return 0;
     }
-    printRow(out, QStringList{GroupColumnName(*grouping)} + FigureHeaders(), options.csv);
+    PrintReportRow(out, QStringList{GroupColumnName(*grouping)} + FigureHeaders(), options.csv);
     for (const FigureRow& row : result.rows)
-        printRow(out, QStringList{row.name} + FigureCells(row.figures), options.csv);
+        PrintReportRow(out, QStringList{row.name} + FigureCells(row.figures), options.csv);
     return 0;
 }
 
@@ -197,28 +176,28 @@ int fit(const Theory& theory, const TheoryCommandOptions& options, const Shape& 
     if (report.terms.empty())
         return 1;
 
-    printRow(out, {u"項目"_s, u"変換"_s, u"条件"_s, u"重み"_s, u"標準誤差"_s, u"備考"_s}, options.csv);
+    PrintReportRow(out, {u"項目"_s, u"変換"_s, u"条件"_s, u"重み"_s, u"標準誤差"_s, u"備考"_s}, options.csv);
     for (const FitTerm& term : report.terms) {
-        printRow(out, {term.term.name, TransformName(term.term.transform), term.term.filter.toText(),
+        PrintReportRow(out, {term.term.name, TransformName(term.term.transform), term.term.filter.toText(),
                        QString::number(term.term.weight, 'g', 6), fixed(term.standardError, 6),
                        term.constant ? u"差がない"_s : QString()},
                  options.csv);
     }
     out << '\n';
-    printRow(out, {u"モデル"_s, u"検証レース数"_s, u"対数尤度"_s, u"1レースあたり"_s}, options.csv);
+    PrintReportRow(out, {u"モデル"_s, u"検証レース数"_s, u"対数尤度"_s, u"1レースあたり"_s}, options.csv);
     for (const LikelihoodLine& line : report.likelihood)
-        printRow(out, {line.name, QString::number(line.races), fixed(line.logLikelihood, 2), fixed(line.perRace(), 4)}, options.csv);
+        PrintReportRow(out, {line.name, QString::number(line.races), fixed(line.logLikelihood, 2), fixed(line.perRace(), 4)}, options.csv);
     out << '\n';
-    printRow(out, {u"予測勝率"_s, u"頭数"_s, u"予測の平均"_s, u"実際の勝率"_s, u"勝ち数"_s}, options.csv);
+    PrintReportRow(out, {u"予測勝率"_s, u"頭数"_s, u"予測の平均"_s, u"実際の勝率"_s, u"勝ち数"_s}, options.csv);
     for (const CalibrationBand& band : report.calibration) {
-        printRow(out, {fixed(100 * band.low, 0) + u"-"_s + fixed(100 * band.high, 0) + u"%"_s, QString::number(band.runners),
+        PrintReportRow(out, {fixed(100 * band.low, 0) + u"-"_s + fixed(100 * band.high, 0) + u"%"_s, QString::number(band.runners),
                        fixed(100 * band.meanPredicted, 1), fixed(100 * band.observed(), 1), QString::number(band.wins)},
                  options.csv);
     }
     out << '\n';
-    printRow(out, QStringList{u"理論"_s} + FigureHeaders(), options.csv);
-    printRow(out, QStringList{report.fitted.name} + FigureCells(report.test.rows.back().figures), options.csv);
-    printRow(out, QStringList{QString::fromUtf16(kStandardName)} + FigureCells(report.standardTest.rows.back().figures),
+    PrintReportRow(out, QStringList{u"理論"_s} + FigureHeaders(), options.csv);
+    PrintReportRow(out, QStringList{report.fitted.name} + FigureCells(report.test.rows.back().figures), options.csv);
+    PrintReportRow(out, QStringList{QString::fromUtf16(kStandardName)} + FigureCells(report.standardTest.rows.back().figures),
              options.csv);
     if (!options.save.isEmpty()) {
         Theory saved = report.fitted;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Breakdowns read back from the store after a real import: for every runner of the sample days
 // the breakdown's figures are the stored ones, and the explain command prints them.
 

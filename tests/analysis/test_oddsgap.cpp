@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The gap between real and predicted win odds: the rule on its own, its settings, and the day's
 // list over an imported sample day with real odds for one race.
 

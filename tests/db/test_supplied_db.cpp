@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The database that ships with the program: what every later reader relies on.
 
 #include "db/database.h"

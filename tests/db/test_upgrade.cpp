@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stored layout versions: a user's older database is upgraded in place and keeps its data; a
 // failed upgrade or a database newer than the program leaves the file as it was.
 

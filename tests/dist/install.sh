@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a temporary prefix and uses the installed program as a user would, with
 # a home folder of its own: the first start makes the user's data folder, the sample day is
 # imported and shown, the data lands in the user's data folder and nothing is written under the
@@ -13,7 +14,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 id=org.rfpro.ruferiopro
-for file in bin/rfpro share/rfpro/rfioPro.mdb share/rfpro/RuferioPro.html share/man/man1/rfpro.1.gz \
+for file in bin/rfpro share/rfpro/rfioPro.mdb share/rfpro/RuferioPro.html share/man/man1/rfpro.1.gz share/doc/rfpro/copyright \
     share/applications/$id.desktop share/metainfo/$id.metainfo.xml share/icons/hicolor/scalable/apps/$id.svg; do
     [ -f "$prefix/$file" ] || fail "not installed: $file"
 done

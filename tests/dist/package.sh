@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Uses the build tree's program as run.sh starts it (import, payouts), then builds the Debian package
 # from the build and checks that it ships the supplied database as the build made it, its control
 # fields and its file list.
@@ -58,6 +59,7 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture: $(field Architecture)"
 [ -n "$(field Maintainer)" ] && [ -n "$(field Description)" ] || fail "Maintainer or Description missing"
+[[ "$(field Maintainer)" == "The rfpro project <"* ]] || fail "Maintainer does not name the project: $(field Maintainer)"
 depends=$(field Depends)
 for package in libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libqt6charts6 libqt6printsupport6 libsqlcipher0 liblhasa0 \
     fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n; do
@@ -66,7 +68,7 @@ done
 
 contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
 id=org.rfpro.ruferiopro
-for path in ./usr/bin/rfpro ./usr/share/rfpro/rfioPro.mdb ./usr/share/rfpro/RuferioPro.html ./usr/share/man/man1/rfpro.1.gz \
+for path in ./usr/bin/rfpro ./usr/share/rfpro/rfioPro.mdb ./usr/share/rfpro/RuferioPro.html ./usr/share/man/man1/rfpro.1.gz ./usr/share/doc/rfpro/copyright \
     ./usr/share/applications/$id.desktop ./usr/share/metainfo/$id.metainfo.xml \
     ./usr/share/icons/hicolor/scalable/apps/$id.svg ./usr/share/icons/hicolor/48x48/apps/$id.png; do
     grep -qxF "$path" <<<"$contents" || fail "the package lacks $path"

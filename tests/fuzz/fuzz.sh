@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fuzzes the harnesses of tests/fuzz with libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer, in a clang build of its own (build-fuzz/, or $RFPRO_FUZZ_BUILD).
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One importer on a temporary application folder that holds the whole sample day: the input
 // is the importer's record file, and after the import the importer's tables must hold only
 // records whose keys are what they must be and values a field can hold, however the file

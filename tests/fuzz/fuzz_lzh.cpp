@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LZH extraction of any archive into an output folder inside a sandbox. Whatever the archive
 // holds, afterwards the sandbox holds only the archive and the output folder, the output folder
 // only plain files (no link, no folder, no temporary member left), nothing exists at the

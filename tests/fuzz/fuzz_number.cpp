@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The number reading of the record files and pages (LeadingNumber, ReadsAsNumber) against an
 // independent reading: the blanks taken out first, the longest numeral at the start found by
 // a plain scan, and its value from the C library's strtod, which rounds correctly at any length.

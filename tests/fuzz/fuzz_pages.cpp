@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The service's pages as the client reads them, on the sample day's database: the body is
 // decoded as the service's Shift-JIS, then given to the parser its first byte names.
 //   byte 0   'L' login page (the w value), 'O' a race's win odds page, anything else the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What the fuzz harnesses share. A harness is one LLVMFuzzerTestOneInput: under clang with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The driver of a harness outside libFuzzer: runs it once over every file of the folders (and
 // files) given, as the test command does with the seed corpus and the inputs kept from earlier
 // fuzzing. No new inputs are made. Exits non-zero when no input was found; a broken property

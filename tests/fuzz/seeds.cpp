@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rfpro-fuzzseeds OUTDIR: writes the seed corpus of every harness into OUTDIR/<harness>/, made
 // from the sample day and the demonstration service's pages of that day, with one input for
 // every fault hostile input has shown so far ("finding-..."). The same build always writes the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A working database with hand-made days (races, runners by total, predicted odds) that the

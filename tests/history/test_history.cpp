@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The results and balance: tickets of a formation, the formations kept for each day, the
 // scoring against payout rows, the figures by group, and `rfpro history` over three days.
 

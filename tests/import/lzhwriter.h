@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A small LZH archive writer for tests: stored ("-lh0-") members with level 0, 1 or 2

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Builds fixed-width records for the importer tests. Fields are placed at byte positions

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CP932 decoding of the record files' fields, held against glibc's own CP932 converter: the
 // decoder must give exactly what iconv gives, with one U+FFFD per byte iconv refuses.
 

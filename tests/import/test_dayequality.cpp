@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The largest sample day, imported and ranked with the user's points on, must leave exactly the
 // same stored rows as the import always has: every column of every table the day's import
 // writes, the ranking's figures included. Speed work on the importers and the ranking must not

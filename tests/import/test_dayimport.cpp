@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The import of a whole purchased day: the catalogue's list and refusals, damaged archives,
 // and the import through `rfpro import`.
 

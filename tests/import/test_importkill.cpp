@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `rfpro import` of the largest day killed (SIGKILL) at moments spread over every step of its
 // run: extraction, each importer, the ranking, the recording in the history and the compaction.
 // Every kill starts from another day imported before. After every kill the databases must open

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printed card's layout: columns from the right in horse-number order, room for every part
 // at 18 runners, narrow columns kept for small fields; vertical writing's turned and moved
 // characters; the paper setting.

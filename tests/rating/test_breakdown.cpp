@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hand-worked breakdowns: each case's figures are worked out on paper in its comment.
 
 #include "rating/breakdown.h"

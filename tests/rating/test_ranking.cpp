@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "db/store.h"
 #include "rating/ranking.h"
 #include "support/appfolder.h"

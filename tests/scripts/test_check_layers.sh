@@ -41,6 +41,9 @@ plant "a folder missing in the table" "src/ledger/ledger.cpp is in a folder miss
     bash -c 'mkdir ledger && echo "int ledger();" >ledger/ledger.cpp'
 plant "a link edge upwards" "src/rating/CMakeLists.txt (src/rating) links rfpro_history of src/history" \
     append rating/CMakeLists.txt $'target_link_libraries(rfpro_rating\n    PUBLIC rfpro_history # the history\n)'
+plant "the detail window reaching into the main window" \
+    "includes ui/main/racecard.h from src/ui/main, a folder not below it" \
+    append ui/detail/horseview.cpp '#include "ui/main/racecard.h"'
 plant "widget code in a logic folder" "src/rating is a logic folder" \
     append rating/ranking.cpp '#include <QWidget>'
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fake betting information service as a program, to try the service buttons without the
 // real service:
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The demonstration service as a user runs it: --configure points rfpro at it with a CA file that
 // outlives it, says where the settings are, and gives the settings back when it stops.
 

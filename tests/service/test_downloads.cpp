@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The service commands against the fake service: login, the win odds and payout downloads,
 // their failures and cancellation, TLS and configuration, and the command line.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page routines without the network: markup to tabs, combination codes, the w value, the
 // race flags, and the win odds and payout pages stored into the database.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The permission bits of a file or folder, as `ls -l` shows them (0600 for owner-only files).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sample day is read back here by byte positions written out in this file, not by any
 // layout table of the program, so a misplaced field in the generator shows up as a mismatch.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generator's horses: each runner's horse, its career and the past races it ran in, shared
 // with the other horses of the day that met it there.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rfpro-sampleday OUTDIR [--maximal] [--seed N] [--season DAYS]: writes the synthetic sample
 // meeting day as the four record files, ready to be packed into archives or copied into the
 // "dat" folder; with --season, the days of a sample season, each into OUTDIR/yyyymmdd/.

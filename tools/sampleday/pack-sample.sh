@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Packs a sample meeting day as the two archives a user buys: hbYYMMDD.LZH (races, runners,
 # horses) and jYYMMDD.LZH (predicted odds), compressed with -lh5- like real ones.
 # Usage: pack-sample.sh GENERATOR OUTDIR [--maximal]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Packs the sample season's days as the archives a user buys, two a day: hbYYMMDD.LZH (races,
 # runners, horses) and jYYMMDD.LZH (predicted odds), compressed with -lh5- like real ones.
 # Usage: pack-season.sh GENERATOR OUTDIR DAYS

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sampleday/plan.h"
 
 // The sample day, deliberately shaped so that one import touches the cases that matter:

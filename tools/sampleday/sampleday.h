@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A synthetic meeting day (Saturday 2002-01-05 at 中山, 京都 and 小倉) written as the four

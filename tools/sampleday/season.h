@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A sample season: consecutive meeting days of the same made-up world. The first day is the

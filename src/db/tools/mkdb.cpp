@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds the supplied working database from the schema and reference scripts kept
 // as text in the repository. Usage: rfpro-mkdb OUTPUT SCRIPT...
 // The database is encrypted with the default password, given the layout steps of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The data catalogue DataSiji_frm: the purchased race archives, newest first; a click on one

@@ -1,8 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/custom/custamwindow.h"
 
 #include "ui/forms/forms.h"
 #include "codes/codenames.h"
-#include "rating/custom.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -14,8 +14,9 @@ using namespace Qt::StringLiterals;
 
 namespace rfpro {
 
-frmCustam::frmCustam(QWidget* parent)
+frmCustam::frmCustam(const MarkTarget& target, QWidget* parent)
     : QDialog(parent)
+    , m_target(target)
 {
     setObjectName(u"frmCustam"_s);
     setWindowTitle(u"指数カスタマイズ"_s);
@@ -79,24 +80,24 @@ frmCustam::frmCustam(QWidget* parent)
     layout->addLayout(buttons);
 
     // Opening: the stored mark, or no level with 0 points.
-    Label1->setText(gCustName);
-    const auto mark = Get_MyData(int(LeadingNumber(gCustKubun)), gCustCode);
+    Label1->setText(m_target.name);
+    const auto mark = Get_MyData(m_target.kind, m_target.code);
     m_openedLevel = mark ? mark->level : 0;
     if (m_openedLevel >= 0 && m_openedLevel <= 4)
         SSOption1[std::size_t(m_openedLevel)]->setChecked(true);
-    gCustLevel = m_openedLevel;
+    m_level = m_openedLevel;
     Text1->setText(QString::number(mark ? mark->points : 0));
 }
 
 void frmCustam::chooseLevel(int level)
 {
-    gCustLevel = level;
+    m_level = level;
     Text1->setText(QString::number(DefaultPoints(level)));
 }
 
 void frmCustam::update()
 {
-    SaveMyData(int(LeadingNumber(gCustKubun)), gCustCode, gCustName, gCustLevel, int(LeadingNumber(Text1->text())));
+    SaveMyData(m_target.kind, m_target.code, m_target.name, m_level, int(LeadingNumber(Text1->text())));
     accept();
 }
 
@@ -107,14 +108,15 @@ void frmCustam::cancel()
 
 void frmCustam::reject()
 {
-    gCustLevel = m_openedLevel;
+    m_level = m_openedLevel;
     QDialog::reject();
 }
 
-void ShowCustomisation(QWidget* parent)
+int ShowCustomisation(const MarkTarget& target, QWidget* parent)
 {
-    frmCustam window(parent);
+    frmCustam window(target, parent);
     ShowFormCentered(&window);
+    return window.level();
 }
 
 } // namespace rfpro

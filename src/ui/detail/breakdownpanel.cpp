@@ -1,10 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/detail/breakdownpanel.h"
 
 #include "analysis/explain.h"
 #include "ui/detail/horsegrids.h"
 #include "ui/grid/gridhelpers.h"
-#include "ui/main/navigation.h"
-#include "ui/main/racecard.h"
 
 #include <algorithm>
 
@@ -77,9 +76,9 @@ QString BreakdownHeading(int umaban, const std::optional<Breakdown>& breakdown)
     return text;
 }
 
-std::optional<Breakdown> ShownRunnerBreakdown()
+std::optional<Breakdown> ShownRunnerBreakdown(const RaceSelection& runner)
 {
-    return ExplainStoredRunner(RaceCode(gRacecd, gRno), gUmaban);
+    return ExplainStoredRunner(runner.race.code(), runner.umaban);
 }
 
 } // namespace rfpro

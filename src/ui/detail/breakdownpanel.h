@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The "内訳" page of the horse detail window, without widgets: the breakdown of the runner on
@@ -5,6 +6,7 @@
 // and the heading above it.
 
 #include "rating/breakdown.h"
+#include "selection/selection.h"
 
 #include <QString>
 
@@ -22,7 +24,7 @@ void FillBreakdownGrid(CellModel& grid, const std::optional<Breakdown>& breakdow
 // "内訳　馬番 3　基準指数 46.2　総合率 48.2　WP 2100", or why there is nothing to show.
 QString BreakdownHeading(int umaban, const std::optional<Breakdown>& breakdown);
 
-// The breakdown of horse number gUmaban of the race in gRacecd / gRno. Throws db::Error.
-std::optional<Breakdown> ShownRunnerBreakdown();
+// The breakdown of the runner chosen. Throws db::Error.
+std::optional<Breakdown> ShownRunnerBreakdown(const RaceSelection& runner);
 
 } // namespace rfpro

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/detail/detailwindow.h"
 
 #include "core/messages.h"
@@ -7,7 +8,6 @@
 #include "ui/detail/horseview.h"
 #include "ui/grid/gridview.h"
 #include "ui/grid/gridviewhelpers.h"
-#include "ui/main/racecard.h"
 
 #include <QKeySequence>
 #include <QLabel>
@@ -140,8 +140,9 @@ bool guarded(Handler handler)
 
 } // namespace
 
-UMADTL_frm::UMADTL_frm(QWidget* parent)
+UMADTL_frm::UMADTL_frm(const RaceSelection& runner, QWidget* parent)
     : QMainWindow(parent)
+    , m_selection(runner)
 {
     setObjectName(u"UMADTL_frm"_s);
     setWindowTitle(u"競走馬詳細情報"_s);
@@ -244,7 +245,7 @@ bool UMADTL_frm::Form_Load()
         read_uma();
         PlaceControl(vaSpreadBt, 6765, 300, 6525, 135, 10);
         SetSpreadLocked(*vaSpreadBt, 1, kRunnerButtons, 1, 1);
-        SetRunnerButtons(*vaSpreadBt->cellModel());
+        SetRunnerButtons(*vaSpreadBt->cellModel(), m_selection);
         // The page covers everything below the name and the runner buttons.
         const int top = Spread1->geometry().top();
         pnlUchiwake->setGeometry(0, top, client.width(), client.height() - top);
@@ -257,7 +258,7 @@ bool UMADTL_frm::Form_Load()
 
 void UMADTL_frm::read_uma()
 {
-    m_view->read_uma();
+    m_view->read_uma(m_selection);
     Label2->setText(m_view->name());
     Label1->setText(m_view->comment());
     if (pnlUchiwake->isVisible())
@@ -275,16 +276,16 @@ void UMADTL_frm::uchiwake_Click(bool on)
 
 void UMADTL_frm::showBreakdown()
 {
-    const std::optional<Breakdown> breakdown = ShownRunnerBreakdown();
+    const std::optional<Breakdown> breakdown = ShownRunnerBreakdown(m_selection);
     FillBreakdownGrid(*grdUchiwake->cellModel(), breakdown);
-    lblUchiwake->setText(BreakdownHeading(gUmaban, breakdown));
+    lblUchiwake->setText(BreakdownHeading(m_selection.umaban, breakdown));
 }
 
 void UMADTL_frm::vaSpreadBt_ButtonClicked(int col, int row)
 {
     if (row != 1)
         return;
-    gUmaban = col;
+    m_selection.umaban = col;
     guarded([this] { read_uma(); });
 }
 

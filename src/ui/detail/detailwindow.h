@@ -1,12 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The horse detail window UMADTL_frm: one runner of the race on the main window's card, with
 // its profile, career statistics, last five races and training, and a button per runner of
-// the race to switch to another. The race card opens it modally through ShowForm after
-// setting gUmaban (with gUmacdList, gUmaCount, gRacecd and gRno of the race); "戻る(M)" keeps
-// its position and closes it. What a runner shows is filled by HorseView (horseview.h) into
-// the grids' models, the same fill the command line prints.
+// the race to switch to another. The race card opens it modally through ShowForm with the race,
+// its runners and the runner chosen; "戻る(M)" keeps its position and closes it. What a runner
+// shows is filled by HorseView (horseview.h) into the grids' models, the same fill the command
+// line prints.
 
+#include "selection/selection.h"
 #include "ui/forms/forms.h"
 
 #include <QMainWindow>
@@ -25,7 +27,7 @@ class UMADTL_frm : public QMainWindow, public Form
     Q_OBJECT
 
 public:
-    explicit UMADTL_frm(QWidget* parent = nullptr);
+    explicit UMADTL_frm(const RaceSelection& runner, QWidget* parent = nullptr);
     ~UMADTL_frm() override;
 
     bool Form_Load() override;
@@ -45,9 +47,11 @@ public:
     GridView* grdUchiwake = nullptr;
 
     HorseView& horseView() { return *m_view; }
+    // The race and its runners, with the runner on display.
+    const RaceSelection& selection() const { return m_selection; }
 
 public Q_SLOTS:
-    // Shows runner gUmaban: the record, both labels and the four content grids.
+    // Shows the runner chosen: the record, both labels and the four content grids.
     void read_uma();
     // Button n shows horse number n.
     void vaSpreadBt_ButtonClicked(int col, int row);
@@ -62,6 +66,7 @@ private:
 
     QWidget* m_client = nullptr;
     std::unique_ptr<HorseView> m_view;
+    RaceSelection m_selection;
 };
 
 } // namespace rfpro

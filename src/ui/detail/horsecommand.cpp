@@ -1,10 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/detail/horsecommand.h"
 
+#include "selection/meetingday.h"
 #include "ui/detail/horsegrids.h"
 #include "ui/detail/horseview.h"
-#include "ui/main/navigation.h"
-#include "ui/main/racecard.h"
-#include "ui/main/raceview.h"
 
 #include <QTextStream>
 
@@ -15,23 +14,21 @@ namespace rfpro {
 int PrintShownHorse(const QString& venue, int race, int umaban, QTextStream& out, QTextStream& err)
 {
     QString why;
-    if (!SelectRace(venue, race, &why)) {
+    const std::optional<ChosenRace> chosen = FindRace(venue, race, &why);
+    if (!chosen) {
         err << "rfpro horse: " << why << '\n';
         return 1;
     }
-    // The race card hands the race's horses over.
-    RaceGrids card;
-    sp_set(card.card, false);
-    if (umaban > gUmacdList.size()) {
-        err << u"rfpro horse: "_s << venue << gRno << u"Rに馬番"_s << umaban << u"の馬はいません（馬番は 1〜"_s
-            << gUmacdList.size() << u"）。\n"_s;
+    const RaceSelection runner = SelectRunners(*chosen, umaban);
+    if (umaban > runner.horses.size()) {
+        err << u"rfpro horse: "_s << venue << race << u"Rに馬番"_s << umaban << u"の馬はいません（馬番は 1〜"_s
+            << runner.horses.size() << u"）。\n"_s;
         return 1;
     }
-    gUmaban = umaban;
 
     HorseGrids grids;
     HorseView view(grids.profile, grids.training, grids.races, grids.totals);
-    view.read_uma();
+    view.read_uma(runner);
     for (const QString& line : view.lines())
         out << line << '\n';
     return 0;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // "rfpro horse VENUE RACE UMABAN": prints what the horse detail window shows for a runner of a

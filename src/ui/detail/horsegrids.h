@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The designed starting layouts of the horse detail window's five grids: size, unit widths and

@@ -1,8 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/detail/horserecord.h"
 
 #include "codes/codenames.h"
 #include "db/store.h"
-#include "ui/main/racecard.h"
 
 using namespace Qt::StringLiterals;
 
@@ -113,15 +113,9 @@ QString FixedWidth(const QString& value, int width)
     return value.leftJustified(width, u' ', true);
 }
 
-QString HorseCodeAt(int umaban)
-{
-    return umaban >= 1 && umaban <= gUmacdList.size() ? gUmacdList[umaban - 1] : QString();
-}
-
-QString READ_UREC(UREC& record, int umaban)
+QString READ_UREC(UREC& record, const QString& horseCode)
 {
     record = UREC();
-    const QString horseCode = HorseCodeAt(umaban);
     if (horseCode.isEmpty())
         return record.KBAMEI;
     db::Snapshot horse = gDb->snapshot(u"SELECT * FROM W_UMA WHERE UMACD = ?"_s, {horseCode});

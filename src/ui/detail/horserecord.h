@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The horse on show in the detail window, held the way the window was designed around it: one
@@ -103,13 +104,10 @@ inline constexpr int kPastRaces = 5;
 // A value as a fixed-width field holds it: cut to `width` characters or padded with spaces.
 QString FixedWidth(const QString& value, int width);
 
-// Resets `record` and reads into it the horse that gUmacdList holds at horse number `umaban`
-// (W_UMA) and its five latest races (W_SEI2). A horse number outside the list, or a horse
-// without a W_UMA row, leaves the record reset. Returns the horse name (KBAMEI). Throws
-// db::Error when the store fails.
-QString READ_UREC(UREC& record, int umaban);
-
-// The horse code that gUmacdList holds at horse number `umaban`; empty outside the list.
-QString HorseCodeAt(int umaban);
+// Resets `record` and reads into it the horse of the code (W_UMA) and its five latest races
+// (W_SEI2). An empty code (a horse number outside the race's runners), or a horse without a
+// W_UMA row, leaves the record reset. Returns the horse name (KBAMEI). Throws db::Error when
+// the store fails.
+QString READ_UREC(UREC& record, const QString& horseCode);
 
 } // namespace rfpro

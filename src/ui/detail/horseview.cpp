@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/detail/horseview.h"
 
 #include "codes/codenames.h"
@@ -5,9 +6,7 @@
 #include "ui/detail/horsegrids.h"
 #include "ui/grid/cellmodel.h"
 #include "ui/grid/gridhelpers.h"
-#include "ui/main/cellformat.h"
-#include "ui/main/navigation.h"
-#include "ui/main/racecard.h"
+#include "ui/grid/cellformat.h"
 
 #include <cmath>
 
@@ -295,9 +294,8 @@ void spset2(CellModel& races, const UREC& horse)
     }
 }
 
-QString spset3(CellModel& training)
+QString spset3(CellModel& training, const QString& horseCode)
 {
-    const QString horseCode = HorseCodeAt(gUmaban);
     db::Snapshot entry;
     if (!horseCode.isEmpty())
         entry = gDb->snapshot(u"SELECT * FROM W_DEN2 WHERE UMACD = ?"_s, {horseCode});
@@ -323,21 +321,20 @@ QString spset3(CellModel& training)
     return entry.field(u"TKA"_s).toString();
 }
 
-void SetRunnerButtons(CellModel& buttons)
+void SetRunnerButtons(CellModel& buttons, const RaceSelection& race)
 {
     RedrawSuspender quiet(buttons);
-    for (int n = 1; n <= std::min(gUmaCount, kRunnerButtons); ++n) {
+    for (int n = 1; n <= std::min(race.shownRunners, kRunnerButtons); ++n) {
         buttons.setButtonText(n, 1, QString::number(n));
         UnlockCells(buttons, n, n, 1, 1);
     }
-    sp_set_siji(buttons);
+    sp_set_siji(buttons, race.race.code());
 }
 
-void sp_set_siji(CellModel& buttons)
+void sp_set_siji(CellModel& buttons, const QString& raceCode)
 {
     RedrawSuspender quiet(buttons);
-    db::Snapshot runners =
-        gDb->snapshot(u"SELECT WAKBAN FROM Q_出馬表 WHERE RACECD = ? ORDER BY umaban"_s, {RaceCode(gRacecd, gRno)});
+    db::Snapshot runners = gDb->snapshot(u"SELECT WAKBAN FROM Q_出馬表 WHERE RACECD = ? ORDER BY umaban"_s, {raceCode});
     for (int k = 1; !runners.eof() && k <= kRunnerButtons; runners.moveNext(), ++k) {
         const FrameColors colors = frameColors(runners.field(0).toString());
         buttons.setButtonColor(k, 1, colors.face);
@@ -353,9 +350,10 @@ HorseView::HorseView(CellModel& profile, CellModel& training, CellModel& races, 
 {
 }
 
-void HorseView::read_uma()
+void HorseView::read_uma(const RaceSelection& runner)
 {
-    m_name = READ_UREC(m_record, gUmaban);
+    const QString horseCode = runner.chosenHorse();
+    m_name = READ_UREC(m_record, horseCode);
     RedrawSuspender quietProfile(m_profile);
     RedrawSuspender quietRaces(m_races);
     RedrawSuspender quietTotals(m_totals);
@@ -364,7 +362,7 @@ void HorseView::read_uma()
     spset1(m_profile, m_record);
     spset_total(m_totals, m_record);
     spset2(m_races, m_record);
-    m_comment = spset3(m_training);
+    m_comment = spset3(m_training, horseCode);
 }
 
 QStringList HorseView::lines() const

@@ -1,13 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What the horse detail window shows for one runner, without widgets: the horse record, the
 // name and training comment texts and the four content grids as CellModels. The window shows
 // these models in its GridViews; the command line prints them. Both fill them through
-// HorseView::read_uma().
-//
-// The runner is horse number gUmaban of the race in gRacecd / gRno, whose horse codes the
-// race card handed over in gUmacdList (gUmaCount runner rows shown on the card).
+// HorseView::read_uma(), for the runner chosen of a race the race card hands over with its
+// runners.
 
+#include "selection/selection.h"
 #include "ui/detail/horserecord.h"
 #include "ui/grid/colorref.h"
 
@@ -89,25 +89,25 @@ void spset1(CellModel& profile, const UREC& horse);
 void spset_total(CellModel& totals, const UREC& horse);
 // The five past-race blocks; blocks without a race stay empty.
 void spset2(CellModel& races, const UREC& horse);
-// The three training lines of horse gUmacdList(gUmaban) from W_DEN2; returns the training
-// comment. A runner without a W_DEN2 row empties the panel and gets an empty comment, so that
-// nothing of the runner shown before stays.
-QString spset3(CellModel& training);
+// The three training lines of the horse of the code from W_DEN2; returns the training comment.
+// A runner without a W_DEN2 row empties the panel and gets an empty comment, so that nothing
+// of the runner shown before stays.
+QString spset3(CellModel& training, const QString& horseCode);
 
-// Captions and unlocks buttons 1 to gUmaCount (the others stay locked, without caption), then
-// colours them (sp_set_siji). Expects every button locked.
-void SetRunnerButtons(CellModel& buttons);
+// Captions and unlocks buttons 1 to the number of runners the card shows (the others stay
+// locked, without caption), then colours them (sp_set_siji). Expects every button locked.
+void SetRunnerButtons(CellModel& buttons, const RaceSelection& race);
 // Colours button k by the frame of the k-th runner of the race, in horse-number order.
-void sp_set_siji(CellModel& buttons);
+void sp_set_siji(CellModel& buttons, const QString& raceCode);
 
 class HorseView
 {
 public:
     HorseView(CellModel& profile, CellModel& training, CellModel& races, CellModel& totals);
 
-    // Reads horse gUmaban and replaces everything shown, with the four grids' repainting
+    // Reads the runner chosen and replaces everything shown, with the four grids' repainting
     // suspended so that they repaint once.
-    void read_uma();
+    void read_uma(const RaceSelection& runner);
 
     const UREC& record() const { return m_record; }
     // The horse name (Label2) and the training comment (Label1).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // How the program looks and talks on the desktop: IPA fonts for the MS face names the layouts use,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The cells of one grid and the grid's geometry, kept apart from any widget so that window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The grid widget: a table view over a CellModel that paints button cells as push buttons,

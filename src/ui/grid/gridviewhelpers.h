@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Edit behaviour for the grids: how a grid takes keys and pointer, and the locked display

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Stored grid layouts: one row of the layout table per grid, applied over the grid's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The cumulative balance over the days: one line per bet type in its formation's colour and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The window "成績・収支": the suggested formations of the recorded days scored against the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/main/mainwindow.h"
 
 #include "history/historystore.h"
@@ -12,7 +13,6 @@
 #include "core/settings.h"
 #include "db/store.h"
 #include "ui/custom/custamwindow.h"
-#include "rating/custom.h"
 #include "ui/service/servicebuttons.h"
 #include "ui/detail/detailwindow.h"
 #include "ui/grid/gridhelpers.h"
@@ -37,6 +37,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
@@ -47,11 +48,8 @@ using namespace Qt::StringLiterals;
 
 namespace rfpro {
 
-MAIN_FRM* gMainForm = nullptr;
 // The start time label's caption while no race is shown.
 const QString kStartCaption = u"発　走"_s;
-std::function<void(QWidget* parent)> gShowCatalogue;
-std::function<void(QWidget* parent)> gShowPrintPreview;
 
 namespace {
 
@@ -184,14 +182,9 @@ MAIN_FRM::MAIN_FRM(QWidget* parent)
     m_client->setPalette(p);
     setCentralWidget(m_client);
     buildControls();
-    gMainForm = this;
 }
 
-MAIN_FRM::~MAIN_FRM()
-{
-    if (gMainForm == this)
-        gMainForm = nullptr;
-}
+MAIN_FRM::~MAIN_FRM() = default;
 
 void MAIN_FRM::buildControls()
 {
@@ -267,7 +260,7 @@ void MAIN_FRM::buildControls()
     m_race = std::make_unique<RaceView>(*Spread1V2->cellModel(), *Spread3V2->cellModel(), *vaSpread1->cellModel());
     connect(Spread1V2, &GridView::buttonClicked, this, &MAIN_FRM::Spread1V2_ButtonClicked);
     connect(Spread1V2, &GridView::cellClicked, this, &MAIN_FRM::Spread1V2_Click);
-    InstallRaceCardToolTips(*Spread1V2);
+    InstallRaceCardToolTips(*Spread1V2, [this] { return m_race->shown().race.code(); });
     InstallCellToolTips(*Spread3V2, [this](int col, int) { return payoutsTip(col); });
 
     Label1_6 = new QLabel(u"INET-ID"_s, c);
@@ -302,20 +295,25 @@ void MAIN_FRM::buildControls()
     lblStatus->setObjectName(u"lblStatus"_s);
     lblStatus->setSizeGripEnabled(false);
 
-    // The downloads walk the day as the navigation loaded it, and end by showing what they
+    // The downloads walk the day as the window loaded it, and end by showing what they
     // brought for the race on display.
-    const auto serviceDay = [] {
-        ServiceDay day{gKaisaibi, {}};
-        for (std::size_t v = 0; v < IpatVenue.size(); ++v)
-            day.venues[v] = {IpatVenue[v].kaisaiti, IpatVenue[v].kai, IpatVenue[v].racecd};
+    const auto serviceDay = [window = QPointer<MAIN_FRM>(this)] {
+        ServiceDay day;
+        if (!window)
+            return day;
+        day.kaisaibi = window->m_day.date;
+        for (std::size_t v = 0; v < window->m_day.venues.size() && v < day.venues.size(); ++v) {
+            const DayVenue& venue = window->m_day.venues[v];
+            day.venues[v] = {venue.name, venue.kai, venue.prefix};
+        }
         return day;
     };
     installKeys();
 
     m_service = ServiceButtons::Connect({this, Command5, Command6, Cmdmodoshi, CmdCancel, lblStatus, TextID, TextZID},
                                         serviceDay, [this] {
-                                            if (gRno > 0)
-                                                OptRace_Click(gRno - 1);
+                                            if (m_chosen.number > 0)
+                                                OptRace_Click(m_chosen.number - 1);
                                         });
 }
 
@@ -363,10 +361,10 @@ void MAIN_FRM::installKeys()
 
 void MAIN_FRM::stepRace(int step)
 {
-    if (m_venueNames[0].isEmpty())
+    if (m_day.venues.empty() || m_day.venues[0].name.isEmpty())
         return;
     // From no race, PageDown starts at the first race and PageUp at the last.
-    int k = gRno > 0 ? gRno - 1 + step : (step > 0 ? 0 : int(OptRace.size()) - 1);
+    int k = m_chosen.number > 0 ? m_chosen.number - 1 + step : (step > 0 ? 0 : int(OptRace.size()) - 1);
     for (; k >= 0 && k < int(OptRace.size()); k += step) {
         if (OptRace[std::size_t(k)]->isEnabled()) {
             OptRace[std::size_t(k)]->setChecked(true);
@@ -417,7 +415,7 @@ void MAIN_FRM::fitRunnerColumns()
 {
     // The runner columns (1 to 18) must stay in view within the card's designed width. In a font
     // with wider digits than the designer's, the real odds would be pushed out of sight.
-    Spread1V2->fitColumns(1, 18, Spread1V2->width() - 2 * Spread1V2->frameWidth());
+    Spread1V2->fitColumns(kDetailCol, kRealOddsCol, Spread1V2->width() - 2 * Spread1V2->frameWidth());
 }
 
 bool MAIN_FRM::Form_Load()
@@ -460,17 +458,18 @@ void MAIN_FRM::Form_Activate()
 void MAIN_FRM::reloadDay()
 {
     guarded([this] {
-        GetKaisaibi();
-        Lblkaisaibi->setText(KaisaibiCaption(gKaisaibi));
-        const QStringList venues = GetKaisaichi();
+        // Without a stored date the day's date stays as it was.
+        if (const std::optional<QString> date = ReadMeetingDate())
+            m_day.date = *date;
+        Lblkaisaibi->setText(KaisaibiCaption(m_day.date));
+        m_day.venues = ReadVenues();
         for (std::size_t i = 0; i < OptKaisai.size(); ++i) {
-            const bool used = qsizetype(i) < venues.size();
-            m_venueNames[i] = used ? venues[qsizetype(i)] : QString();
+            const bool used = i < m_day.venues.size();
+            const QString name = used ? m_day.venues[i].name : QString();
             // A caption takes "&" as a mnemonic mark; a venue name is shown as it is.
-            OptKaisai[i]->setText(QString(m_venueNames[i]).replace(u'&', u"&&"_s));
+            OptKaisai[i]->setText(QString(name).replace(u'&', u"&&"_s));
             OptKaisai[i]->setVisible(used);
         }
-        GetKaisaichiIpat();
     });
     OptKaisai[0]->setChecked(true);
     OptKaisai_Click(0);
@@ -478,9 +477,8 @@ void MAIN_FRM::reloadDay()
 
 void MAIN_FRM::OptKaisai_Click(int index)
 {
-    gBasyo = m_venueNames[std::size_t(index)];
-    gRacecd = VenueRacecd[std::size_t(index)];
-    SetRno(gBasyo);
+    m_chosen = index < int(m_day.venues.size()) ? m_day.race(index, 0) : ChosenRace{m_day.date, {}, {}, 0};
+    SetRno(m_chosen.venue);
     ClearRno();
     for (QLabel* label : Label1)
         label->clear();
@@ -510,7 +508,7 @@ void MAIN_FRM::SetRno(const QString& venue)
 
 void MAIN_FRM::ClearRno()
 {
-    gRno = 0;
+    m_chosen.number = 0;
     for (QRadioButton* button : OptRace) {
         // An exclusive option cannot be unset on its own.
         button->setAutoExclusive(false);
@@ -521,8 +519,8 @@ void MAIN_FRM::ClearRno()
 
 void MAIN_FRM::OptRace_Click(int index)
 {
-    gRno = index + 1;
-    guarded([this] { m_race->showRace(SSCheck1->isChecked()); });
+    m_chosen.number = index + 1;
+    guarded([this] { m_race->showRace(m_chosen, SSCheck1->isChecked()); });
     showOutcome();
     const RaceHeader& header = m_race->header();
     Label4->setText(header.start);
@@ -534,23 +532,23 @@ void MAIN_FRM::Spread1V2_ButtonClicked(int col, int row)
 {
     if (col != kDetailCol || row < kCardFirstRunnerRow)
         return;
-    gUmaban = GetCellText(*Spread1V2->cellModel(), kUmabanCol, row).toInt();
+    const int umaban = GetCellText(*Spread1V2->cellModel(), kUmabanCol, row).toInt();
     // A row without a runner (Return below the field) opens nothing.
-    if (gUmaban <= 0)
+    if (umaban <= 0)
         return;
-    showHorseDetail();
+    showHorseDetail(umaban);
 }
 
 void MAIN_FRM::showOutcome()
 {
     lblOutcome->clear();
-    if (gRno <= 0)
+    if (m_chosen.number <= 0)
         return;
     try {
         if (!m_history)
             m_history = HistoryStore::open();
-        const ShownOutcome shown = ShowRaceOutcome(*m_history, gKaisaibi, gBasyo, gRno, *Spread1V2->cellModel(),
-                                                   *vaSpread1->cellModel());
+        const ShownOutcome shown = ShowRaceOutcome(*m_history, m_chosen.date, m_chosen.venue, m_chosen.number,
+                                                   *Spread1V2->cellModel(), *vaSpread1->cellModel());
         lblOutcome->setText(shown.balance);
     } catch (const db::Error&) {
         // The race is shown all the same; 成績・収支 says what is wrong with the history.
@@ -565,12 +563,14 @@ QString MAIN_FRM::payoutsTip(int col)
         return {};
     if (!m_history)
         m_history = HistoryStore::open();
-    return PayoutsToolTip(*m_history, col);
+    return PayoutsToolTip(*m_history, m_chosen, int(m_race->shown().horses.size()), col);
 }
 
-void MAIN_FRM::showHorseDetail()
+void MAIN_FRM::showHorseDetail(int umaban)
 {
-    UMADTL_frm detail(this);
+    RaceSelection runner = m_race->shown();
+    runner.umaban = umaban;
+    UMADTL_frm detail(runner, this);
     ShowForm(&detail);
 }
 
@@ -583,10 +583,11 @@ void MAIN_FRM::Spread1V2_Click(int col, int row)
                 SwitchNameColumn(card);
             return;
         }
-        if (!PrepareCustomisation(card, col, row))
+        const std::optional<MarkTarget> target = CustomisationTarget(card, col, row);
+        if (!target)
             return;
-        ShowCustomisation(this);
-        ApplyCustomisedLevel(card, col, row, gCustLevel);
+        const int level = ShowCustomisation(*target, this);
+        ApplyCustomisedLevel(card, col, row, level);
     });
 }
 
@@ -598,8 +599,8 @@ void MAIN_FRM::syutuba_Click()
         lblStatus->showMessage(u"通信中は出馬表読込みができません。終わるまでお待ちください。"_s);
         return;
     }
-    if (gShowCatalogue)
-        gShowCatalogue(this);
+    if (m_host)
+        m_host->showCatalogue(this);
     Form_Activate();
 }
 
@@ -619,14 +620,14 @@ void MAIN_FRM::myomi_Click()
 
 void MAIN_FRM::insatsu_Click()
 {
-    if (gShowPrintPreview)
-        guarded([this] { gShowPrintPreview(this); });
+    if (m_host)
+        guarded([this] { m_host->showPrintPreview(m_chosen, this); });
 }
 
 void MAIN_FRM::ShowRaceOf(const QString& venue, int race)
 {
-    for (std::size_t i = 0; i < m_venueNames.size(); ++i) {
-        if (m_venueNames[i].isEmpty() || m_venueNames[i] != venue)
+    for (std::size_t i = 0; i < m_day.venues.size() && i < OptKaisai.size(); ++i) {
+        if (m_day.venues[i].name.isEmpty() || m_day.venues[i].name != venue)
             continue;
         OptKaisai[i]->setChecked(true);
         OptKaisai_Click(int(i));
@@ -659,8 +660,6 @@ void MAIN_FRM::Form_Unload()
         return;
     m_unloaded = true;
     SaveInetId(TextID->text());
-    if (gMainForm == this)
-        gMainForm = nullptr;
     // A request in progress is dropped: its command returns without showing anything more.
     if (m_service)
         m_service->dropPending();

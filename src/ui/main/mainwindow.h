@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The main window MAIN_FRM: one imported meeting day, venue by venue and race by race.
@@ -5,12 +6,12 @@
 // and race buttons and the race card's clicks. What a race shows is filled by RaceView
 // (raceview.h) into the grids' models, the same fill the command line prints.
 
+#include "selection/meetingday.h"
 #include "ui/forms/forms.h"
 
 #include <QMainWindow>
 
 #include <array>
-#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -29,12 +30,19 @@ class RaceView;
 class ServiceButtons;
 class ValueList_frm;
 
-// Opens the data catalogue modally. The program sets it: the catalogue belongs to the
-// importers, which the main window does not link.
-extern std::function<void(QWidget* parent)> gShowCatalogue;
-// Opens the print preview of the printed race card. The program sets it: the printed card is
-// made from this window's fills, in a folder above it.
-extern std::function<void(QWidget* parent)> gShowPrintPreview;
+// The windows the main window opens that sit in folders above its own; the program implements
+// this and hands it over with setHost().
+class MainWindowHost
+{
+public:
+    virtual ~MainWindowHost() = default;
+    // Opens the data catalogue modally: it belongs to the importers, which the main window
+    // does not link.
+    virtual void showCatalogue(QWidget* parent) = 0;
+    // Opens the print preview of the printed race card of `race` (no race: the whole day): the
+    // printed card is made from this window's fills, in a folder above it. May throw db::Error.
+    virtual void showPrintPreview(const ChosenRace& race, QWidget* parent) = 0;
+};
 
 class MAIN_FRM : public QMainWindow, public Form
 {
@@ -48,6 +56,8 @@ public:
     QWidget* clientArea() override { return m_client; }
     // Reloads the imported day when gNeedReload is set (also run after the catalogue closes).
     void Form_Activate();
+    // What opens the catalogue and the print preview; without one, their entries do nothing.
+    void setHost(MainWindowHost* host) { m_host = host; }
 
     // Controls, by their names in the window's design.
     QWidget* Picture1 = nullptr;
@@ -73,8 +83,12 @@ public:
     // Below the formations, after the payouts: the race's balance of the formations.
     QLabel* lblOutcome = nullptr;
 
-    // The grids' contents and the header texts of the race shown.
+    // The grids' contents and the header texts of the race shown, with its runners.
     RaceView& raceView() { return *m_race; }
+    // The imported day as the buttons offer it, and the venue and race chosen (race number 0
+    // while only a venue is chosen).
+    const MeetingDay& day() const { return m_day; }
+    const ChosenRace& chosenRace() const { return m_chosen; }
 
 public Q_SLOTS:
     void syuryo_Click();
@@ -87,7 +101,7 @@ public Q_SLOTS:
     void OptRace_Click(int index);
     // Enables and colours the race buttons of a venue.
     void SetRno(const QString& venue);
-    // Deselects every race button; gRno becomes 0.
+    // Deselects every race button: no race is chosen.
     void ClearRno();
     void Spread1V2_ButtonClicked(int col, int row);
     void Spread1V2_Click(int col, int row);
@@ -115,8 +129,8 @@ private:
     // Reload of the day: meeting date, venues, the service's venue table, first venue.
     void reloadDay();
     void Form_Unload();
-    // Opens the horse detail window modally for gUmaban.
-    void showHorseDetail();
+    // Opens the horse detail window modally for a runner of the race shown.
+    void showHorseDetail(int umaban);
     // After the payouts, the race on display with its result from the history (raceoutcome.h).
     void showOutcome();
     // The payouts panel's tooltip over column `col` (PayoutsToolTip), from the history kept open.
@@ -126,14 +140,13 @@ private:
     std::unique_ptr<RaceView> m_race;
     // The service buttons; shared, so that a download survives the window closing under it.
     std::shared_ptr<ServiceButtons> m_service;
-    std::array<QString, 3> m_venueNames;
+    MeetingDay m_day;
+    ChosenRace m_chosen;
+    MainWindowHost* m_host = nullptr;
     bool m_unloaded = false;
     ValueList_frm* m_valueList = nullptr;
     // Opened at the first race shown (its key takes a moment to derive), then kept.
     std::unique_ptr<HistoryStore> m_history;
 };
-
-// The one main window while it exists.
-extern MAIN_FRM* gMainForm;
 
 } // namespace rfpro

@@ -1,11 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/main/payouts.h"
 
 #include "codes/codenames.h"
 #include "db/store.h"
 #include "history/historystore.h"
 #include "ui/grid/gridhelpers.h"
-#include "ui/main/cellformat.h"
-#include "ui/main/navigation.h"
+#include "ui/grid/cellformat.h"
 #include "ui/main/racecard.h"
 
 
@@ -190,11 +190,11 @@ QString PayoutsToolTip(const std::optional<StoredResult>& result, int col, int r
     return html + u"</table>"_s;
 }
 
-QString PayoutsToolTip(const HistoryStore& history, int col)
+QString PayoutsToolTip(const HistoryStore& history, const ChosenRace& race, int runners, int col)
 {
-    if (col < 1 || col > 16 || gKaisaibi.isEmpty() || gBasyo.isEmpty())
+    if (col < 1 || col > 16 || race.date.isEmpty() || race.venue.isEmpty())
         return {};
-    return PayoutsToolTip(history.result(gKaisaibi, gBasyo, gRno), col, gUmaCount);
+    return PayoutsToolTip(history.result(race.date, race.venue, race.number), col, runners);
 }
 
 } // namespace rfpro

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The results and payouts panel (Spread3V2): for each bet type a pair of columns,
@@ -6,6 +7,7 @@
 // trio payouts as multiples of the quinella payout ("馬連比").
 
 #include "history/results.h"
+#include "selection/selection.h"
 #include "ui/grid/cellmodel.h"
 
 #include <QString>
@@ -32,8 +34,8 @@ QString HorsesText(const QString& code, const QString& separator = QStringLitera
 // 発売なし, 中止 or 未確定. RUNNERS is the race's field, which decides how many places pay.
 // Empty outside the panel's columns.
 QString PayoutsToolTip(const std::optional<StoredResult>& result, int col, int runners);
-// The same for the race on display (gKaisaibi, gBasyo, gRno), read from the history. Throws
-// db::Error when reading fails.
-QString PayoutsToolTip(const HistoryStore& history, int col);
+// The same for the race chosen (number 0: none) with its field of RUNNERS, read from the
+// history. Throws db::Error when reading fails.
+QString PayoutsToolTip(const HistoryStore& history, const ChosenRace& race, int runners, int col);
 
 } // namespace rfpro

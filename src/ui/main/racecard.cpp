@@ -1,21 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/main/racecard.h"
 
 #include "codes/codenames.h"
 #include "db/store.h"
 #include "rating/custom.h"
+#include "selection/meetingday.h"
 #include "ui/grid/gridhelpers.h"
-#include "ui/main/cellformat.h"
-#include "ui/main/navigation.h"
+#include "ui/grid/cellformat.h"
 
 using namespace Qt::StringLiterals;
 
 namespace rfpro {
-
-QStringList gUmacdList;
-int gUmaCount = 0;
-int gUmaban = 0;
-QString RaceJyoken1;
-int VenueRaceCountLess3 = 0;
 
 namespace {
 
@@ -62,16 +57,16 @@ void paintSex(CellModel& card, int row, const QString& seibet)
 {
     switch (codeNumber(seibet)) {
     case 0:
-        card.setBackColor(7, row, RGB(0, 0, 255));
-        card.setForeColor(7, row, kWhite);
+        card.setBackColor(kAgeCol, row, RGB(0, 0, 255));
+        card.setForeColor(kAgeCol, row, kWhite);
         break;
     case 1:
-        card.setBackColor(7, row, RGB(255, 0, 0));
-        card.setForeColor(7, row, kWhite);
+        card.setBackColor(kAgeCol, row, RGB(255, 0, 0));
+        card.setForeColor(kAgeCol, row, kWhite);
         break;
     case 2:
-        card.setBackColor(7, row, RGB(255, 255, 0));
-        card.setForeColor(7, row, kBlack);
+        card.setBackColor(kAgeCol, row, RGB(255, 255, 0));
+        card.setForeColor(kAgeCol, row, kBlack);
         break;
     default:
         break;
@@ -135,7 +130,7 @@ void writeRunner(CellModel& card, int row, const db::Snapshot& runner, const Odd
         paintLevel(card, kNameCol, row, 1, horseCode);
     }
 
-    SetCellText(card, 4, row, FormatNumber(LeadingNumber(text(runner, u"kinryo"_s)) / 10, u"#0.0"));
+    SetCellText(card, kWeightCol, row, FormatNumber(LeadingNumber(text(runner, u"kinryo"_s)) / 10, u"#0.0"));
     const QString jockeyCode = trimmed(runner, u"BKISYCD"_s);
     SetCellText(card, kJockeyCol, row, trimmed(runner, u"BKISYU"_s));
     paintLevel(card, kJockeyCol, row, 2, jockeyCode);
@@ -143,25 +138,25 @@ void writeRunner(CellModel& card, int row, const db::Snapshot& runner, const Odd
     SetCellText(card, kTrainerCol, row, trimmed(runner, u"BKYUSYA"_s));
     paintLevel(card, kTrainerCol, row, 3, trainerCode);
 
-    SetCellText(card, 7, row, trimmed(runner, u"NENREI"_s));
+    SetCellText(card, kAgeCol, row, trimmed(runner, u"NENREI"_s));
     paintSex(card, row, trimmed(runner, u"SEIBET"_s));
-    SetCellText(card, 8, row, FormatNumber(runner.field(u"ROTE"_s).toDouble(), u"#"));
-    SetCellText(card, 9, row, trainingEvaluation(runner));
+    SetCellText(card, kRotationCol, row, FormatNumber(runner.field(u"ROTE"_s).toDouble(), u"#"));
+    SetCellText(card, kTrainingCol, row, trainingEvaluation(runner));
     const QString style = NullToSpace(runner.field(u"kyakusitsu"_s));
-    SetCellText(card, 10, row, style);
-    card.setBackColor(10, row, runningStyleColor(TrimSpaces(style)));
+    SetCellText(card, kStyleCol, row, style);
+    card.setBackColor(kStyleCol, row, runningStyleColor(TrimSpaces(style)));
 
-    SetCellText(card, 11, row, FormatNumber(runner.field(u"基準指数"_s).toDouble(), u"0.0"));
+    SetCellText(card, kBaseIndexCol, row, FormatNumber(runner.field(u"基準指数"_s).toDouble(), u"0.0"));
     for (int n = 1; n <= 4; ++n)
-        SetCellText(card, 11 + n, row, FormatNumber(runner.field(u"加算"_s + QString::number(n)).toDouble(), u"#"));
-    SetCellText(card, 16, row, QString::number(runner.field(u"総合率"_s).toDouble(), 'g', 15));
+        SetCellText(card, kFirstAdditionCol - 1 + n, row, FormatNumber(runner.field(u"加算"_s + QString::number(n)).toDouble(), u"#"));
+    SetCellText(card, kTotalCol, row, QString::number(runner.field(u"総合率"_s).toDouble(), 'g', 15));
 
     const auto predicted = float(runner.field(u"odds"_s).toDouble());
-    SetCellText(card, 17, row, FormatNumber(predicted, u"0.0"));
-    SpreadCellsColorOdds(card, 17, row, predicted);
+    SetCellText(card, kPredictedCol, row, FormatNumber(predicted, u"0.0"));
+    SpreadCellsColorOdds(card, kPredictedCol, row, predicted);
     const float real = GetTanOdds(keys.ymd, keys.basyo, keys.rno, umaban);
-    SetCellText(card, 18, row, FormatNumber(real, u"0.0"));
-    SpreadCellsColorOdds(card, 18, row, real);
+    SetCellText(card, kRealOddsCol, row, FormatNumber(real, u"0.0"));
+    SpreadCellsColorOdds(card, kRealOddsCol, row, real);
 
     SetCellText(card, kHorseCodeCol, row, horseCode);
     SetCellText(card, kHorseNameCol, row, trimmed(runner, u"KBAMEI"_s));
@@ -181,11 +176,10 @@ QString titleOf(const CellModel& card)
 
 } // namespace
 
-RaceHeader Read_DEN1()
+RaceHeader Read_DEN1(const ChosenRace& chosen)
 {
     RaceHeader header;
-    db::Snapshot race = gDb->snapshot(u"SELECT * FROM W_DEN1 WHERE RACECD = ?"_s, {RaceCode(gRacecd, gRno)});
-    RaceJyoken1.clear();
+    db::Snapshot race = gDb->snapshot(u"SELECT * FROM W_DEN1 WHERE RACECD = ?"_s, {chosen.code()});
     if (!race.eof()) {
         header.start = text(race, u"HASOU"_s);
         const QString gradeCode = text(race, u"grade"_s);
@@ -198,15 +192,15 @@ RaceHeader Read_DEN1()
         header.lines[1] = GetCodeName(u"JYOKEN1"_s, text(race, u"JYONS"_s)) + u' '
                         + GetCodeName(u"JYOKEN2"_s, text(race, u"JYOKEN1"_s)) + u' ' + text(race, u"BEBAHN"_s);
         header.lines[2] = u"予想ペース　"_s + GetCodeName(u"YPACE"_s, text(race, u"pace"_s));
-        RaceJyoken1 = text(race, u"JYOKEN1"_s);
+        header.classCode = text(race, u"JYOKEN1"_s);
         header.pattern = text(race, u"パターン"_s);
     }
-    if (gRacecd.isEmpty())
+    if (chosen.prefix.isEmpty())
         return header;
     db::Snapshot count = gDb->snapshot(u"SELECT count(*) AS cnt FROM W_DEN1 WHERE RACECD >= ? AND RACECD <= ?"_s,
-                                       {QString(gRacecd + u"01"_s), QString(gRacecd + u"12"_s)});
+                                       {QString(chosen.prefix + u"01"_s), QString(chosen.prefix + u"12"_s)});
     if (!count.eof())
-        VenueRaceCountLess3 = count.field(u"cnt"_s).toInt() - 3;
+        header.venueRaceCountLess3 = count.field(u"cnt"_s).toInt() - 3;
     return header;
 }
 
@@ -215,19 +209,18 @@ void ClearRaceCard(CellModel& card)
     RedrawSuspender quiet(card);
     // Every cell read-only and every detail button dead until its runner is written.
     LockCells(card, 1, 50, 1, 50);
-    gUmaCount = 0;
-    gUmacdList.clear();
-    ColorCells(card, 2, 10, kCardFirstRunnerRow, kCardLastRunnerRow, kBlack, kNeutralBack);
-    ColorCells(card, 11, 15, kCardFirstRunnerRow, kCardLastRunnerRow, kWhite, RGB(0, 0, 64));
-    ColorCells(card, 16, 50, kCardFirstRunnerRow, kCardLastRunnerRow, kBlack, kNeutralBack);
+    ColorCells(card, kUmabanCol, kStyleCol, kCardFirstRunnerRow, kCardLastRunnerRow, kBlack, kNeutralBack);
+    ColorCells(card, kBaseIndexCol, kFirstAdditionCol + 3, kCardFirstRunnerRow, kCardLastRunnerRow, kWhite, RGB(0, 0, 64));
+    ColorCells(card, kTotalCol, 50, kCardFirstRunnerRow, kCardLastRunnerRow, kBlack, kNeutralBack);
 }
 
-void sp_set(CellModel& card, bool blind)
+RaceSelection sp_set(CellModel& card, const ChosenRace& chosen, bool blind)
 {
     RedrawSuspender quiet(card);
     ClearRaceCard(card);
 
-    const QString code = RaceCode(gRacecd, gRno);
+    RaceSelection shown{chosen, {}, 0, 0};
+    const QString code = chosen.code();
     OddsKeys keys;
     db::Snapshot race = gDb->snapshot(u"SELECT ne, ga, hi, basyo, RACE FROM W_DEN1 WHERE RACECD = ?"_s, {code});
     if (!race.eof()) {
@@ -238,20 +231,19 @@ void sp_set(CellModel& card, bool blind)
         keys.rno = int(LeadingNumber(text(race, u"RACE"_s)));
     }
 
-    for (db::Snapshot horses = gDb->snapshot(u"SELECT UMACD FROM Q_出馬表 WHERE RACECD = ? ORDER BY umaban"_s, {code});
-         !horses.eof(); horses.moveNext())
-        gUmacdList << horses.field(0).toString();
+    shown.horses = ReadHorseCodes(code);
 
     const bool sires = NameColumnShowsSires(card);
     db::Snapshot runners =
         gDb->snapshot(u"SELECT * FROM Q_出馬表 WHERE RACECD = ? ORDER BY 総合率 DESC, umaban"_s, {code});
     for (int row = kCardFirstRunnerRow; !runners.eof() && row <= kCardLastRunnerRow; runners.moveNext(), ++row) {
-        if (blind && gUmaCount >= kBlindRunners)
+        if (blind && shown.shownRunners >= kBlindRunners)
             break;
         UnlockCells(card, kDetailCol, kDetailCol, row, row);
         writeRunner(card, row, runners, keys, sires);
-        ++gUmaCount;
+        ++shown.shownRunners;
     }
+    return shown;
 }
 
 float GetTanOdds(const QString& ymd, const QString& basyo, int rno, int umaban)
@@ -322,31 +314,33 @@ void SwitchNameColumn(CellModel& card)
     }
 }
 
-bool PrepareCustomisation(CellModel& card, int col, int row)
+std::optional<MarkTarget> CustomisationTarget(CellModel& card, int col, int row)
 {
     if (row < kCardFirstRunnerRow)
-        return false;
+        return std::nullopt;
+    MarkTarget target;
     int codeCol = 0;
     switch (col) {
     case kJockeyCol:
-        gCustKubun = u"2"_s;
+        target.kind = 2;
         codeCol = kJockeyCodeCol;
         break;
     case kTrainerCol:
-        gCustKubun = u"3"_s;
+        target.kind = 3;
         codeCol = kTrainerCodeCol;
         break;
     case kNameCol:
-        gCustKubun = NameColumnShowsSires(card) ? u"4"_s : u"1"_s;
+        target.kind = NameColumnShowsSires(card) ? 4 : 1;
         codeCol = NameColumnShowsSires(card) ? kSireCodeCol : kHorseCodeCol;
         break;
     default:
-        return false;
+        return std::nullopt;
     }
-    gCustCode = card.text(codeCol, row);
-    gCustName = GetCellText(card, col, row);
-    gCustRow = row;
-    return !gCustName.isEmpty();
+    target.code = card.text(codeCol, row);
+    target.name = GetCellText(card, col, row);
+    if (target.name.isEmpty())
+        return std::nullopt;
+    return target;
 }
 
 void ApplyCustomisedLevel(CellModel& card, int col, int row, int level)

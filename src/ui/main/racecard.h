@@ -1,41 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The race header and the race card grid (Spread1V2) of the race in gRacecd / gRno, filled
-// from the store into a CellModel and plain texts, so that anything can show or print them.
+// The race header and the race card grid (Spread1V2) of a race, filled from the store into a
+// CellModel and plain texts, so that anything can show or print them.
 //
 // The card: row 1 titles, rows 2 to 19 one runner each by total (highest first), equal
 // totals by horse number. Columns 2 to 18 show the runner; column 1 is its detail button;
 // columns 41 to 49 (hidden) keep the keys the click handlers read back.
 
+#include "rating/custom.h"
+#include "selection/selection.h"
 #include "ui/grid/cellmodel.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <optional>
 
 namespace rfpro {
 
-// Horse codes of the race shown, in horse-number order (the n-th horse at index n - 1); all
-// runners, whatever the card shows.
-extern QStringList gUmacdList;
-// Runner rows written into the card.
-extern int gUmaCount;
-// Horse number of the runner whose detail button was pressed.
-extern int gUmaban;
-// Class code (JYOKEN1) of the race shown, for the bet formations.
-extern QString RaceJyoken1;
-// The venue's number of races minus 3: the formations show trifecta lines from that race on.
-extern int VenueRaceCountLess3;
-
-// Card columns the handlers read back.
+// The card's columns: the runner's (2 to 18), then the keys the click handlers read back.
 enum CardColumn
 {
     kDetailCol = 1,
     kUmabanCol = 2,
     kNameCol = 3,
+    kWeightCol = 4,
     kJockeyCol = 5,
     kTrainerCol = 6,
+    kAgeCol = 7,      // coloured by sex
+    kRotationCol = 8, // weeks since the last race
+    kTrainingCol = 9,
+    kStyleCol = 10,
+    kBaseIndexCol = 11, // "ＷＰ 指数"
+    kFirstAdditionCol = 12, // the four additions, 12 to 15
+    kTotalCol = 16,
+    kPredictedCol = 17,
+    kRealOddsCol = 18,
     kHorseCodeCol = 41,
     kHorseNameCol = 42,
     kSireNameCol = 43,
@@ -60,18 +62,22 @@ struct RaceHeader
     // The race's odds pattern (1, 3 or 4; empty when the race has none). Not shown in the
     // header; printed cards carry it.
     QString pattern;
+    // Not shown either; the bet formations need them: the race's class code (JYOKEN1) and the
+    // venue's number of races minus 3 (trifecta lines are shown from that race on).
+    QString classCode;
+    int venueRaceCountLess3 = 0;
 };
 
-// The header of the race; sets RaceJyoken1 and VenueRaceCountLess3. A race without a stored
-// row gives an empty header.
-RaceHeader Read_DEN1();
+// The header of the race. A race without a stored row gives an empty header.
+RaceHeader Read_DEN1(const ChosenRace& race);
 
-// Fills the card. While `blind`, only the seven best runners are shown; gUmacdList still
-// lists every runner. Column 3 shows sire names while its title says so, horse names otherwise.
-void sp_set(CellModel& card, bool blind);
+// Fills the card with the race and returns it with its runners: every runner's horse code,
+// and the rows shown. While `blind`, only the seven best runners are shown. Column 3 shows sire
+// names while its title says so, horse names otherwise.
+RaceSelection sp_set(CellModel& card, const ChosenRace& race, bool blind);
 
 // The card without runners, as a fill starts it: every cell locked, the runner rows blank in
-// their neutral colours, gUmacdList empty and gUmaCount 0.
+// their neutral colours.
 void ClearRaceCard(CellModel& card);
 
 // Real win odds of a runner as the odds download stored them; 0 when there are none.
@@ -88,11 +94,10 @@ bool NameColumnShowsSires(const CellModel& card);
 // The click on column 3's title: switches the column between horse and sire names, with the
 // matching levels' colours.
 void SwitchNameColumn(CellModel& card);
-// For a click on a runner's name cell (column 3, 5 or 6): sets gCustKubun, gCustCode,
-// gCustName and gCustRow and tells whether the customisation window is to open (not for a
-// cell without a name).
-bool PrepareCustomisation(CellModel& card, int col, int row);
-// After the customisation window: the clicked cell takes the colour of gCustLevel.
+// For a click on a runner's name cell (column 3, 5 or 6): the horse, jockey, trainer or sire
+// the customisation window is to open for; nothing for another cell or a cell without a name.
+std::optional<MarkTarget> CustomisationTarget(CellModel& card, int col, int row);
+// After the customisation window: the clicked cell takes the colour of the level chosen.
 void ApplyCustomisedLevel(CellModel& card, int col, int row, int level);
 
 } // namespace rfpro

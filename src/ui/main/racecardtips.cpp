@@ -1,11 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/main/racecardtips.h"
 
 #include "analysis/explain.h"
 #include "analysis/oddsgap.h"
 #include "db/database.h"
 #include "ui/grid/gridview.h"
-#include "ui/main/cellformat.h"
-#include "ui/main/navigation.h"
+#include "ui/grid/cellformat.h"
 #include "ui/main/racecard.h"
 
 #include <QHelpEvent>
@@ -16,10 +16,6 @@ using namespace Qt::StringLiterals;
 namespace rfpro {
 
 namespace {
-
-constexpr int kBaseIndexCol = 11;
-constexpr int kTotalCol = 16;
-constexpr int kRealOddsCol = 18;
 
 QString row(const QString& part, const QString& value)
 {
@@ -92,7 +88,7 @@ private:
 
 } // namespace
 
-QString RaceCardToolTip(const CellModel& card, int col, int row)
+QString RaceCardToolTip(const CellModel& card, const QString& code, int col, int row)
 {
     // The title of the name column is a switch, which nothing else on the card shows.
     if (row == 1 && col == kNameCol)
@@ -107,7 +103,6 @@ QString RaceCardToolTip(const CellModel& card, int col, int row)
     const int umaban = card.text(kUmabanCol, row).toInt(&numeric);
     if (!numeric)
         return {};
-    const QString code = RaceCode(gRacecd, gRno);
     const QString heading = u"馬番"_s + QString::number(umaban) + u"　"_s + TrimSpaces(card.text(kHorseNameCol, row));
     if (col == kRealOddsCol)
         return oddsToolTip(heading, code, umaban);
@@ -115,9 +110,11 @@ QString RaceCardToolTip(const CellModel& card, int col, int row)
     return breakdown ? BreakdownToolTip(heading, *breakdown) : QString();
 }
 
-void InstallRaceCardToolTips(GridView& card)
+void InstallRaceCardToolTips(GridView& card, std::function<QString()> raceCode)
 {
-    InstallCellToolTips(card, [&card](int col, int row) { return RaceCardToolTip(*card.cellModel(), col, row); });
+    InstallCellToolTips(card, [&card, raceCode = std::move(raceCode)](int col, int row) {
+        return RaceCardToolTip(*card.cellModel(), raceCode(), col, row);
+    });
 }
 
 void InstallCellToolTips(GridView& grid, std::function<QString(int col, int row)> tip)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/main/raceview.h"
 
 #include "rating/kaime.h"
@@ -5,7 +6,6 @@
 #include "ui/grid/cellmodel.h"
 #include "ui/grid/gridhelpers.h"
 #include "ui/main/maingrids.h"
-#include "ui/main/navigation.h"
 #include "ui/main/payouts.h"
 
 namespace rfpro {
@@ -13,7 +13,7 @@ namespace rfpro {
 namespace {
 
 // A cell's text as the grid shows it (a button cell shows its caption).
-QString shown(const CellModel& grid, int col, int row)
+QString shownText(const CellModel& grid, int col, int row)
 {
     return grid.data(grid.cellIndex(col, row), Qt::DisplayRole).toString();
 }
@@ -22,19 +22,20 @@ QString rowLine(const CellModel& grid, int row, int firstCol, int lastCol)
 {
     QStringList cells;
     for (int col = firstCol; col <= lastCol; ++col)
-        cells << shown(grid, col, row);
+        cells << shownText(grid, col, row);
     return cells.join(u'\t');
 }
 
 } // namespace
 
-void Sp_SetKaime(CellModel& selections)
+void Sp_SetKaime(CellModel& selections, const ChosenRace& race, const RaceHeader& header)
 {
     RedrawSuspender quiet(selections);
     for (int title : {1, 5, 9, 13})
         ClearCells(selections, 1, 1, title + 1, title + 3);
     // The adopted theory's order and shape; the seed's rows while 標準 is adopted.
-    const auto rows = theory::AdoptedSelectionRows(RaceCode(gRacecd, gRno), RaceJyoken1, gRno, VenueRaceCountLess3);
+    const auto rows =
+        theory::AdoptedSelectionRows(race.code(), header.classCode, race.number, header.venueRaceCountLess3);
     for (int row = 1; row <= 16; ++row) {
         if ((row - 1) % 4 != 0)
             SetCellText(selections, 1, row, rows[std::size_t(row - 1)]);
@@ -48,19 +49,20 @@ RaceView::RaceView(CellModel& card, CellModel& payouts, CellModel& selections)
 {
 }
 
-void RaceView::showRace(bool blind)
+void RaceView::showRace(const ChosenRace& race, bool blind)
 {
-    sp_set(m_card, blind);
-    m_runnerRows = gUmaCount;
-    ReadSeiseki(m_payouts, gKaisaibi, gBasyo, gRno);
-    m_header = Read_DEN1();
-    Sp_SetKaime(m_selections);
+    // A read that fails leaves no runners of the race before to choose from.
+    m_shown = {};
+    m_shown = sp_set(m_card, race, blind);
+    ReadSeiseki(m_payouts, race.date, race.venue, race.number);
+    m_header = Read_DEN1(race);
+    Sp_SetKaime(m_selections, race, m_header);
 }
 
 void RaceView::clearRace()
 {
     ClearRaceCard(m_card);
-    m_runnerRows = 0;
+    m_shown = {};
     {
         RedrawSuspender quiet(m_payouts);
         ClearCells(m_payouts, 1, 16, 2, 8);
@@ -75,9 +77,9 @@ void RaceView::clearRace()
 
 QStringList RaceView::cardLines() const
 {
-    QStringList lines{rowLine(m_card, 1, 2, 18)};
-    for (int row = kCardFirstRunnerRow; row < kCardFirstRunnerRow + m_runnerRows; ++row)
-        lines << rowLine(m_card, row, 2, 18);
+    QStringList lines{rowLine(m_card, 1, kUmabanCol, kRealOddsCol)};
+    for (int row = kCardFirstRunnerRow; row < kCardFirstRunnerRow + m_shown.shownRunners; ++row)
+        lines << rowLine(m_card, row, kUmabanCol, kRealOddsCol);
     return lines;
 }
 
@@ -85,7 +87,7 @@ QStringList RaceView::selectionLines() const
 {
     QStringList lines;
     for (int row = 1; row <= 16; ++row)
-        lines << shown(m_selections, 1, row);
+        lines << shownText(m_selections, 1, row);
     return lines;
 }
 

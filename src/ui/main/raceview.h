@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What the main window shows for one race, without widgets: the header texts and the three
@@ -12,24 +13,27 @@ namespace rfpro {
 
 class CellModel;
 
-// Clears the formation lines of the bet grid (vaSpread1) and writes those of the race in
-// gRacecd / gRno, using RaceJyoken1 and VenueRaceCountLess3 of its header.
-void Sp_SetKaime(CellModel& selections);
+// Clears the formation lines of the bet grid (vaSpread1) and writes those of the race, using
+// the class and the venue's race count of its header.
+void Sp_SetKaime(CellModel& selections, const ChosenRace& race, const RaceHeader& header);
 
 class RaceView
 {
 public:
     RaceView(CellModel& card, CellModel& payouts, CellModel& selections);
 
-    // Race gRno of the venue in gBasyo / gRacecd on gKaisaibi, in this order: the card, the
-    // payouts, the header, the formations (the formations need the header's class and count).
-    void showRace(bool blind);
+    // The race, in this order: the card, the payouts, the header, the formations (the
+    // formations need the header's class and count).
+    void showRace(const ChosenRace& race, bool blind);
     // No race: the card without runners (every cell locked, the runner list empty), no payouts,
     // no formations and an empty header. A venue change shows this until a race of the new
     // venue is chosen, so that no race is shown under another venue's name.
     void clearRace();
 
     const RaceHeader& header() const { return m_header; }
+    // The race shown with its runners (no race and no runners after clearRace()); no runner
+    // is chosen in it.
+    const RaceSelection& shown() const { return m_shown; }
     CellModel& card() { return m_card; }
     CellModel& payouts() { return m_payouts; }
     CellModel& selections() { return m_selections; }
@@ -50,7 +54,7 @@ private:
     CellModel& m_payouts;
     CellModel& m_selections;
     RaceHeader m_header;
-    int m_runnerRows = 0;
+    RaceSelection m_shown;
 };
 
 // The three grids with their designed layouts, for showing a race without a window.

@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/main/showcommand.h"
 
-#include "ui/main/navigation.h"
+#include "selection/meetingday.h"
 #include "ui/main/raceview.h"
 
 #include <QTextStream>
@@ -12,13 +13,14 @@ namespace rfpro {
 int PrintShownRace(const QString& venue, int race, bool blind, QTextStream& out, QTextStream& err)
 {
     QString why;
-    if (!SelectRace(venue, race, &why)) {
+    const std::optional<ChosenRace> chosen = FindRace(venue, race, &why);
+    if (!chosen) {
         err << "rfpro show: " << why << '\n';
         return 1;
     }
     RaceGrids grids;
     RaceView view(grids.card, grids.payouts, grids.selections);
-    view.showRace(blind);
+    view.showRace(*chosen, blind);
     for (const QString& line : view.lines())
         out << line << '\n';
     return 0;

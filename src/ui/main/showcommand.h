@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // "rfpro show VENUE RACE [--blind]": prints what the main window shows for a race of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/print/cardfill.h"
 
 #include "codes/codenames.h"
@@ -6,15 +7,14 @@
 #include "ui/detail/horserecord.h"
 #include "ui/detail/horseview.h"
 #include "ui/grid/cellmodel.h"
-#include "ui/main/cellformat.h"
-#include "ui/main/navigation.h"
+#include "ui/grid/cellformat.h"
+#include "selection/meetingday.h"
 #include "ui/main/racecard.h"
 #include "ui/main/raceview.h"
 
 #include <QHash>
 
 #include <algorithm>
-#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -111,17 +111,18 @@ QString ApprenticeMark(const QString& code)
     return {};
 }
 
-CardRace ReadCardRace()
+CardRace ReadCardRace(const ChosenRace& chosen)
 {
     RaceGrids grids;
     RaceView view(grids.card, grids.payouts, grids.selections);
-    view.showRace(false);
+    view.showRace(chosen, false);
     const RaceHeader& header = view.header();
+    const RaceSelection& shown = view.shown();
 
     CardRace race;
-    race.date = KaisaibiCaption(gKaisaibi);
-    race.venue = gBasyo;
-    race.number = gRno;
+    race.date = KaisaibiCaption(chosen.date);
+    race.venue = chosen.venue;
+    race.number = chosen.number;
     race.start = header.start;
     race.title = header.lines[0];
     race.conditions = header.lines[1];
@@ -140,8 +141,8 @@ CardRace ReadCardRace()
     }
 
     const CellModel& card = grids.card;
-    const QHash<int, Entry> entries = readEntries(RaceCode(gRacecd, gRno));
-    for (int rank = 1; rank <= gUmaCount; ++rank) {
+    const QHash<int, Entry> entries = readEntries(chosen.code());
+    for (int rank = 1; rank <= shown.shownRunners; ++rank) {
         const int row = kCardFirstRunnerRow + rank - 1;
         CardRunner r;
         r.number = card.text(kUmabanCol, row).toInt();
@@ -159,22 +160,22 @@ CardRace ReadCardRace()
         r.name = card.text(kHorseNameCol, row);
         r.sire = TrimSpaces(card.text(kSireNameCol, row));
         // The age without its leading zero, as the detail window's profile shows it.
-        r.sexAge = GetCodeName(u"SEIBETSU"_s, entry.sex) + FormatNumber(LeadingNumber(card.text(7, row)), u"##");
-        r.weight = card.text(4, row);
+        r.sexAge = GetCodeName(u"SEIBETSU"_s, entry.sex) + FormatNumber(LeadingNumber(card.text(kAgeCol, row)), u"##");
+        r.weight = card.text(kWeightCol, row);
         r.apprentice = ApprenticeMark(entry.apprentice);
         r.jockey = card.text(kJockeyNameCol, row);
         r.trainer = card.text(kTrainerNameCol, row);
-        r.predictedOdds = card.text(17, row);
+        r.predictedOdds = card.text(kPredictedCol, row);
         // The card shows 0.0 for odds not downloaded (real odds are never below 1.0); the
         // printed card leaves them out.
-        if (const QString real = card.text(18, row); real != u"0.0")
+        if (const QString real = card.text(kRealOddsCol, row); real != u"0.0")
             r.realOdds = real;
-        r.total = card.text(16, row);
-        r.wp = card.text(11, row);
-        r.style = TrimSpaces(card.text(10, row));
+        r.total = card.text(kTotalCol, row);
+        r.wp = card.text(kBaseIndexCol, row);
+        r.style = TrimSpaces(card.text(kStyleCol, row));
 
         UREC horse;
-        READ_UREC(horse, r.number);
+        READ_UREC(horse, shown.horseCode(r.number));
         r.dam = TrimSpaces(horse.MNAME);
         for (std::size_t k = 0; k < r.past.size(); ++k)
             r.past[k] = pastRace(horse.KAKO[k]);
@@ -183,56 +184,6 @@ CardRace ReadCardRace()
     std::sort(race.runners.begin(), race.runners.end(),
               [](const CardRunner& a, const CardRunner& b) { return a.number < b.number; });
     return race;
-}
-
-std::vector<DayRace> DayRaces()
-{
-    std::vector<DayRace> races;
-    GetKaisaibi();
-    for (const QString& venue : GetKaisaichi()) {
-        const auto buttons = RaceButtonStates(venue);
-        for (int k = 0; k < int(buttons.size()); ++k) {
-            if (buttons[std::size_t(k)].enabled)
-                races.push_back({venue, k + 1});
-        }
-    }
-    return races;
-}
-
-CardRace ReadCardRace(const DayRace& race)
-{
-    QString why;
-    if (!SelectRace(race.venue, race.number, &why))
-        throw std::invalid_argument(why.toStdString());
-    return ReadCardRace();
-}
-
-SelectionKeeper::SelectionKeeper()
-    : m_kaisaibi(gKaisaibi)
-    , m_basyo(gBasyo)
-    , m_racecd(gRacecd)
-    , m_rno(gRno)
-    , m_venueRacecd(VenueRacecd)
-    , m_umacdList(gUmacdList)
-    , m_umaCount(gUmaCount)
-    , m_umaban(gUmaban)
-    , m_raceJyoken1(RaceJyoken1)
-    , m_venueRaceCountLess3(VenueRaceCountLess3)
-{
-}
-
-SelectionKeeper::~SelectionKeeper()
-{
-    gKaisaibi = m_kaisaibi;
-    gBasyo = m_basyo;
-    gRacecd = m_racecd;
-    gRno = m_rno;
-    VenueRacecd = m_venueRacecd;
-    gUmacdList = m_umacdList;
-    gUmaCount = m_umaCount;
-    gUmaban = m_umaban;
-    RaceJyoken1 = m_raceJyoken1;
-    VenueRaceCountLess3 = m_venueRaceCountLess3;
 }
 
 } // namespace rfpro

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/print/printcommand.h"
 
 #include "db/store.h"
 #include "print/cardpdf.h"
 #include "print/paper.h"
-#include "ui/main/navigation.h"
+#include "selection/meetingday.h"
 #include "ui/print/cardfill.h"
 
 #include <QFile>
@@ -35,7 +36,7 @@ int CheckPrintRequest(const PrintRequest& request, QTextStream& err)
 int WriteCardPdfFile(const PrintRequest& request, QTextStream& err)
 {
     const PaperSize paper = request.paper.isEmpty() ? ReadPaperSize() : PaperFromName(request.paper).value_or(PaperSize::A4);
-    std::vector<DayRace> races;
+    std::vector<ChosenRace> races;
     if (request.day) {
         races = DayRaces();
         if (races.empty()) {
@@ -44,13 +45,14 @@ int WriteCardPdfFile(const PrintRequest& request, QTextStream& err)
         }
     } else {
         QString why;
-        if (!SelectRace(request.venue, request.race, &why)) {
+        const std::optional<ChosenRace> race = FindRace(request.venue, request.race, &why);
+        if (!race) {
             err << "rfpro print: " << why << '\n';
             return 1;
         }
-        races.push_back({request.venue, request.race});
+        races.push_back(*race);
     }
-    const QString title = request.day ? KaisaibiCaption(gKaisaibi)
+    const QString title = request.day ? KaisaibiCaption(races.front().date)
                                       : request.venue + u' ' + QString::number(request.race) + u'R';
     QString error;
     // The cards are read in one transaction: the store then locks its file once, not for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // "rfpro print VENUE RACE --pdf FILE" and "rfpro print --day --pdf FILE": the printed card of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/print/printpreview.h"
 
 #include "rating/ranking.h"
@@ -5,7 +6,7 @@
 #include "core/messages.h"
 #include "db/store.h"
 #include "print/cardpainter.h"
-#include "ui/main/navigation.h"
+#include "selection/meetingday.h"
 #include "ui/print/cardfill.h"
 
 #include <QApplication>
@@ -17,7 +18,6 @@
 #include <QStandardItemModel>
 #include <QToolBar>
 
-#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -42,8 +42,9 @@ QString raceName(const CardRace& race)
 
 } // namespace
 
-CardPreview_frm::CardPreview_frm(QWidget* parent)
+CardPreview_frm::CardPreview_frm(const ChosenRace& race, QWidget* parent)
     : QPrintPreviewDialog(parent)
+    , m_race(race)
 {
     setObjectName(u"CardPreview_frm"_s);
     setWindowTitle(u"印刷プレビュー"_s);
@@ -87,9 +88,8 @@ CardPreview_frm::~CardPreview_frm() = default;
 bool CardPreview_frm::Form_Load()
 {
     try {
-        if (gRno > 0 && !gBasyo.isEmpty()) {
-            SelectionKeeper keep;
-            m_raceCards.push_back(ReadCardRace());
+        if (m_race.isRace()) {
+            m_raceCards.push_back(ReadCardRace(m_race));
             printer()->setDocName(u"出馬表 "_s + raceName(m_raceCards.front()));
             return true;
         }
@@ -153,11 +153,10 @@ bool CardPreview_frm::readDay()
         return true;
     try {
         WaitCursor wait;
-        SelectionKeeper keep;
         // One transaction: the store locks its file once, not for every query of every card.
         db::Transaction reading(*gDb);
         std::vector<CardRace> cards;
-        for (const DayRace& race : DayRaces())
+        for (const ChosenRace& race : DayRaces())
             cards.push_back(ReadCardRace(race));
         reading.commit();
         if (cards.empty()) {
@@ -168,10 +167,6 @@ bool CardPreview_frm::readDay()
         m_dayCards = std::move(cards);
     } catch (const db::Error& e) {
         ShowMessage(u"開催日の出馬表を読めません。\n"_s + e.message(), u"印刷"_s, MsgIcon::Critical);
-        return false;
-    } catch (const std::invalid_argument& e) {
-        ShowMessage(u"開催日の出馬表を読めません。\n"_s + QString::fromStdString(e.what()), u"印刷"_s,
-                    MsgIcon::Critical);
         return false;
     }
     m_dayRead = true;
@@ -195,9 +190,9 @@ void CardPreview_frm::paintPages(QPrinter* device)
     painter.end();
 }
 
-void ShowPrintPreview(QWidget* parent)
+void ShowPrintPreview(const ChosenRace& race, QWidget* parent)
 {
-    CardPreview_frm preview(parent);
+    CardPreview_frm preview(race, parent);
     if (preview.Form_Load())
         preview.exec();
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The print preview of the main window's entry "印刷(&P)": Qt's print preview dialog showing the
@@ -6,6 +7,7 @@
 
 #include "print/cardrace.h"
 #include "print/paper.h"
+#include "selection/selection.h"
 
 #include <QPrintPreviewDialog>
 
@@ -25,7 +27,8 @@ public:
     // What the pages show: the race on display, or every race of the imported day.
     enum class Range { Race, Day };
 
-    explicit CardPreview_frm(QWidget* parent = nullptr);
+    // For the race on display; without one (race number 0), the whole day.
+    explicit CardPreview_frm(const ChosenRace& race, QWidget* parent = nullptr);
     ~CardPreview_frm() override;
 
     // Reads the card of the race on display; with no race on display, the whole day. False
@@ -51,13 +54,14 @@ private:
     void paintPages(QPrinter* printer);
 
     QPrintPreviewWidget* m_preview = nullptr;
+    ChosenRace m_race;
     // The race on display (none when no race is shown) and the day, read once each.
     std::vector<CardRace> m_raceCards;
     std::vector<CardRace> m_dayCards;
     bool m_dayRead = false;
 };
 
-// Opens the preview modally over `parent`.
-void ShowPrintPreview(QWidget* parent);
+// Opens the preview of the race (none: the whole day) modally over `parent`.
+void ShowPrintPreview(const ChosenRace& race, QWidget* parent);
 
 } // namespace rfpro

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The service controls of the main window: "ログイン" (Command5), "単勝" (Command6), "払戻"

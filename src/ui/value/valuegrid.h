@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What the window "妙味馬一覧" shows, without widgets: the day's flagged runners (or every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The window "妙味馬一覧": the runners of the imported day whose real win odds stray from the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The catalogue window: a day imported after "はい" and nothing without it, and a failed step
 // reported with the window left open.
 

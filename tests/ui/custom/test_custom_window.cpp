@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "db/store.h"
 #include "ui/custom/custamwindow.h"
 #include "rating/custom.h"
@@ -24,21 +25,19 @@ protected:
     {
         ASSERT_TRUE(m_folder.supplyDatabase(QStringLiteral(RFPRO_SUPPLIED_DB)));
         rfpro::OpenDb();
-        rfpro::gCustKubun = u"2"_s;
-        rfpro::gCustCode = u"01'23"_s;
-        rfpro::gCustName = u"オ'ブライエン"_s;
     }
     void TearDown() override { rfpro::gDb.reset(); }
 
-    // Opens the window modally and drives it from inside its event loop.
-    void drive(const std::function<void(rfpro::frmCustam&)>& steps)
+    // Opens the window modally for a jockey, drives it from inside its event loop and returns
+    // the level it leaves.
+    int drive(const std::function<void(rfpro::frmCustam&)>& steps)
     {
         QTimer::singleShot(0, [&] {
             auto* window = qobject_cast<rfpro::frmCustam*>(QApplication::activeModalWidget());
             ASSERT_NE(window, nullptr);
             steps(*window);
         });
-        rfpro::ShowCustomisation();
+        return rfpro::ShowCustomisation({2, u"01'23"_s, u"オ'ブライエン"_s});
     }
     int rowCount() { return int(rfpro::gDb->snapshot(u"SELECT * FROM MY_data"_s).recordCount()); }
 
@@ -47,7 +46,7 @@ protected:
 
 TEST_F(CustomTest, ChooseTypeAndUpdateStoresTheMarkWithItsName)
 {
-    drive([](rfpro::frmCustam& w) {
+    int level = drive([](rfpro::frmCustam& w) {
         EXPECT_EQ(w.windowTitle(), u"指数カスタマイズ"_s);
         EXPECT_EQ(w.Label1->text(), u"オ'ブライエン"_s);
         EXPECT_TRUE(w.SSOption1[0]->isChecked());
@@ -59,7 +58,7 @@ TEST_F(CustomTest, ChooseTypeAndUpdateStoresTheMarkWithItsName)
         EXPECT_EQ(w.Text1->text(), u"10"_s);
         QTest::mouseClick(w.Command2, Qt::LeftButton);
     });
-    EXPECT_EQ(rfpro::gCustLevel, 2);
+    EXPECT_EQ(level, 2);
     const auto mark = rfpro::Get_MyData(2, u"01'23"_s);
     ASSERT_TRUE(mark);
     EXPECT_EQ(mark->level, 2);
@@ -68,7 +67,7 @@ TEST_F(CustomTest, ChooseTypeAndUpdateStoresTheMarkWithItsName)
     EXPECT_EQ(rfpro::gDb->snapshot(u"SELECT 名称 FROM MY_data"_s).field(0).toString(), u"オ'ブライエン"_s);
 
     // Reopening shows the stored mark; minus five fits the box; no level deletes the mark.
-    drive([](rfpro::frmCustam& w) {
+    level = drive([](rfpro::frmCustam& w) {
         EXPECT_TRUE(w.SSOption1[2]->isChecked());
         EXPECT_EQ(w.Text1->text(), u"10"_s);
         QTest::mouseClick(w.SSOption1[4], Qt::LeftButton);
@@ -76,19 +75,19 @@ TEST_F(CustomTest, ChooseTypeAndUpdateStoresTheMarkWithItsName)
         QTest::mouseClick(w.SSOption1[0], Qt::LeftButton);
         QTest::mouseClick(w.Command2, Qt::LeftButton);
     });
-    EXPECT_EQ(rfpro::gCustLevel, 0);
+    EXPECT_EQ(level, 0);
     EXPECT_EQ(rowCount(), 0);
 }
 
 TEST_F(CustomTest, CancelKeepsTheTableAndGivesBackTheLevel)
 {
     rfpro::SaveMyData(2, u"01'23"_s, u"オ'ブライエン"_s, 1, 5);
-    drive([](rfpro::frmCustam& w) {
+    const int level = drive([](rfpro::frmCustam& w) {
         QTest::mouseClick(w.SSOption1[4], Qt::LeftButton);
-        EXPECT_EQ(rfpro::gCustLevel, 4);
+        EXPECT_EQ(w.level(), 4);
         QTest::mouseClick(w.Command1, Qt::LeftButton);
     });
-    EXPECT_EQ(rfpro::gCustLevel, 1);
+    EXPECT_EQ(level, 1);
     EXPECT_EQ(rfpro::Get_MyData(2, u"01'23"_s)->points, 5);
     EXPECT_EQ(rowCount(), 1);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening the horse detail window and switching runners with its buttons, offscreen, on the
 // largest sample day (every horse with five past races): prints the median time of opening
 // (load and first fill, with the repaint that follows) and of a switch (fill and repaint).
@@ -11,7 +12,7 @@
 #include "support/appfolder.h"
 #include "ui/detail/detailwindow.h"
 #include "ui/grid/gridview.h"
-#include "ui/main/navigation.h"
+#include "selection/meetingday.h"
 #include "ui/main/racecard.h"
 #include "ui/main/raceview.h"
 
@@ -45,13 +46,14 @@ int main(int argc, char** argv)
         return 1;
     }
     rfpro::OpenDb();
-    rfpro::GetKaisaibi();
-    rfpro::GetKaisaichi();
-    rfpro::gRacecd = rfpro::VenueRacecd[0];
-    rfpro::gRno = 11;
+    const rfpro::MeetingDay day = rfpro::ReadMeetingDay();
+    if (day.venues.empty()) {
+        std::fprintf(stderr, "no day imported\n");
+        return 1;
+    }
     rfpro::RaceGrids race;
-    rfpro::sp_set(race.card, false);
-    const int runners = int(rfpro::gUmacdList.size());
+    rfpro::RaceSelection runner = rfpro::sp_set(race.card, day.race(0, 11), false);
+    const int runners = int(runner.horses.size());
     if (runners < 2) {
         std::fprintf(stderr, "race 11 of the first venue has fewer than two runners\n");
         return 1;
@@ -59,10 +61,10 @@ int main(int argc, char** argv)
 
     std::vector<double> opening;
     for (int i = 0; i < std::max(1, times / 4); ++i) {
-        rfpro::gUmaban = 1 + i % runners;
+        runner.umaban = 1 + i % runners;
         QElapsedTimer timer;
         timer.start();
-        rfpro::UMADTL_frm window;
+        rfpro::UMADTL_frm window(runner);
         if (!window.Form_Load())
             return 1;
         window.show();
@@ -71,8 +73,8 @@ int main(int argc, char** argv)
         opening.push_back(timer.nsecsElapsed() / 1e6);
     }
 
-    rfpro::gUmaban = 1;
-    rfpro::UMADTL_frm window;
+    runner.umaban = 1;
+    rfpro::UMADTL_frm window(runner);
     if (!window.Form_Load())
         return 1;
     window.show();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opens the horse detail window for a runner of an imported day and saves a picture of it:
 //   shot_horse_detail OUTPUT.png APPDIR [VENUE RACE UMABAN]
 // APPDIR's database is copied, never changed. Without a runner, the first venue's race 11 and
@@ -10,7 +11,7 @@
 #include "db/store.h"
 #include "support/appfolder.h"
 #include "ui/detail/detailwindow.h"
-#include "ui/main/navigation.h"
+#include "selection/meetingday.h"
 #include "ui/main/racecard.h"
 #include "ui/main/raceview.h"
 
@@ -25,10 +26,10 @@ namespace {
 
 // The first horse number of the race whose horse has five past races and a training comment;
 // 1 when none has.
-int runnerWithFivePastRaces()
+int runnerWithFivePastRaces(const rfpro::RaceSelection& race)
 {
-    for (int n = 1; n <= rfpro::gUmacdList.size(); ++n) {
-        const QString horse = rfpro::gUmacdList[n - 1];
+    for (int n = 1; n <= race.horses.size(); ++n) {
+        const QString horse = race.horses[n - 1];
         rfpro::db::Snapshot races =
             rfpro::gDb->snapshot(QStringLiteral("SELECT count(*) FROM W_SEI2 WHERE UMACD = ?"), {horse});
         rfpro::db::Snapshot comment = rfpro::gDb->snapshot(
@@ -58,21 +59,17 @@ int main(int argc, char** argv)
         return 1;
     }
     rfpro::OpenDb();
-    rfpro::GetKaisaibi();
-    const QStringList venues = rfpro::GetKaisaichi();
-    const qsizetype venue = argc == 6 ? venues.indexOf(QString::fromLocal8Bit(argv[3])) : 0;
-    if (venue < 0 || venue >= venues.size()) {
+    const rfpro::MeetingDay day = rfpro::ReadMeetingDay();
+    const int venue = argc == 6 ? day.indexOf(QString::fromLocal8Bit(argv[3])) : 0;
+    if (venue < 0 || venue >= int(day.venues.size())) {
         std::fprintf(stderr, "no such venue\n");
         return 1;
     }
-    rfpro::gBasyo = venues[venue];
-    rfpro::gRacecd = rfpro::VenueRacecd[std::size_t(venue)];
-    rfpro::gRno = argc == 6 ? atoi(argv[4]) : 11;
     rfpro::RaceGrids race;
-    rfpro::sp_set(race.card, false);
-    rfpro::gUmaban = argc == 6 ? atoi(argv[5]) : runnerWithFivePastRaces();
+    rfpro::RaceSelection runner = rfpro::sp_set(race.card, day.race(venue, argc == 6 ? atoi(argv[4]) : 11), false);
+    runner.umaban = argc == 6 ? atoi(argv[5]) : runnerWithFivePastRaces(runner);
 
-    rfpro::UMADTL_frm window;
+    rfpro::UMADTL_frm window(runner);
     bool saved = false;
     // The window is modal: the picture is taken from inside its loop, which closing it ends.
     QTimer::singleShot(300, &window, [&] {
@@ -85,6 +82,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot write %s\n", argv[1]);
         return 1;
     }
-    std::printf("%s race %d horse %d\n", qPrintable(rfpro::gBasyo), rfpro::gRno, rfpro::gUmaban);
+    std::printf("%s race %d horse %d\n", qPrintable(runner.race.venue), runner.race.number, runner.umaban);
     return 0;
 }

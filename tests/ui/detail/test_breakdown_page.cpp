@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page "内訳" of the horse detail window on an imported sample day: it shows the breakdown
 // of the runner on display and follows the runner buttons.
 
@@ -6,7 +7,7 @@
 #include "ui/detail/detailwindow.h"
 #include "ui/forms/forms.h"
 #include "ui/grid/gridview.h"
-#include "ui/main/navigation.h"
+#include "selection/meetingday.h"
 #include "ui/main/racecard.h"
 #include "ui/main/raceview.h"
 
@@ -41,11 +42,12 @@ protected:
     rfpro::UMADTL_frm& open(int race, int umaban)
     {
         QString why;
-        EXPECT_TRUE(rfpro::SelectRace(u"中山"_s, race, &why)) << why.toStdString();
+        const std::optional<rfpro::ChosenRace> chosen = rfpro::FindRace(u"中山"_s, race, &why);
+        EXPECT_TRUE(chosen) << why.toStdString();
         rfpro::RaceGrids grids;
-        rfpro::sp_set(grids.card, false);
-        rfpro::gUmaban = umaban;
-        m_window = std::make_unique<rfpro::UMADTL_frm>();
+        rfpro::RaceSelection runner = rfpro::sp_set(grids.card, chosen.value_or(rfpro::ChosenRace{}), false);
+        runner.umaban = umaban;
+        m_window = std::make_unique<rfpro::UMADTL_frm>(runner);
         EXPECT_TRUE(m_window->Form_Load());
         m_window->show();
         QApplication::processEvents();
@@ -95,7 +97,7 @@ TEST_F(BreakdownPage, ComesAfterTheBackEntryAndFollowsTheRunnerButtons)
     rfpro::GridView* buttons = window.vaSpreadBt;
     QTest::mouseClick(buttons->viewport(), Qt::LeftButton, {},
                       buttons->visualRect(buttons->cellModel()->cellIndex(2, 1)).center());
-    EXPECT_EQ(rfpro::gUmaban, 2);
+    EXPECT_EQ(window.selection().umaban, 2);
     EXPECT_TRUE(window.lblUchiwake->text().startsWith(u"内訳　馬番 2　"_s));
     EXPECT_EQ(valueOf(u"総合率"_s), rfpro::TotalText(stored(11, 2, u"総合率"_s).toDouble()));
 

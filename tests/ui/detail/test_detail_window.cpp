@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The horse detail window on an imported fixture day: the profile and statistics, the past
 // races with their texts and colours, the training panel, the runner buttons, switching
 // runners, and the command-line view of a runner.
@@ -15,7 +16,7 @@
 #include "ui/detail/horsegrids.h"
 #include "ui/detail/horseview.h"
 #include "ui/grid/gridview.h"
-#include "ui/main/cellformat.h"
+#include "ui/grid/cellformat.h"
 #include "ui/main/mainwindow.h"
 #include "ui/main/navigation.h"
 #include "ui/main/racecard.h"
@@ -121,18 +122,22 @@ protected:
     // What the race card hands over for race 11, filled by the card itself.
     void handOver(bool blind)
     {
-        rfpro::gKaisaibi = rfpro::test::kDetailDay;
-        rfpro::gBasyo = rfpro::test::kDetailVenue;
-        rfpro::gRacecd = rfpro::test::kDetailPrefix;
-        rfpro::gRno = 11;
         rfpro::RaceGrids race;
-        rfpro::sp_set(race.card, blind);
+        m_handed = rfpro::sp_set(race.card,
+                                 {rfpro::test::kDetailDay, rfpro::test::kDetailVenue, rfpro::test::kDetailPrefix, 11},
+                                 blind);
+    }
+    // The race handed over, with a runner chosen.
+    rfpro::RaceSelection runner(int umaban) const
+    {
+        rfpro::RaceSelection chosen = m_handed;
+        chosen.umaban = umaban;
+        return chosen;
     }
 
     rfpro::UMADTL_frm& open(int umaban)
     {
-        rfpro::gUmaban = umaban;
-        m_window = std::make_unique<rfpro::UMADTL_frm>();
+        m_window = std::make_unique<rfpro::UMADTL_frm>(runner(umaban));
         EXPECT_TRUE(m_window->Form_Load());
         m_window->show();
         QApplication::processEvents();
@@ -165,6 +170,7 @@ protected:
     rfpro::test::AppFolder m_folder;
     rfpro::test::RecordingSink m_sink;
     std::unique_ptr<rfpro::UMADTL_frm> m_window;
+    rfpro::RaceSelection m_handed;
 };
 
 TEST_F(DetailWindowTest, WindowLooksAsDesigned)
@@ -266,8 +272,7 @@ TEST_F(DetailWindowTest, AgeSexAndPrizeMoneyOfOtherRecords)
     rfpro::HorseView view(grids.profile, grids.training, grids.races, grids.totals);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.umaban);
-        rfpro::gUmaban = c.umaban;
-        ASSERT_NO_THROW(view.read_uma());
+        ASSERT_NO_THROW(view.read_uma(runner(c.umaban)));
         EXPECT_EQ(grids.profile.text(2, 1), text(c.age));
         for (int row = 1; row <= 3; ++row)
             EXPECT_EQ(grids.profile.text(4, row), text(c.prize));
@@ -368,7 +373,7 @@ TEST_F(DetailWindowTest, SwitchingToAnEmptyRecordLeavesNothingOfTheFirst)
     rfpro::UMADTL_frm& window = open(1);
     ASSERT_FALSE(races().text(2, 20).isEmpty());
     clickButton(3); // an entry without a horse row and with blank training
-    EXPECT_EQ(rfpro::gUmaban, 3);
+    EXPECT_EQ(window.selection().umaban, 3);
 
     EXPECT_TRUE(window.Label2->text().isEmpty());
     EXPECT_TRUE(TrimSpaces(window.Label1->text()).isEmpty());
@@ -431,12 +436,12 @@ TEST_F(DetailWindowTest, RunnerButtonsOfATwelveRunnerRace)
     }
 
     clickButton(13);
-    EXPECT_EQ(rfpro::gUmaban, 1);
+    EXPECT_EQ(m_window->selection().umaban, 1);
     EXPECT_EQ(TrimSpaces(m_window->Label2->text()), u"ミライノツバサ"_s);
 
     // Button 5 shows horse 5 everywhere; the buttons stay as they are.
     clickButton(5);
-    EXPECT_EQ(rfpro::gUmaban, 5);
+    EXPECT_EQ(m_window->selection().umaban, 5);
     EXPECT_EQ(TrimSpaces(m_window->Label2->text()), u"ゼロサイ"_s);
     EXPECT_EQ(profile().text(2, 1), u"歳　牝"_s);
     EXPECT_TRUE(totals().text(2, 1).isEmpty());
@@ -451,8 +456,8 @@ TEST_F(DetailWindowTest, RunnerButtonsOfATwelveRunnerRace)
 TEST_F(DetailWindowTest, BlindCardLetsFewerButtonsAnswerThanAreColoured)
 {
     handOver(true);
-    ASSERT_EQ(rfpro::gUmaCount, 7);
-    ASSERT_EQ(rfpro::gUmacdList.size(), rfpro::test::kDetailRunners);
+    ASSERT_EQ(m_handed.shownRunners, 7);
+    ASSERT_EQ(m_handed.horses.size(), rfpro::test::kDetailRunners);
     open(1);
     for (int n = 1; n <= rfpro::test::kDetailRunners; ++n) {
         SCOPED_TRACE(n);
@@ -461,9 +466,9 @@ TEST_F(DetailWindowTest, BlindCardLetsFewerButtonsAnswerThanAreColoured)
         EXPECT_NE(buttons().buttonColor(n, 1), rfpro::kUncolouredFace);
     }
     clickButton(8);
-    EXPECT_EQ(rfpro::gUmaban, 1);
+    EXPECT_EQ(m_window->selection().umaban, 1);
     clickButton(7);
-    EXPECT_EQ(rfpro::gUmaban, 7);
+    EXPECT_EQ(m_window->selection().umaban, 7);
 }
 
 TEST_F(DetailWindowTest, DetailButtonOfTheCardOpensTheWindowModallyAndBackKeepsItsPosition)
@@ -480,6 +485,7 @@ TEST_F(DetailWindowTest, DetailButtonOfTheCardOpensTheWindowModallyAndBackKeepsI
     QString name;
     QSize client;
     bool modal = false;
+    int shown = 0;
     QTimer::singleShot(0, [&] {
         auto* detail = qobject_cast<rfpro::UMADTL_frm*>(QApplication::activeModalWidget());
         if (!detail) {
@@ -489,6 +495,7 @@ TEST_F(DetailWindowTest, DetailButtonOfTheCardOpensTheWindowModallyAndBackKeepsI
             return;
         }
         modal = detail->isModal();
+        shown = detail->selection().umaban;
         title = detail->windowTitle();
         name = TrimSpaces(detail->Label2->text());
         client = detail->clientArea()->size();
@@ -498,7 +505,7 @@ TEST_F(DetailWindowTest, DetailButtonOfTheCardOpensTheWindowModallyAndBackKeepsI
     const QRect cell = main.Spread1V2->visualRect(card.cellIndex(1, row));
     QTest::mouseClick(main.Spread1V2->viewport(), Qt::LeftButton, {}, cell.center());
 
-    EXPECT_EQ(rfpro::gUmaban, umaban);
+    EXPECT_EQ(shown, umaban);
     EXPECT_TRUE(modal);
     EXPECT_EQ(title, u"競走馬詳細情報"_s);
     EXPECT_EQ(name, rfpro::test::HorseDay::name(umaban));

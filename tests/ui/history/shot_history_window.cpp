@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shows the window 成績・収支 over the history of an application folder and saves a picture of
 // it:
 //   shot_history_window OUTPUT.png APPDIR [TAB]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window 成績・収支 over the three hand-made days: its tables follow the range, the grouping
 // and the edited shape, and the day view lists a day's races with their hits.
 
@@ -15,6 +16,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QSet>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
@@ -181,6 +183,30 @@ TEST_F(HistoryWindowTest, AScreenshotOfTheFigures)
     QApplication::processEvents();
     const QImage shot = window.grab().toImage();
     EXPECT_EQ(shot.width(), window.width());
+    // The figures of every bet type and the total are in view, each cell whole: nothing to scroll.
+    QTableView* table = window.FiguresTable;
+    ASSERT_TRUE(table->isVisible());
+    ASSERT_EQ(table->model()->rowCount(), 5);
+    const QRect inView = table->viewport()->rect();
+    for (int row = 0; row < table->model()->rowCount(); ++row) {
+        for (int col = 0; col < table->model()->columnCount(); ++col) {
+            const QModelIndex index = table->model()->index(row, col);
+            EXPECT_FALSE(index.data().toString().isEmpty()) << row << "," << col;
+            if (!table->isColumnHidden(col))
+                EXPECT_TRUE(inView.contains(table->visualRect(index))) << "cell " << row << "," << col << " out of view";
+        }
+    }
+    EXPECT_EQ(shownText(table, 4, 0), u"合計"_s);
+    // The balance chart beside it draws its lines: its part of the picture is more than a
+    // background and a frame.
+    ASSERT_TRUE(window.Chart->isVisible());
+    const QRect chart(window.Chart->mapTo(&window, QPoint(0, 0)), window.Chart->size());
+    QSet<QRgb> colours;
+    for (int y = chart.top(); y <= chart.bottom(); y += 2) {
+        for (int x = chart.left(); x <= chart.right(); x += 2)
+            colours.insert(shot.pixel(x, y));
+    }
+    EXPECT_GT(colours.size(), 20) << "the chart shows " << colours.size() << " colours";
     // RFPRO_SCREENSHOTS=folder keeps a picture of every tab to look at.
     if (const QByteArray shots = qgetenv("RFPRO_SCREENSHOTS"); !shots.isEmpty()) {
         shot.save(QString::fromLocal8Bit(shots) + u"/history-figures.png"_s);

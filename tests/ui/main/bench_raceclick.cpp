@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Race clicks on an 18-runner race, offscreen: prints the median time of the fill (card,
 // payouts, header, formations) and of the fill with the repaint that follows it.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A meeting day on 2002-01-05 written straight into the working database: 中山 with twelve

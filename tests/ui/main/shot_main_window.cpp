@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shows the main window with race 11 of the first venue and saves a picture of it:
 //   shot_main_window OUTPUT.png [APPDIR]
 // The day is the fixture day, or the day imported into APPDIR's database (copied, never

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What the screenshots add to a day so that marks, real odds and payouts show: a few of the
@@ -12,7 +13,7 @@
 #include "support/appfolder.h"
 #include "ui/forms/desktop.h"
 #include "ui/main/mainwindow.h"
-#include "ui/main/navigation.h"
+#include "selection/meetingday.h"
 
 #include <QApplication>
 #include <QDir>
@@ -82,7 +83,7 @@ inline void StoreDownloads()
         }
         gDb->execute(QStringLiteral("INSERT OR IGNORE INTO K_odds(RACECD, ymd, basyo, rno, umaban, kaisu, odds) "
                                     "VALUES(?, ?, ?, 11, ?, 1, ?)"),
-                     {code, gKaisaibi, basyo, umaban, std::round(predicted * (8 + 0.5 * (umaban % 7))) / 10});
+                     {code, ReadMeetingDay().date, basyo, umaban, std::round(predicted * (8 + 0.5 * (umaban % 7))) / 10});
     }
     if (top[2] == 0)
         return;
@@ -96,7 +97,7 @@ inline void StoreDownloads()
                      "widno2, widhaito2, widno3, widhaito3, ut1, uthaito1, f31, f3haito1, t31, t3haito1) "
                      "VALUES(?, ?, 11, ?, ?, ?, ?, 150, ?, 210, ?, 390, ?, 980, ?, 1870, ?, 640, ?, 1120, ?, 1480, "
                      "?, 4210, ?, 6950, ?, 38720)"),
-                 {gKaisaibi, basyo, code, top[0], win, top[0], top[1], top[2],
+                 {ReadMeetingDay().date, basyo, code, top[0], win, top[0], top[1], top[2],
                   QString(std::min(brackets[0], brackets[1]) + std::max(brackets[0], brackets[1])),
                   pair(top[0], top[1]), pair(top[0], top[1]), pair(top[0], top[2]), pair(top[1], top[2]),
                   QString(TwoDigits(top[0]) + TwoDigits(top[1])),
@@ -128,7 +129,6 @@ inline bool PrepareShotDay(AppFolder& folder, const char* appDir)
     OpenDb();
     if (!imported)
         FixtureDay(*gDb).insertDay();
-    GetKaisaibi();
     if (imported)
         StoreDownloads();
     MarkSomeRunners();

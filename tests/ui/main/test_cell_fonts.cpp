@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every grid cell legible on the largest day: the main window and the horse detail window are
 // drawn offscreen for every race and runner of the maximal sample day, with real odds and
 // payouts as wide as the service sends, and the smallest font each cell was drawn in is checked.
@@ -12,6 +13,7 @@
 #include "ui/forms/forms.h"
 #include "ui/grid/gridview.h"
 #include "ui/main/mainwindow.h"
+#include "ui/main/raceview.h"
 #include "ui/main/navigation.h"
 #include "ui/grid/gridhelpers.h"
 #include "ui/main/racecard.h"
@@ -128,11 +130,12 @@ TEST_F(CellFonts, FiguresKeepTheGridFontAndNamesShrinkByAFifthAtMost)
             window.grab();
             for (rfpro::GridView* grid : {window.Spread1V2, window.Spread3V2, window.vaSpread1})
                 problems << tooSmall(*grid, race);
-            rfpro::gUmaban = rfpro::GetCellText(*window.Spread1V2->cellModel(), rfpro::kUmabanCol, 2).toInt();
-            rfpro::UMADTL_frm detail(&window);
+            rfpro::RaceSelection runner = window.raceView().shown();
+            runner.umaban = rfpro::GetCellText(*window.Spread1V2->cellModel(), rfpro::kUmabanCol, 2).toInt();
+            rfpro::UMADTL_frm detail(runner, &window);
             ASSERT_TRUE(detail.Form_Load());
             showSized(&detail, detail);
-            for (int umaban = 1; umaban <= rfpro::gUmaCount; ++umaban) {
+            for (int umaban = 1; umaban <= runner.shownRunners; ++umaban) {
                 detail.vaSpreadBt_ButtonClicked(umaban, 1);
                 const auto grids = {detail.Spread1, detail.Spread2, detail.Spread3, detail.vaSpread2, detail.vaSpreadBt};
                 for (rfpro::GridView* grid : grids)

@@ -70,7 +70,6 @@ protected:
         ASSERT_TRUE(m_folder.supplyDatabase(QStringLiteral(RFPRO_SUPPLIED_DB)));
         rfpro::OpenDb();
         rfpro::test::FixtureDay(*rfpro::gDb).insertDay();
-        rfpro::gKaisaibi.clear();
         rfpro::gTwipsPerPixelX = 15;
         m_window = std::make_unique<rfpro::MAIN_FRM>();
         ASSERT_TRUE(rfpro::ShowForm(m_window.get()));
@@ -103,20 +102,20 @@ TEST_F(KeysTest, ADayByKeysOnly)
     // The arrow keys move between the venues and select them.
     w.OptKaisai[0]->setFocus();
     QTest::keyClick(w.OptKaisai[0], Qt::Key_Right);
-    EXPECT_EQ(rfpro::gBasyo, u"京都"_s);
+    EXPECT_EQ(w.chosenRace().venue, u"京都"_s);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
-    EXPECT_EQ(rfpro::gBasyo, u"中山"_s);
+    EXPECT_EQ(w.chosenRace().venue, u"中山"_s);
 
     // PageDown and PageUp step through the venue's races, from wherever the focus is.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
-    EXPECT_EQ(rfpro::gRno, 1);
+    EXPECT_EQ(w.chosenRace().number, 1);
     EXPECT_TRUE(w.OptRace[0]->isChecked());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
-    EXPECT_EQ(rfpro::gRno, 2);
+    EXPECT_EQ(w.chosenRace().number, 2);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp);
-    EXPECT_EQ(rfpro::gRno, 1);
+    EXPECT_EQ(w.chosenRace().number, 1);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp); // no race before the first
-    EXPECT_EQ(rfpro::gRno, 1);
+    EXPECT_EQ(w.chosenRace().number, 1);
 
     // Return on a runner opens its detail; Esc and Alt+M close it.
     rfpro::CellModel& card = *w.Spread1V2->cellModel();
@@ -126,12 +125,14 @@ TEST_F(KeysTest, ADayByKeysOnly)
     w.Spread1V2->setCurrentIndex(card.cellIndex(rfpro::kJockeyCol, rfpro::kCardFirstRunnerRow));
     int seen = 0;
     for (const QKeyCombination close : {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::ALT, Qt::Key_M)}) {
+        int shown = 0;
         WhenModal<rfpro::UMADTL_frm>(
-            [close](rfpro::UMADTL_frm& detail) {
+            [close, &shown](rfpro::UMADTL_frm& detail) {
+                shown = detail.selection().umaban;
                 QTest::keyClick(&detail, close.key(), close.keyboardModifiers()); },
             &seen);
         QTest::keyClick(w.Spread1V2, Qt::Key_Return);
-        EXPECT_EQ(rfpro::gUmaban, umaban);
+        EXPECT_EQ(shown, umaban);
         backToMain(w.Spread1V2);
     }
     EXPECT_EQ(seen, 2);
@@ -166,7 +167,7 @@ TEST_F(KeysTest, ADayByKeysOnly)
     QTest::keyClick(w.Spread1V2, Qt::Key_F2);
     backToMain(w.TextID);
     EXPECT_EQ(rfpro::Get_MyData(2, jockeyCode)->level, 2);
-    EXPECT_EQ(rfpro::gCustLevel, 2);
+    EXPECT_EQ(card.backColor(rfpro::kJockeyCol, rfpro::kCardFirstRunnerRow), rfpro::LevelColor(2));
 
     // Return in INET-ID logs in, as ログイン does; the buttons answer to their Alt keys.
     int logins = 0;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The race card's tooltips and the menu entry "妙味馬一覧(&V)" on an imported sample day whose
 // 中山 race 11 has real odds (storeRace11RealOdds).
 
@@ -5,6 +6,7 @@
 #include "ui/grid/gridview.h"
 #include "ui/main/mainwindow.h"
 #include "history/historystore.h"
+#include "ui/main/raceview.h"
 #include "ui/main/navigation.h"
 #include "ui/main/payouts.h"
 #include "ui/main/racecard.h"
@@ -33,7 +35,6 @@ protected:
     {
         importDay(false);
         storeRace11RealOdds();
-        rfpro::gKaisaibi.clear();
         rfpro::gTwipsPerPixelX = 15;
         m_window = std::make_unique<rfpro::MAIN_FRM>();
         ASSERT_TRUE(rfpro::ShowForm(m_window.get()));
@@ -46,6 +47,10 @@ protected:
         ImportedDayTest::TearDown();
     }
     rfpro::CellModel& card() { return *m_window->Spread1V2->cellModel(); }
+    QString tip(int col, int row)
+    {
+        return rfpro::RaceCardToolTip(card(), m_window->raceView().shown().race.code(), col, row);
+    }
     // The line of a part in a tooltip's table: part and value cells.
     static bool hasPart(const QString& tip, const QString& part, const QString& value)
     {
@@ -57,33 +62,33 @@ protected:
 
 TEST_F(RaceCardToolTips, TotalAndBaseIndexShowTheBreakdownTheRealOddsTheGap)
 {
-    ASSERT_EQ(rfpro::gRno, 11);
+    ASSERT_EQ(m_window->chosenRace().number, 11);
     ASSERT_EQ(card().text(rfpro::kUmabanCol, 2).toInt(), m_byRank[1]);
-    const QString total = rfpro::RaceCardToolTip(card(), 16, 2);
+    const QString total = tip(16, 2);
     EXPECT_TRUE(hasPart(total, u"総合率"_s, card().text(16, 2))) << total.toStdString();
     EXPECT_TRUE(hasPart(total, u"基準指数"_s, card().text(11, 2))) << total.toStdString();
     EXPECT_TRUE(total.contains(u"RT順位"_s));
-    EXPECT_EQ(rfpro::RaceCardToolTip(card(), 11, 2), total);
+    EXPECT_EQ(tip(11, 2), total);
     // In plain words: no table or column names of the store.
     for (const QString internal : {u"TNIGE"_s, u"TSENKO"_s, u"S1_"_s, u"T_指数"_s, u"識別"_s, u"万指数no"_s})
         EXPECT_FALSE(total.contains(internal)) << internal.toStdString() << ": " << total.toStdString();
     EXPECT_TRUE(total.contains(u"逃げ"_s) && total.contains(u"騎手の成績表"_s)) << total.toStdString();
 
-    const QString top = rfpro::RaceCardToolTip(card(), 18, 2);
+    const QString top = tip(18, 2);
     EXPECT_TRUE(top.contains(u"2.00"_s) && top.contains(u"妙味あり"_s)) << top.toStdString();
-    EXPECT_TRUE(rfpro::RaceCardToolTip(card(), 18, 4).contains(u"未取得"_s));
-    EXPECT_TRUE(rfpro::RaceCardToolTip(card(), 18, 11).contains(u"過剰人気"_s));
+    EXPECT_TRUE(tip(18, 4).contains(u"未取得"_s));
+    EXPECT_TRUE(tip(18, 11).contains(u"過剰人気"_s));
 
     // The name column's title says what a click on it does, either way round.
-    EXPECT_TRUE(rfpro::RaceCardToolTip(card(), rfpro::kNameCol, 1).contains(u"種牡馬名の表示に切り替わります"_s));
+    EXPECT_TRUE(tip(rfpro::kNameCol, 1).contains(u"種牡馬名の表示に切り替わります"_s));
     rfpro::SwitchNameColumn(card());
-    EXPECT_TRUE(rfpro::RaceCardToolTip(card(), rfpro::kNameCol, 1).contains(u"馬名の表示に戻ります"_s));
+    EXPECT_TRUE(tip(rfpro::kNameCol, 1).contains(u"馬名の表示に戻ります"_s));
     rfpro::SwitchNameColumn(card());
 
     // Other cells, the other titles and rows without a runner have none.
-    EXPECT_TRUE(rfpro::RaceCardToolTip(card(), 5, 2).isEmpty());
-    EXPECT_TRUE(rfpro::RaceCardToolTip(card(), 16, 1).isEmpty());
-    EXPECT_TRUE(rfpro::RaceCardToolTip(card(), 16, 19).isEmpty());
+    EXPECT_TRUE(tip(5, 2).isEmpty());
+    EXPECT_TRUE(tip(16, 1).isEmpty());
+    EXPECT_TRUE(tip(16, 19).isEmpty());
 
     // Resting the mouse on the cell shows it.
     QWidget* viewport = m_window->Spread1V2->viewport();
@@ -111,10 +116,10 @@ TEST_F(RaceCardToolTips, TheValueListComesLastInTheMenuAndShowsTheRaceClicked)
     ASSERT_EQ(list->shown().size(), 2u);
 
     m_window->ShowRaceOf(u"京都"_s, 3);
-    ASSERT_EQ(rfpro::gBasyo, u"京都"_s);
+    ASSERT_EQ(m_window->chosenRace().venue, u"京都"_s);
     Q_EMIT list->raceChosen(u"中山"_s, 11);
-    EXPECT_EQ(rfpro::gBasyo, u"中山"_s);
-    EXPECT_EQ(rfpro::gRno, 11);
+    EXPECT_EQ(m_window->chosenRace().venue, u"中山"_s);
+    EXPECT_EQ(m_window->chosenRace().number, 11);
     EXPECT_TRUE(m_window->OptRace[10]->isChecked());
     EXPECT_EQ(card().text(rfpro::kUmabanCol, 2).toInt(), m_byRank[1]);
     list->close();
@@ -153,8 +158,10 @@ TEST_F(RaceCardToolTips, ThePayoutsTooltipShowsEveryCombinationTheHistoryHolds)
     }
     const auto history = HistoryStore::open();
     history->recordResults({heat});
-    ASSERT_GE(gUmaCount, 8);
-    const auto PayoutsToolTip = [&](int col) { return rfpro::PayoutsToolTip(*history, col); };
+    ASSERT_GE(m_window->raceView().shown().horses.size(), 8);
+    const auto PayoutsToolTip = [&](int col) {
+        return rfpro::PayoutsToolTip(*history, m_window->chosenRace(), int(m_window->raceView().shown().horses.size()), col);
+    };
 
     const QString trifecta = PayoutsToolTip(15);
     EXPECT_TRUE(trifecta.contains(u"<b>３連単　同着</b>"_s)) << trifecta.toStdString();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window on a fixture day: navigation, the race header and card, the payouts, the
 // formations and the command-line view of a race.
 
@@ -6,11 +7,12 @@
 #include "db/store.h"
 #include "fixtureday.h"
 #include "ui/custom/custamwindow.h"
+#include "ui/detail/detailwindow.h"
 #include "rating/custom.h"
 #include "support/appfolder.h"
 #include "support/recordingsink.h"
 #include "ui/grid/gridview.h"
-#include "ui/main/cellformat.h"
+#include "ui/grid/cellformat.h"
 #include "ui/main/mainwindow.h"
 #include "ui/main/navigation.h"
 #include "ui/main/raceoutcome.h"
@@ -129,6 +131,19 @@ private:
     QObject m_context;
 };
 
+// The catalogue of the menu command "出馬表読込(&S)": runs what the test gives and closes.
+class CatalogueHost final : public rfpro::MainWindowHost
+{
+public:
+    void showCatalogue(QWidget*) override
+    {
+        if (import)
+            import();
+    }
+    void showPrintPreview(const rfpro::ChosenRace&, QWidget*) override {}
+    std::function<void()> import;
+};
+
 class RaceWindowTest : public ::testing::Test
 {
 protected:
@@ -137,16 +152,15 @@ protected:
         ASSERT_TRUE(m_folder.supplyDatabase(QStringLiteral(RFPRO_SUPPLIED_DB)));
         rfpro::OpenDb();
         rfpro::test::FixtureDay(*rfpro::gDb).insertDay();
-        rfpro::gKaisaibi.clear();
         rfpro::gTwipsPerPixelX = 15;
         m_window = std::make_unique<rfpro::MAIN_FRM>();
+        m_window->setHost(&m_host);
         ASSERT_TRUE(rfpro::ShowForm(m_window.get()));
         QApplication::processEvents(); // the first activation loads the day
         ASSERT_FALSE(rfpro::gNeedReload);
     }
     void TearDown() override
     {
-        rfpro::gShowCatalogue = nullptr;
         m_window.reset();
         rfpro::gDb.reset();
     }
@@ -159,7 +173,7 @@ protected:
     // The menu command "出馬表読込(&S)" with a catalogue that runs `import` and closes.
     void openCatalogue(std::function<void()> import)
     {
-        rfpro::gShowCatalogue = [import = std::move(import)](QWidget*) { import(); };
+        m_host.import = std::move(import);
         m_window->findChild<QAction*>(u"syutuba"_s)->trigger();
     }
     void clickVenue(int index) { QTest::mouseClick(m_window->OptKaisai[std::size_t(index)], Qt::LeftButton); }
@@ -184,9 +198,12 @@ protected:
         return cells.join(u'|');
     }
     int umabanAt(int row) { return card().text(2, row).toInt(); }
+    const rfpro::ChosenRace& chosen() { return m_window->chosenRace(); }
+    const rfpro::RaceSelection& shown() { return m_window->raceView().shown(); }
 
     rfpro::test::AppFolder m_folder;
     rfpro::test::RecordingSink m_sink;
+    CatalogueHost m_host;
     ModalDriver m_modal;
     std::unique_ptr<rfpro::MAIN_FRM> m_window;
 };
@@ -199,15 +216,15 @@ TEST_F(RaceWindowTest, NavigationShowsTheDayVenuesAndRacesColouredByPattern)
     EXPECT_TRUE(window().OptKaisai[1]->isVisible());
     EXPECT_FALSE(window().OptKaisai[2]->isVisible());
     EXPECT_TRUE(window().OptKaisai[0]->isChecked());
-    EXPECT_EQ(rfpro::VenueRacecd[1], rfpro::test::kKyotoPrefix);
-    EXPECT_TRUE(rfpro::VenueRacecd[2].isEmpty());
-    EXPECT_EQ(rfpro::IpatVenue[1].kaisaiti, u"京都"_s);
-    EXPECT_EQ(rfpro::IpatVenue[1].kai, u"10215"_s);
-    EXPECT_EQ(rfpro::IpatVenue[1].racecd, rfpro::test::kKyotoPrefix);
-    EXPECT_TRUE(rfpro::IpatVenue[2].kaisaiti.isEmpty());
-    EXPECT_EQ(rfpro::gBasyo, u"中山"_s);
-    EXPECT_EQ(rfpro::gRacecd, rfpro::test::kNakayamaPrefix);
-    EXPECT_EQ(rfpro::gRno, 0);
+    const rfpro::MeetingDay& day = window().day();
+    EXPECT_EQ(day.date, rfpro::test::kDay);
+    ASSERT_EQ(day.venues.size(), 2u);
+    EXPECT_EQ(day.venues[1].name, u"京都"_s);
+    EXPECT_EQ(day.venues[1].kai, u"10215"_s);
+    EXPECT_EQ(day.venues[1].prefix, rfpro::test::kKyotoPrefix);
+    EXPECT_EQ(chosen().venue, u"中山"_s);
+    EXPECT_EQ(chosen().prefix, rfpro::test::kNakayamaPrefix);
+    EXPECT_EQ(chosen().number, 0);
 
     // Patterns 1, 2, 3, 4, 5, Null, 0, 1, 3, 4, 4, 1: blue, dark yellow and magenta, black.
     const ColorRef blue = RGB(0, 0, 255);
@@ -237,8 +254,8 @@ TEST_F(RaceWindowTest, NavigationShowsTheDayVenuesAndRacesColouredByPattern)
     EXPECT_EQ(rfpro::ToQColor(magenta).hslHue(), QColor(255, 0, 255).hslHue());
 
     clickVenue(1);
-    EXPECT_EQ(rfpro::gBasyo, u"京都"_s);
-    EXPECT_EQ(rfpro::gRacecd, rfpro::test::kKyotoPrefix);
+    EXPECT_EQ(chosen().venue, u"京都"_s);
+    EXPECT_EQ(chosen().prefix, rfpro::test::kKyotoPrefix);
     EXPECT_TRUE(window().OptRace[10]->isEnabled());
     EXPECT_FALSE(window().OptRace[11]->isEnabled()); // 京都 has races 1 to 11
     EXPECT_EQ(window().OptRace[11]->palette().color(QPalette::Disabled, QPalette::WindowText),
@@ -246,10 +263,11 @@ TEST_F(RaceWindowTest, NavigationShowsTheDayVenuesAndRacesColouredByPattern)
 
     // The venue clicked again deselects the race and blanks the header.
     clickRace(3);
-    EXPECT_EQ(rfpro::gRno, 3);
+    EXPECT_EQ(chosen().number, 3);
+    EXPECT_EQ(shown().race.code(), rfpro::test::kKyotoPrefix + u"03"_s);
     EXPECT_FALSE(window().Label1[0]->text().isEmpty());
     clickVenue(1);
-    EXPECT_EQ(rfpro::gRno, 0);
+    EXPECT_EQ(chosen().number, 0);
     for (const QRadioButton* button : window().OptRace)
         EXPECT_FALSE(button->isChecked());
     for (const QLabel* label : window().Label1)
@@ -259,7 +277,7 @@ TEST_F(RaceWindowTest, NavigationShowsTheDayVenuesAndRacesColouredByPattern)
 TEST_F(RaceWindowTest, AVenueChangeClearsTheRaceUntilARaceOfTheNewVenueIsChosen)
 {
     clickRace(11); // 中山 11R: 18 runners, payouts, formations
-    ASSERT_EQ(rfpro::gUmaCount, 18);
+    ASSERT_EQ(shown().shownRunners, 18);
     ASSERT_FALSE(payouts().text(2, 2).isEmpty());
     ASSERT_FALSE(selections().text(1, 2).isEmpty());
     ASSERT_NE(window().Label4->text(), u"発　走"_s);
@@ -269,8 +287,8 @@ TEST_F(RaceWindowTest, AVenueChangeClearsTheRaceUntilARaceOfTheNewVenueIsChosen)
         EXPECT_TRUE(cardRow(row).remove(u'|').isEmpty()) << "row " << row;
         EXPECT_TRUE(card().isLocked(1, row)) << "detail button of row " << row;
     }
-    EXPECT_EQ(rfpro::gUmaCount, 0);
-    EXPECT_TRUE(rfpro::gUmacdList.isEmpty());
+    EXPECT_EQ(shown().shownRunners, 0);
+    EXPECT_TRUE(shown().horses.isEmpty());
     for (int row = 2; row <= 8; ++row) {
         for (int col = 1; col <= 16; ++col)
             EXPECT_TRUE(payouts().text(col, row).isEmpty()) << col << "," << row;
@@ -281,10 +299,10 @@ TEST_F(RaceWindowTest, AVenueChangeClearsTheRaceUntilARaceOfTheNewVenueIsChosen)
     }
     EXPECT_EQ(selections().text(1, 1), u"馬連 フォーメーション"_s); // the titles stay
     EXPECT_EQ(window().Label4->text(), u"発　走"_s);
-    EXPECT_EQ(rfpro::gRno, 0);
+    EXPECT_EQ(chosen().number, 0);
 
     clickRace(2); // a race of the new venue fills it again
-    EXPECT_EQ(rfpro::gUmaCount, 3);
+    EXPECT_EQ(shown().shownRunners, 3);
     EXPECT_FALSE(cardRow(2).remove(u'|').isEmpty());
     EXPECT_NE(window().Label4->text(), u"発　走"_s);
 }
@@ -294,8 +312,8 @@ TEST_F(RaceWindowTest, TheCatalogueReloadsTheDayOnlyAfterAnImport)
     clickVenue(1);
     clickRace(4);
     openCatalogue([] {});
-    EXPECT_EQ(rfpro::gRno, 4);
-    EXPECT_EQ(rfpro::gBasyo, u"京都"_s);
+    EXPECT_EQ(chosen().number, 4);
+    EXPECT_EQ(chosen().venue, u"京都"_s);
     EXPECT_TRUE(window().OptRace[3]->isChecked());
 
     openCatalogue([] {
@@ -304,20 +322,23 @@ TEST_F(RaceWindowTest, TheCatalogueReloadsTheDayOnlyAfterAnImport)
     });
     EXPECT_FALSE(rfpro::gNeedReload);
     EXPECT_EQ(window().Lblkaisaibi->text(), u"開催日：2002年01月06日"_s);
-    EXPECT_EQ(rfpro::gBasyo, u"中山"_s);
+    EXPECT_EQ(chosen().venue, u"中山"_s);
+    EXPECT_EQ(chosen().date, u"20020106"_s);
     EXPECT_TRUE(window().OptKaisai[0]->isChecked());
-    EXPECT_EQ(rfpro::gRno, 0);
+    EXPECT_EQ(chosen().number, 0);
     EXPECT_FALSE(window().OptRace[3]->isChecked());
 }
 
 TEST_F(RaceWindowTest, MeetingDateKeepsItsValueWithoutAStoredDate)
 {
     rfpro::gDb->execute(u"DELETE FROM T_kaisaibiM"_s);
-    rfpro::GetKaisaibi();
-    EXPECT_EQ(rfpro::gKaisaibi, rfpro::test::kDay);
-    rfpro::gKaisaibi.clear();
-    rfpro::GetKaisaibi();
-    EXPECT_EQ(rfpro::KaisaibiCaption(rfpro::gKaisaibi), u"開催日：年月日"_s);
+    EXPECT_FALSE(rfpro::ReadMeetingDate());
+    rfpro::gNeedReload = true;
+    window().Form_Activate();
+    EXPECT_EQ(window().day().date, rfpro::test::kDay);
+    EXPECT_EQ(window().Lblkaisaibi->text(), u"開催日：2002年01月05日"_s);
+    EXPECT_EQ(rfpro::ReadMeetingDay().date, QString());
+    EXPECT_EQ(rfpro::KaisaibiCaption(QString()), u"開催日：年月日"_s);
     EXPECT_EQ(rfpro::KaisaibiCaption(u"20000409"_s), u"開催日：2000年04月09日"_s);
 }
 
@@ -332,10 +353,10 @@ TEST_F(RaceWindowTest, RaceCardListsTheRunnersByTotalWithTheirFiguresAndColours)
     for (int row = 2; row <= 19; ++row)
         order.push_back(umabanAt(row));
     EXPECT_EQ(order, (std::vector<int>{3, 7, 12, 1, 15, 2, 4, 9, 8, 11, 14, 5, 6, 16, 10, 13, 17, 18}));
-    EXPECT_EQ(rfpro::gUmaCount, 18);
-    ASSERT_EQ(rfpro::gUmacdList.size(), 18);
-    EXPECT_EQ(rfpro::gUmacdList.first(), u"0511001"_s);
-    EXPECT_EQ(rfpro::gUmacdList.last(), u"0511018"_s);
+    EXPECT_EQ(shown().shownRunners, 18);
+    ASSERT_EQ(shown().horses.size(), 18);
+    EXPECT_EQ(shown().horses.first(), u"0511001"_s);
+    EXPECT_EQ(shown().horses.last(), u"0511018"_s);
 
     // Weight 550 as 55.0, additions of 0 blank, -5 shown, training of TKYAJIR3 first.
     EXPECT_EQ(cardRow(2), u"3|サクラノヒカリ|55.0|オ'ブライエン|小島太|4||×|差|61.0|5|2||1|69|3.0|3.0"_s);
@@ -385,8 +406,8 @@ TEST_F(RaceWindowTest, RaceCardListsTheRunnersByTotalWithTheirFiguresAndColours)
     EXPECT_EQ(window().Label1[0]->text(), u"芝2000 ＧⅢ 中山金杯"_s);
     EXPECT_EQ(window().Label1[1]->text(), u"４歳以上 ｵｰﾌﾟﾝ (混)(特指)"_s);
     EXPECT_EQ(window().Label1[2]->text(), u"予想ペース　Ｍ"_s);
-    EXPECT_EQ(rfpro::RaceJyoken1, u"00004"_s);
-    EXPECT_EQ(rfpro::VenueRaceCountLess3, 9);
+    EXPECT_EQ(window().raceView().header().classCode, u"00004"_s);
+    EXPECT_EQ(window().raceView().header().venueRaceCountLess3, 9);
 }
 
 TEST_F(RaceWindowTest, BlindShowsSevenRowsAndAShorterRaceLeavesNoRunnerBehind)
@@ -394,8 +415,8 @@ TEST_F(RaceWindowTest, BlindShowsSevenRowsAndAShorterRaceLeavesNoRunnerBehind)
     clickRace(11);
     window().SSCheck1->setChecked(true);
     clickRace(11);
-    EXPECT_EQ(rfpro::gUmaCount, 7);
-    EXPECT_EQ(rfpro::gUmacdList.size(), 18);
+    EXPECT_EQ(shown().shownRunners, 7);
+    EXPECT_EQ(shown().horses.size(), 18);
     EXPECT_EQ(umabanAt(8), 4);
     EXPECT_EQ(cardRow(9), QString(16, u'|'));
     EXPECT_EQ(card().backColor(17, 9), kNeutral);
@@ -404,7 +425,7 @@ TEST_F(RaceWindowTest, BlindShowsSevenRowsAndAShorterRaceLeavesNoRunnerBehind)
 
     window().SSCheck1->setChecked(false);
     clickRace(10);
-    EXPECT_EQ(rfpro::gUmaCount, 3);
+    EXPECT_EQ(shown().shownRunners, 3);
     for (int row = 5; row <= 19; ++row) {
         EXPECT_EQ(cardRow(row), QString(16, u'|')) << row;
         EXPECT_TRUE(card().isLocked(1, row)) << row;
@@ -414,23 +435,27 @@ TEST_F(RaceWindowTest, BlindShowsSevenRowsAndAShorterRaceLeavesNoRunnerBehind)
 TEST_F(RaceWindowTest, DetailButtonsAnswerOnlyForRunners)
 {
     clickRace(10);
-    // The detail window is modal: note it and close it from inside its loop.
+    // The detail window is modal: note what it was handed and close it from inside its loop.
     QString opened;
-    QTimer::singleShot(0, [&opened] {
+    rfpro::RaceSelection handed;
+    QTimer::singleShot(0, [&opened, &handed] {
         if (QWidget* modal = QApplication::activeModalWidget()) {
             opened = modal->objectName();
+            if (auto* detail = qobject_cast<rfpro::UMADTL_frm*>(modal))
+                handed = detail->selection();
             modal->close();
         }
     });
     clickCard(1, 3);
-    EXPECT_EQ(rfpro::gUmaban, 2);
     EXPECT_EQ(opened, u"UMADTL_frm"_s);
+    EXPECT_EQ(handed.umaban, 2);
+    EXPECT_EQ(handed.race.code(), rfpro::test::kNakayamaPrefix + u"10"_s);
+    EXPECT_EQ(handed.horses, shown().horses);
+    EXPECT_EQ(handed.shownRunners, 3);
 
-    rfpro::gUmaban = 0;
     m_modal.expectNone();
     clickCard(1, 6);
     QApplication::processEvents();
-    EXPECT_EQ(rfpro::gUmaban, 0);
     EXPECT_EQ(m_modal.opened, 0);
 
     // A runner-less row's jockey cell opens nothing.
@@ -479,8 +504,6 @@ TEST_F(RaceWindowTest, CustomisationFromTheCardRecoloursTheClickedCell)
     clickCard(5, 2);
     EXPECT_EQ(m_modal.opened, 1);
     EXPECT_EQ(card().backColor(5, 2), kCyan);
-    EXPECT_EQ(rfpro::gCustKubun, u"2"_s);
-    EXPECT_EQ(rfpro::gCustRow, 2);
     auto stored = rfpro::gDb->snapshot(u"SELECT 名称, ランク FROM MY_data WHERE 区分 = 2 AND CODE = '01003'"_s);
     ASSERT_FALSE(stored.eof());
     EXPECT_EQ(stored.field(0).toString(), u"オ'ブライエン"_s);
@@ -500,17 +523,26 @@ TEST_F(RaceWindowTest, CustomisationFromTheCardRecoloursTheClickedCell)
     EXPECT_EQ(card().backColor(5, 2), kNeutral);
 
     // The horse and sire names open the horse's and the sire's mark.
+    const auto target = [this] { return rfpro::CustomisationTarget(card(), 3, 2).value_or(rfpro::MarkTarget{}); };
     m_modal.expect([](rfpro::frmCustam& w) { QTest::mouseClick(w.Command1, Qt::LeftButton); });
     clickCard(3, 2);
-    EXPECT_EQ(rfpro::gCustKubun, u"1"_s);
-    EXPECT_EQ(rfpro::gCustCode, u"0511003"_s);
+    EXPECT_EQ(target().kind, 1);
+    EXPECT_EQ(target().code, u"0511003"_s);
     clickCard(3, 1);
-    m_modal.expect([](rfpro::frmCustam& w) { QTest::mouseClick(w.Command1, Qt::LeftButton); });
+    m_modal.expect([](rfpro::frmCustam& w) {
+        EXPECT_EQ(w.Label1->text(), u"サンデーサイレンス"_s);
+        QTest::mouseClick(w.Command1, Qt::LeftButton);
+    });
     clickCard(3, 2);
-    EXPECT_EQ(rfpro::gCustKubun, u"4"_s);
-    EXPECT_EQ(rfpro::gCustCode, u"S001"_s);
-    EXPECT_EQ(rfpro::gCustName, u"サンデーサイレンス"_s);
+    EXPECT_EQ(target().kind, 4);
+    EXPECT_EQ(target().code, u"S001"_s);
+    EXPECT_EQ(target().name, u"サンデーサイレンス"_s);
     EXPECT_EQ(m_modal.opened, 5);
+    // The jockey and trainer columns; nothing for a figure or the title row.
+    EXPECT_EQ(rfpro::CustomisationTarget(card(), 5, 2)->kind, 2);
+    EXPECT_EQ(rfpro::CustomisationTarget(card(), 6, 2)->kind, 3);
+    EXPECT_FALSE(rfpro::CustomisationTarget(card(), 11, 2));
+    EXPECT_FALSE(rfpro::CustomisationTarget(card(), 5, 1));
 }
 
 TEST_F(RaceWindowTest, PayoutsPanelShowsTheStoredPayoutsAndEmptiesForARaceWithout)
@@ -591,11 +623,9 @@ TEST_F(RaceWindowTest, ShowCommandPrintsWhatTheWindowShows)
     QString errors;
     EXPECT_EQ(run(u"阪神"_s, 11, false, &printed, &errors), 1);
     EXPECT_EQ(errors, u"rfpro show: 取り込んだ開催日に「阪神」の開催はありません（開催場は 中山、京都）。\n"_s);
-    // A race the venue does not run names the races it does.
-    const auto held = rfpro::RaceNumbersText(rfpro::RaceButtonStates(u"京都"_s));
+    // A race the venue does not run names the races it does (京都 runs 1 to 11).
     EXPECT_EQ(run(u"京都"_s, 12, false, &printed, &errors), 1);
-    EXPECT_EQ(errors, u"rfpro show: 取り込んだ開催日に「京都」の12Rはありません（京都は "_s + held + u"）。\n"_s);
-    EXPECT_FALSE(held.isEmpty());
+    EXPECT_EQ(errors, u"rfpro show: 取り込んだ開催日に「京都」の12Rはありません（京都は 1R〜11R）。\n"_s);
     EXPECT_TRUE(printed.isEmpty());
 }
 
@@ -657,10 +687,10 @@ TEST_F(RaceWindowTest, AfterThePayoutsTheRaceShowsItsOutcomeFromTheHistory)
 TEST(RaceNumbers, RunsAreWrittenAsPeopleWriteThem)
 {
     const auto text = [](std::initializer_list<int> races) {
-        std::array<rfpro::RaceButtonState, 12> buttons{};
+        std::array<bool, 12> runs{};
         for (int race : races)
-            buttons[std::size_t(race - 1)].enabled = true;
-        return rfpro::RaceNumbersText(buttons);
+            runs[std::size_t(race - 1)] = true;
+        return rfpro::RaceNumbersText(runs);
     };
     EXPECT_EQ(text({}), QString());
     EXPECT_EQ(text({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}), u"1R〜12R"_s);

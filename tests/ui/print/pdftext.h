@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What poppler's pdftotext reads from a PDF of printed cards: the words of each page with their

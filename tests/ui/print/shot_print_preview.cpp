@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shows the print preview of race 11 of the first venue over the main window and saves a
 // picture of the screen, and writes the race's printed card as a PDF:
 //   shot_print_preview OUTPUT_DIR [APPDIR]     (writes preview.png and card.pdf)
@@ -10,7 +11,7 @@
 #include "print/paper.h"
 #include "ui/forms/forms.h"
 #include "ui/main/mainwindow.h"
-#include "ui/main/navigation.h"
+#include "selection/meetingday.h"
 #include "ui/main/shotday.h"
 #include "ui/print/cardfill.h"
 #include "ui/print/printpreview.h"
@@ -36,7 +37,7 @@ int main(int argc, char** argv)
     if (!rfpro::test::PrepareShotDay(folder, argc > 2 ? argv[2] : nullptr))
         return 1;
 
-    const std::vector<rfpro::DayRace> races = rfpro::DayRaces();
+    const std::vector<rfpro::ChosenRace> races = rfpro::DayRaces();
     if (races.size() < 11) {
         std::fprintf(stderr, "the day has no race 11 at its first venue\n");
         return 1;
@@ -49,8 +50,17 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    rfpro::gShowPrintPreview = rfpro::ShowPrintPreview;
+    // The print preview wired to the main window as the program does it.
+    struct : rfpro::MainWindowHost
+    {
+        void showCatalogue(QWidget*) override {}
+        void showPrintPreview(const rfpro::ChosenRace& race, QWidget* parent) override
+        {
+            rfpro::ShowPrintPreview(race, parent);
+        }
+    } host;
     rfpro::MAIN_FRM window;
+    window.setHost(&host);
     if (!rfpro::ShowForm(&window))
         return 1;
     rfpro::test::ShowFirstVenueRace11(window);

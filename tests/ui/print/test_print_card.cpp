@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printed card on a fixture day written into the store: what each column holds (marks by
 // total, frames, levels, odds, past races), the header and formations, the day's order, the
 // window's selection left alone, and the pages as a PDF: names that shrink and never leave
@@ -12,7 +13,7 @@
 #include "rating/custom.h"
 #include "support/appfolder.h"
 #include "ui/main/fixtureday.h"
-#include "ui/main/navigation.h"
+#include "selection/meetingday.h"
 #include "ui/main/racecard.h"
 #include "ui/main/raceview.h"
 #include "ui/print/cardfill.h"
@@ -75,14 +76,17 @@ protected:
         }
         // The user's level Ｂ for the jockey of horse 1 (code 01001).
         rfpro::SaveMyData(2, u"01001"_s, u"横山典"_s, 2, 3);
-        rfpro::GetKaisaibi();
     }
     void TearDown() override { rfpro::gDb.reset(); }
 
-    rfpro::CardRace card(const QString& venue, int number)
+    static rfpro::ChosenRace race(const QString& venue, int number)
     {
-        return rfpro::ReadCardRace(rfpro::DayRace{venue, number});
+        QString why;
+        const std::optional<rfpro::ChosenRace> found = rfpro::FindRace(venue, number, &why);
+        EXPECT_TRUE(found) << why.toStdString();
+        return found.value_or(rfpro::ChosenRace{});
     }
+    rfpro::CardRace card(const QString& venue, int number) { return rfpro::ReadCardRace(race(venue, number)); }
 
     rfpro::test::AppFolder m_folder;
 };
@@ -155,7 +159,7 @@ TEST_F(PrintCardTest, FormationsAreTheMainWindowsAndADebutRaceHasNone)
     const rfpro::CardRace race = card(kNakayama, 11);
     rfpro::RaceGrids grids;
     rfpro::RaceView view(grids.card, grids.payouts, grids.selections);
-    view.showRace(false);
+    view.showRace(this->race(kNakayama, 11), false);
     const QStringList shown = view.selectionLines();
     for (int f = 0; f < 4; ++f) {
         EXPECT_EQ(race.formations[std::size_t(f)].title, shown[f * 4]);
@@ -173,33 +177,26 @@ TEST_F(PrintCardTest, FormationsAreTheMainWindowsAndADebutRaceHasNone)
     }
 }
 
-TEST_F(PrintCardTest, TheDayRunsVenueByVenueAndTheWindowsSelectionStays)
+TEST_F(PrintCardTest, TheDayRunsVenueByVenue)
 {
-    const std::vector<rfpro::DayRace> races = rfpro::DayRaces();
+    const std::vector<rfpro::ChosenRace> races = rfpro::DayRaces();
     ASSERT_EQ(races.size(), std::size_t(12 + 12));
     EXPECT_EQ(races.front().venue, kNakayama);
+    EXPECT_EQ(races.front().code(), kNakayamaPrefix + u"01"_s);
     EXPECT_EQ(races[10].number, 11);
     EXPECT_EQ(races[11].number, 12);
     EXPECT_EQ(races[12].venue, kKyoto);
     EXPECT_EQ(races[12].number, 1);
     EXPECT_EQ(races.back().number, 12);
+    for (const rfpro::ChosenRace& race : races)
+        EXPECT_EQ(race.date, races.front().date);
+    EXPECT_EQ(rfpro::ReadCardRace(races[10]).number, 11);
 
-    // The window shows 中山 race 11 and has handed its runners over.
-    ASSERT_TRUE(rfpro::SelectRace(kNakayama, 11, nullptr));
-    rfpro::RaceGrids grids;
-    rfpro::sp_set(grids.card, true);
-    const QStringList handedOver = rfpro::gUmacdList;
-    {
-        rfpro::SelectionKeeper keep;
-        for (const rfpro::DayRace& race : races)
-            rfpro::ReadCardRace(race);
-    }
-    EXPECT_EQ(rfpro::gBasyo, kNakayama);
-    EXPECT_EQ(rfpro::gRacecd, kNakayamaPrefix);
-    EXPECT_EQ(rfpro::gRno, 11);
-    EXPECT_EQ(rfpro::gUmacdList, handedOver);
-    EXPECT_EQ(rfpro::gUmaCount, 7);
-    EXPECT_THROW(card(kKyoto, 13), std::invalid_argument);
+    QString why;
+    EXPECT_FALSE(rfpro::FindRace(kKyoto, 13, &why));
+    EXPECT_EQ(why, u"取り込んだ開催日に「京都」の13Rはありません（京都は 1R〜12R）。"_s);
+    EXPECT_FALSE(rfpro::FindRace(u"東京"_s, 1, &why));
+    EXPECT_EQ(why, u"取り込んだ開催日に「東京」の開催はありません（開催場は 中山、京都）。"_s);
 }
 
 class PrintedPages : public PrintCardTest

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `rfpro print` on the imported sample day: the whole day's PDF has a page per race in venue
 // and race order, and pdftotext finds every runner's name, jockey and mark in its column, from
 // the right in horse-number order; the paper setting; refusals of bad arguments and paths;

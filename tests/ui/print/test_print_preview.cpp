@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's entry "印刷(&P)" on the fixture day: Qt's print preview of the race on
 // display, the whole day venue by venue, the paper of the setting, what the preview prints (as a
 // PDF), the window's race left alone; no race on display, and no day at all.
@@ -12,6 +13,7 @@
 #include "ui/forms/forms.h"
 #include "ui/main/fixtureday.h"
 #include "ui/main/mainwindow.h"
+#include "ui/main/raceview.h"
 #include "ui/main/navigation.h"
 #include "ui/main/racecard.h"
 #include "ui/print/printpreview.h"
@@ -37,6 +39,17 @@ using rfpro::test::kNakayama;
 
 namespace {
 
+// The print preview as the program wires it to the main window.
+class PreviewHost final : public rfpro::MainWindowHost
+{
+public:
+    void showCatalogue(QWidget*) override {}
+    void showPrintPreview(const rfpro::ChosenRace& race, QWidget* parent) override
+    {
+        rfpro::ShowPrintPreview(race, parent);
+    }
+};
+
 class PrintPreviewTest : public ::testing::Test
 {
 protected:
@@ -44,13 +57,8 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         ASSERT_TRUE(m_folder.supplyDatabase(QStringLiteral(RFPRO_SUPPLIED_DB)));
-        rfpro::gShowPrintPreview = rfpro::ShowPrintPreview;
     }
-    void TearDown() override
-    {
-        rfpro::gShowPrintPreview = nullptr;
-        rfpro::gDb.reset();
-    }
+    void TearDown() override { rfpro::gDb.reset(); }
 
     void insertDay()
     {
@@ -73,6 +81,7 @@ protected:
             if (modal)
                 modal->close();
         });
+        window.setHost(&m_host);
         window.findChild<QAction*>(u"insatsu"_s)->trigger();
         return opened;
     }
@@ -102,6 +111,7 @@ protected:
     QTemporaryDir m_dir;
     rfpro::test::AppFolder m_folder;
     rfpro::test::RecordingSink m_sink;
+    PreviewHost m_host;
 };
 
 // The page's race as its race box reads, 中山11R.
@@ -119,8 +129,8 @@ TEST_F(PrintPreviewTest, TheRaceOnDisplayThenTheWholeDayVenueByVenueOnThePaperOf
     ASSERT_TRUE(rfpro::ShowForm(&window));
     QApplication::processEvents();
     window.ShowRaceOf(kNakayama, 11);
-    ASSERT_EQ(rfpro::gRno, 11);
-    const QStringList handedOver = rfpro::gUmacdList;
+    ASSERT_EQ(window.chosenRace().number, 11);
+    const QStringList handedOver = window.raceView().shown().horses;
 
     QStringList menus;
     for (QAction* action : window.menuBar()->actions())
@@ -174,10 +184,10 @@ TEST_F(PrintPreviewTest, TheRaceOnDisplayThenTheWholeDayVenueByVenueOnThePaperOf
     EXPECT_TRUE(m_sink.texts.isEmpty()) << m_sink.texts.join(u'\n').toStdString();
 
     // Reading the day's cards left the window on its race.
-    EXPECT_EQ(rfpro::gBasyo, kNakayama);
-    EXPECT_EQ(rfpro::gRno, 11);
+    EXPECT_EQ(window.chosenRace().venue, kNakayama);
+    EXPECT_EQ(window.chosenRace().number, 11);
     EXPECT_TRUE(window.OptRace[10]->isChecked());
-    EXPECT_EQ(rfpro::gUmacdList, handedOver);
+    EXPECT_EQ(window.raceView().shown().horses, handedOver);
 
     // The next preview starts on the paper chosen last.
     EXPECT_TRUE(preview(window, [](rfpro::CardPreview_frm& dialog) {
@@ -193,7 +203,7 @@ TEST_F(PrintPreviewTest, WithNoRaceOnDisplayTheWholeDayIsPreviewed)
     rfpro::MAIN_FRM window;
     ASSERT_TRUE(rfpro::ShowForm(&window));
     QApplication::processEvents();
-    ASSERT_EQ(rfpro::gRno, 0);
+    ASSERT_EQ(window.chosenRace().number, 0);
     EXPECT_TRUE(preview(window, [](rfpro::CardPreview_frm& dialog) {
         EXPECT_EQ(dialog.range(), rfpro::CardPreview_frm::Range::Day);
         EXPECT_EQ(dialog.preview()->pageCount(), 12 + 11);
@@ -202,7 +212,7 @@ TEST_F(PrintPreviewTest, WithNoRaceOnDisplayTheWholeDayIsPreviewed)
         ASSERT_TRUE(model);
         EXPECT_FALSE(model->item(0)->isEnabled());
     }));
-    EXPECT_EQ(rfpro::gRno, 0);
+    EXPECT_EQ(window.chosenRace().number, 0);
 }
 
 TEST_F(PrintPreviewTest, WithNoDayTheUserIsToldAndNoPreviewOpens)

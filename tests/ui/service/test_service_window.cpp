@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The service buttons of the main window against the fake service: what a login and the
 // downloads show, and a window that stays live while a reply is slow.
 
@@ -5,7 +6,7 @@
 #include "core/settings.h"
 #include "servicefixture.h"
 #include "ui/grid/gridview.h"
-#include "ui/main/cellformat.h"
+#include "ui/grid/cellformat.h"
 #include "ui/main/mainwindow.h"
 #include "ui/main/navigation.h"
 
@@ -80,7 +81,7 @@ TEST_F(ServiceWindowTest, TheButtonsLogInAndTheRaceShowsWhatTheDownloadsBrought)
     EXPECT_EQ(status(), u"ログインが成功しました。"_s);
 
     QTest::mouseClick(window().OptRace[10], Qt::LeftButton);
-    ASSERT_EQ(gRno, 11);
+    ASSERT_EQ(window().chosenRace().number, 11);
     window().Command6->click();
     const CellModel& card = *window().Spread1V2->cellModel();
     const FakeRace& race11 = race(u"中山"_s, 11);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window "妙味馬一覧" on an imported sample day: before and after real odds arrive, the flagged
 // runners and every runner, and a click on a runner.
 

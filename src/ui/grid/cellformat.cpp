@@ -1,4 +1,5 @@
-#include "ui/main/cellformat.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/grid/cellformat.h"
 
 namespace rfpro {
 

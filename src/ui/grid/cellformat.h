@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Text formatting for the main window's cells and labels; numbers through FormatNumber.
+// Text formatting for the windows' cells and labels; numbers through FormatNumber.
 
 #include "codes/numberformat.h"
 
