@@ -155,6 +155,8 @@ Counts WriteTenYears(rfpro::HistoryStore& store)
     // The results as a file upgraded from the layout that read them from the payout rows: the
     // first reading takes them over.
     history.execScript(u"CREATE TABLE IF NOT EXISTS H_untaken (\"none\" INTEGER)"_s);
+    // The runners' figures for theories, as a file upgraded from the layout before them.
+    history.execScript(u"CREATE TABLE IF NOT EXISTS H_uninput (\"none\" INTEGER)"_s);
     historyTx.commit();
     payoutTx.commit();
     return counts;

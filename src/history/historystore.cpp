@@ -10,6 +10,7 @@
 #include "history/figures.h"
 #include "history/scoring.h"
 #include "history/summary.h"
+#include "history/terminputs.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -129,10 +130,31 @@ DELETE FROM "H_summaryState";
 PRAGMA application_id = 1919305808; -- "rfHP", db::kHistoryApplicationId
 )sql";
 
+// Version 5 keeps with every recorded day every figure a theory can weigh (history/terminputs.h):
+// per day one row of its races and horse numbers (term '') and one row per term with the
+// runners' values in that order, so a theory's back-test reads only its own terms' rows. H_days
+// says which theory and formation shape were adopted when the day was recorded ('' for days
+// recorded before). The days recorded before get the figures they kept (total, pick value and
+// its rank, popularity, predicted odds, horse number, field) from their runners' rows when the
+// file is opened; H_uninput says that this is still to do.
+constexpr char16_t kVersion5[] = uR"sql(
+ALTER TABLE "H_days" ADD COLUMN "theory" TEXT NOT NULL DEFAULT '';
+ALTER TABLE "H_days" ADD COLUMN "shape"  TEXT NOT NULL DEFAULT '';
+CREATE TABLE "H_inputs" (
+    "ymd"  TEXT NOT NULL,
+    "term" TEXT NOT NULL,  -- a term's name; '' for the day's races and horse numbers
+    "data" BLOB NOT NULL
+);
+CREATE UNIQUE INDEX "H_inputs_PKEY" ON "H_inputs" ("term", "ymd");
+CREATE INDEX "H_inputs_ymd" ON "H_inputs" ("ymd"); -- a day recorded again replaces its rows
+CREATE TABLE "H_uninput" ("none" INTEGER);
+)sql";
+
 const db::SchemaHistory& HistorySchema()
 {
     static const db::SchemaHistory history{{QString::fromUtf16(kVersion1), QString::fromUtf16(kVersion2),
-                                            QString::fromUtf16(kVersion3), QString::fromUtf16(kVersion4)},
+                                            QString::fromUtf16(kVersion3), QString::fromUtf16(kVersion4),
+                                            QString::fromUtf16(kVersion5)},
                                            db::kHistoryApplicationId,
                                            u"成績・収支のファイル"_s};
     return history;
@@ -267,6 +289,7 @@ std::unique_ptr<HistoryStore> HistoryStore::open(const QString& path)
     db->execScript(u"PRAGMA cache_size = -2048"_s);
     std::unique_ptr<HistoryStore> store(new HistoryStore(std::move(db)));
     store->fillLines();
+    store->fillInputs();
     return store;
 }
 
@@ -290,6 +313,135 @@ void HistoryStore::fillLines()
         update.exec({packLines(lines[0]), packLines(lines[1]), packLines(lines[2]), packLines(lines[3]), rowid});
     m_db->execScript(u"DROP TABLE H_unfilled"_s);
     tx.commit();
+}
+
+void HistoryStore::fillInputs()
+{
+    if (!m_db->hasObject(u"H_uninput"_s))
+        return;
+    // Under the write lock from the start: a second program opening the file at once waits,
+    // then finds it done.
+    ImmediateTransaction tx(*m_db);
+    if (!m_db->hasObject(u"H_uninput"_s))
+        return;
+    // The figures the runners' rows kept, per day in the order the inputs keep them.
+    static const QStringList kept = {u"総合率"_s, u"WP"_s, u"WP順位"_s, u"人気順位"_s, u"予想単勝"_s, u"馬番"_s, u"頭数"_s};
+    std::map<QString, DayInputs> days;
+    QHash<QString, int> fields;
+    for (db::Snapshot races = m_db->snapshot(u"SELECT ymd, basyo, rno, TOSU FROM H_races"_s); !races.eof(); races.moveNext())
+        fields.insert(RaceKey(races.field(0).toString(), races.field(1).toString(), races.field(2).toInt()), races.field(3).toInt());
+    // Only days without their figures: a day recorded since keeps them all.
+    db::Statement select(*m_db, u"SELECT ymd, basyo, rno, umaban, 総合率, WP, WP順位, 人気順位, odds FROM H_runners AS r "
+                                 "WHERE NOT EXISTS (SELECT 1 FROM H_inputs AS i WHERE i.term = '' AND i.ymd = r.ymd) "
+                                 "ORDER BY ymd, basyo, rno, umaban"_s);
+    for (; select.step();) {
+        const QString ymd = select.text(0);
+        DayInputs& day = days[ymd];
+        if (day.ymd.isEmpty()) {
+            day.ymd = ymd;
+            day.terms = kept;
+            day.values.assign(std::size_t(kept.size()), {});
+        }
+        const QString basyo = select.text(1);
+        const int rno = int(select.integer(2));
+        if (day.races.empty() || day.races.back().basyo != basyo || day.races.back().rno != rno)
+            day.races.push_back({basyo, rno, 0, 0, {}});
+        const int umaban = int(select.integer(3));
+        day.races.back().umaban.push_back(umaban);
+        const double field = fields.value(RaceKey(ymd, basyo, rno), 0);
+        const double values[] = {select.column(4).toDouble(),
+                                 double(select.integer(5)),
+                                 select.integer(6) > 0 ? double(select.integer(6)) : kNoInput,
+                                 select.integer(7) > 0 ? double(select.integer(7)) : kNoInput,
+                                 select.column(8).toDouble() > 0 ? select.column(8).toDouble() : kNoInput,
+                                 double(umaban),
+                                 field};
+        for (std::size_t t = 0; t < std::size(values); ++t)
+            day.values[t].push_back(values[t]);
+    }
+    select.reset();
+    for (auto& [ymd, day] : days) {
+        // A race without its field kept counts its runners, as the figures did.
+        const std::size_t field = std::size_t(kept.indexOf(u"頭数"_s));
+        std::size_t at = 0;
+        for (const InputRace& race : day.races) {
+            for (std::size_t i = 0; i < race.umaban.size(); ++i, ++at) {
+                if (day.values[field][at] <= 0)
+                    day.values[field][at] = double(race.umaban.size());
+            }
+        }
+        writeInputs(day);
+    }
+    m_db->execScript(u"DROP TABLE H_uninput"_s);
+    tx.commit();
+}
+
+void HistoryStore::writeInputs(const DayInputs& day)
+{
+    m_db->execute(u"DELETE FROM H_inputs WHERE ymd = ?"_s, {day.ymd});
+    db::Statement insert(*m_db, u"INSERT INTO H_inputs (ymd, term, data) VALUES (?, ?, ?)"_s);
+    insert.exec({day.ymd, QString(u""_s), EncodeInputRaces(day.races)});
+    for (qsizetype t = 0; t < day.terms.size(); ++t)
+        insert.exec({day.ymd, day.terms[t], EncodeInputValues(day.values[std::size_t(t)])});
+}
+
+std::vector<DayInputs> HistoryStore::inputs(const DateRange& range, const QStringList& terms, QStringList* notes) const
+{
+    const QString from = range.from.isEmpty() ? u"0"_s : range.from;
+    const QString to = range.to.isEmpty() ? u"99999999"_s : range.to;
+    std::vector<DayInputs> days;
+    QHash<QString, std::size_t> byDay;
+    db::Statement select(*m_db, u"SELECT ymd, data FROM H_inputs WHERE term = ? AND ymd >= ? AND ymd <= ? ORDER BY ymd"_s);
+    select.bindAll({QString(u""_s), from, to});
+    while (select.step()) {
+        auto races = DecodeInputRaces(select.bytes(1));
+        if (!races) {
+            if (notes)
+                *notes << FormatYmd(select.text(0)) + u": 出走馬の記録が読めないため、この日は理論で計算できません。"_s;
+            continue;
+        }
+        DayInputs& day = days.emplace_back();
+        day.ymd = select.text(0);
+        day.races = std::move(*races);
+        byDay.insert(day.ymd, days.size() - 1);
+    }
+    for (const QString& term : terms) {
+        select.reset();
+        select.bindAll({term, from, to});
+        while (select.step()) {
+            const auto found = byDay.constFind(select.text(0));
+            if (found == byDay.constEnd())
+                continue;
+            DayInputs& day = days[*found];
+            auto values = DecodeInputValues(select.bytes(1), day.runnerCount());
+            if (!values) {
+                if (notes)
+                    *notes << FormatYmd(day.ymd) + u": 「"_s + term + u"」の記録が読めないため、この日は計算できないものとします。"_s;
+                continue;
+            }
+            day.terms << term;
+            day.values.push_back(std::move(*values));
+        }
+    }
+    return days;
+}
+
+QStringList HistoryStore::daysWithoutInputs(const DateRange& range) const
+{
+    QStringList days;
+    for (db::Snapshot rows = m_db->snapshot(
+             u"SELECT ymd FROM H_days AS d WHERE ymd >= ? AND ymd <= ? AND NOT EXISTS "
+             "(SELECT 1 FROM H_inputs AS i WHERE i.term = '' AND i.ymd = d.ymd) ORDER BY ymd"_s,
+             {range.from.isEmpty() ? u"0"_s : range.from, range.to.isEmpty() ? u"99999999"_s : range.to});
+         !rows.eof(); rows.moveNext())
+        days << rows.field(0).toString();
+    return days;
+}
+
+std::pair<QString, QString> HistoryStore::adoptedOn(const QString& ymd) const
+{
+    db::Snapshot row = m_db->snapshot(u"SELECT theory, shape FROM H_days WHERE ymd = ?"_s, {ymd});
+    return row.eof() ? std::pair<QString, QString>{} : std::pair{row.field(0).toString(), row.field(1).toString()};
 }
 
 bool HistoryStore::summariesCurrent() const
@@ -621,13 +773,24 @@ int HistoryStore::recordDay()
         if (!dates.contains(race.ymd))
             dates << race.ymd;
     }
+    const std::vector<DayInputs> inputs = ReadDayInputs();
+    // What the card used that day: the adopted theory and shape (the settings the window 理論 writes).
+    QString theory = ReadSetting(u"Theory"_s, u"Adopted"_s, QString());
+    if (theory.isEmpty())
+        theory = u"標準"_s;
+    const auto shape = Shape::Parse(ReadSetting(u"Theory"_s, u"Shape"_s, QString()), nullptr);
+    const QString shapeText = (shape ? *shape : Shape::Standard()).toText();
 
     ImmediateTransaction tx(*m_db);
     for (const QString& ymd : dates) {
-        for (const char16_t* table : {u"H_days", u"H_races", u"H_runners"})
+        for (const char16_t* table : {u"H_days", u"H_races", u"H_runners", u"H_inputs"})
             m_db->execute(u"DELETE FROM "_s + QString::fromUtf16(table) + u" WHERE ymd = ?"_s, {ymd});
-        m_db->execute(u"INSERT INTO H_days (ymd, recorded) VALUES (?, ?)"_s,
-                      {ymd, QDateTime::currentDateTime().toString(Qt::ISODate)});
+        m_db->execute(u"INSERT INTO H_days (ymd, recorded, theory, shape) VALUES (?, ?, ?, ?)"_s,
+                      {ymd, QDateTime::currentDateTime().toString(Qt::ISODate), theory, shapeText});
+    }
+    for (const DayInputs& day : inputs) {
+        if (dates.contains(day.ymd))
+            writeInputs(day);
     }
     db::Statement insertRace(*m_db, u"INSERT OR IGNORE INTO H_races (ymd, basyo, rno, RACECD, TOKU15, JYOKEN1, TOSU, パターン, "
                                      "HASOU, venueRaces, ranked, kaime, quinella, trio, exacta, trifecta) "

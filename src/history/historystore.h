@@ -9,6 +9,7 @@
 
 #include "db/database.h"
 #include "history/results.h"
+#include "history/terminputs.h"
 #include "rating/kaime.h"
 
 #include <QString>
@@ -164,11 +165,24 @@ public:
     // Works these days out again from their races and results.
     void reworkDays(const QStringList& days);
 
+    // The figures a theory weighs (history/terminputs.h) of the range's days, oldest first, with
+    // those of `terms` that each day kept. A blob that does not read leaves out its day (or its
+    // term on that day) with a note.
+    std::vector<DayInputs> inputs(const DateRange& range, const QStringList& terms, QStringList* notes = nullptr) const;
+    // Recorded days of the range that keep no such figures (rows written by other means).
+    QStringList daysWithoutInputs(const DateRange& range) const;
+    // The theory and shape adopted when the day was recorded; empty for days recorded before
+    // the history kept them.
+    std::pair<QString, QString> adoptedOn(const QString& ymd) const;
+
     db::Database& database() { return *m_db; }
 
 private:
     explicit HistoryStore(std::unique_ptr<db::Database> db);
     void fillLines();
+    // The figures of the days recorded before the history kept them all, once after the upgrade.
+    void fillInputs();
+    void writeInputs(const DayInputs& day);
     bool summariesCurrent() const;
     void writeResult(const StoredResult& result, const std::vector<RawPayout>& payouts, const QString& written);
     // Takes the results of the recorded days from the working database's payout rows, once,

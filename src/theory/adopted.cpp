@@ -3,6 +3,7 @@
 
 #include "codes/codenames.h"
 #include "db/store.h"
+#include "history/terminputs.h"
 #include "theory/dataset.h"
 #include "theory/evaluate.h"
 #include "theory/ownnumbers.h"
@@ -91,34 +92,18 @@ std::optional<RankedRunners> AdoptedOrder(const QString& raceCode, QString* note
     history.results = std::vector<RaceResult>(1);
     Dataset data;
     data.begin(history);
-    db::Snapshot horses = gDb->snapshot(
-        u"SELECT d.umaban, d.総合率, d.WP, d.WP順位, d.人気順位, o.odds FROM W_DEN2 AS d "
-        "LEFT JOIN K_odds AS o ON o.RACECD = d.RACECD AND o.umaban = d.umaban AND o.kaisu = 0 "
-        "WHERE d.RACECD = ? ORDER BY d.umaban"_s,
-        {raceCode});
-    struct Runner
-    {
-        int umaban;
-        double total, wp, wpRank, popularity, odds;
-    };
-    std::vector<Runner> runners;
-    std::vector<int> numbers;
-    for (; !horses.eof(); horses.moveNext()) {
-        runners.push_back({horses.field(0).toInt(), horses.field(1).toDouble(), horses.field(2).toDouble(),
-                           horses.field(3).toDouble(), horses.field(4).toDouble(), horses.field(5).toDouble()});
-        numbers.push_back(runners.back().umaban);
-    }
-    data.addRace({}, numbers);
     // The same figures, under the same names, as the history keeps for a recorded day.
-    for (std::size_t j = 0; j < runners.size(); ++j) {
-        const Runner& h = runners[j];
-        data.set(u"総合率"_s, 0, j, h.total);
-        data.set(u"WP"_s, 0, j, h.wp);
-        data.set(u"WP順位"_s, 0, j, h.wpRank > 0 ? h.wpRank : kUnknown);
-        data.set(u"人気順位"_s, 0, j, h.popularity > 0 ? h.popularity : kUnknown);
-        data.set(u"予想単勝"_s, 0, j, h.odds > 0 ? h.odds : kUnknown);
-        data.set(u"馬番"_s, 0, j, h.umaban);
-        data.set(u"頭数"_s, 0, j, r.runners > 0 ? r.runners : double(runners.size()));
+    const std::vector<DayInputs> inputs = ReadDayInputs(raceCode);
+    if (inputs.empty() || inputs[0].races.empty()) {
+        data.addRace({}, {});
+    } else {
+        const DayInputs& day = inputs[0];
+        const InputRace& kept = day.races[0];
+        data.addRace({0, 0, std::uint8_t(kept.surface), std::uint16_t(kept.distance)}, kept.umaban);
+        for (qsizetype t = 0; t < day.terms.size(); ++t) {
+            double* column = data.columnData(day.terms[t]);
+            std::copy(day.values[std::size_t(t)].begin(), day.values[std::size_t(t)].end(), column);
+        }
     }
     LoadOwnNumbersFolder(data, nullptr);
     const Evaluation eval = Evaluate(*theory, data, 0, 1);

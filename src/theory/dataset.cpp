@@ -3,6 +3,7 @@
 
 #include "db/database.h"
 #include "history/historystore.h"
+#include "history/terminputs.h"
 #include "theory/ownnumbers.h"
 
 #include <algorithm>
@@ -108,70 +109,70 @@ void Dataset::markOwn(const QString& name)
         m_ownNames << name;
 }
 
-Dataset LoadDataset(HistoryStore& store, const DateRange& range, QStringList* notes)
+Dataset LoadDataset(HistoryStore& store, const DateRange& range, QStringList* notes, const QStringList* terms)
 {
     Dataset data;
     data.begin(LoadHistory(store, range));
     const HistoryData& history = data.history();
 
-    // The runners as the history keeps them, race by race.
-    struct Runner
+    // The figures every recorded day keeps, read term by term: a theory's test asks only for its own.
+    QStringList wanted;
+    for (const QString& name : InputTermNames()) {
+        if (!terms || terms->contains(name))
+            wanted << name;
+    }
+    std::vector<DayInputs> days = store.inputs(range, wanted, notes);
+
+    // Where each race's runners are among its day's: by date, venue and number.
+    struct Place
     {
-        int umaban;
-        double total, wp, wpRank, popularity, odds;
+        std::size_t day;
+        std::size_t race;
+        std::size_t first; // its first runner among the day's
     };
-    QHash<QString, std::vector<Runner>> byRace;
-    byRace.reserve(qsizetype(history.races.size()));
-    db::Statement select(store.database(), u"SELECT ymd, basyo, rno, umaban, 総合率, WP, WP順位, 人気順位, odds "
-                                            "FROM H_runners WHERE ymd >= ? AND ymd <= ? ORDER BY ymd, basyo, rno, umaban"_s);
-    select.bindAll({range.from.isEmpty() ? u"0"_s : range.from, range.to.isEmpty() ? u"99999999"_s : range.to});
-    QString key;
-    std::vector<Runner>* current = nullptr;
-    while (select.step()) {
-        const QString k = raceKey(select.text(0), select.text(1), int(select.integer(2)));
-        if (!current || k != key) {
-            key = k;
-            current = &byRace[key];
+    QHash<QString, Place> places;
+    places.reserve(qsizetype(history.races.size()));
+    for (std::size_t d = 0; d < days.size(); ++d) {
+        std::size_t first = 0;
+        for (std::size_t r = 0; r < days[d].races.size(); ++r) {
+            const InputRace& race = days[d].races[r];
+            places.insert(raceKey(days[d].ymd, race.basyo, race.rno), {d, r, first});
+            first += race.umaban.size();
         }
-        current->push_back({int(select.integer(3)), select.column(4).toDouble(), double(select.integer(5)),
-                            double(select.integer(6)), double(select.integer(7)), select.column(8).toDouble()});
     }
 
-    // The races first, then each column filled in place: no column grows race by race.
-    std::vector<std::vector<Runner>> runnersOf(history.races.size());
-    std::vector<int> numbers;
+    // The races first, then each column filled in place: no column grows race by race. A race
+    // its day kept no figures of has no runners, so no theory can be worked out for it.
+    std::vector<const Place*> placeOf(history.races.size(), nullptr);
+    static const std::vector<int> none;
     for (std::size_t i = 0; i < history.races.size(); ++i) {
         const HistoryRace& race = history.races[i];
-        runnersOf[i] = byRace.take(raceKey(race.ymd, race.basyo, race.rno));
-        numbers.clear();
-        for (const Runner& r : runnersOf[i])
-            numbers.push_back(r.umaban);
-        data.addRace({}, numbers);
+        const auto found = places.constFind(raceKey(race.ymd, race.basyo, race.rno));
+        placeOf[i] = found == places.constEnd() ? nullptr : &*found;
+        if (!placeOf[i]) {
+            data.addRace({}, none);
+            continue;
+        }
+        const InputRace& kept = days[placeOf[i]->day].races[placeOf[i]->race];
+        data.addRace({0, 0, std::uint8_t(kept.surface), std::uint16_t(kept.distance)}, kept.umaban);
     }
-    static const QString names[] = {u"総合率"_s, u"WP"_s, u"WP順位"_s, u"人気順位"_s, u"予想単勝"_s, u"馬番"_s, u"頭数"_s};
-    for (const QString& name : names)
-        data.columnData(name);
-    double* total = data.columnData(names[0]);
-    double* wp = data.columnData(names[1]);
-    double* wpRank = data.columnData(names[2]);
-    double* popularity = data.columnData(names[3]);
-    double* odds = data.columnData(names[4]);
-    double* umaban = data.columnData(names[5]);
-    double* field = data.columnData(names[6]);
-    for (std::size_t i = 0; i < history.races.size(); ++i) {
-        const std::vector<Runner>& runners = runnersOf[i];
-        std::size_t at = data.races()[i].first;
-        const double runnersOfRace = history.races[i].runners > 0 ? history.races[i].runners : double(runners.size());
-        for (const Runner& r : runners) {
-            total[at] = r.total;
-            wp[at] = r.wp;
-            wpRank[at] = r.wpRank > 0 ? r.wpRank : kUnknown;
-            popularity[at] = r.popularity > 0 ? r.popularity : kUnknown;
-            // A runner without predicted odds has none to weigh.
-            odds[at] = r.odds > 0 ? r.odds : kUnknown;
-            umaban[at] = r.umaban;
-            field[at] = runnersOfRace;
-            ++at;
+    for (const QString& name : wanted) {
+        double* column = nullptr;
+        for (std::size_t i = 0; i < history.races.size(); ++i) {
+            if (!placeOf[i])
+                continue;
+            const std::vector<double>* values = days[placeOf[i]->day].term(name);
+            if (!values)
+                continue;
+            const std::size_t count = days[placeOf[i]->day].races[placeOf[i]->race].umaban.size();
+            const auto from = values->begin() + std::ptrdiff_t(placeOf[i]->first);
+            // A term no runner has a value of stays without a column, so it is named as missing.
+            if (!column) {
+                if (std::none_of(from, from + std::ptrdiff_t(count), [](double v) { return IsKnown(v); }))
+                    continue;
+                column = data.columnData(name);
+            }
+            std::copy_n(from, count, column + data.races()[i].first);
         }
     }
     LoadOwnNumbersFolder(data, notes);

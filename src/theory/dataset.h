@@ -85,9 +85,11 @@ private:
     QHash<QString, int> m_byCode;
 };
 
-// The recorded days of the range with every figure the history kept for their runners, and the
-// user's own numbers from the application folder's files (the files that cannot be read are
-// left out and named in `notes`).
-Dataset LoadDataset(HistoryStore& store, const DateRange& range, QStringList* notes = nullptr);
+// The recorded days of the range with every figure the history kept for their runners (or,
+// with `terms`, only those of them), and the user's own numbers from the application folder's
+// files (the files that cannot be read are left out and named in `notes`). A day that kept a
+// figure lacks nothing of it; days recorded before the history kept it have it unknown.
+Dataset LoadDataset(HistoryStore& store, const DateRange& range, QStringList* notes = nullptr,
+                    const QStringList* terms = nullptr);
 
 } // namespace rfpro::theory

@@ -57,6 +57,18 @@ std::unique_ptr<HistoryStore> openStores()
     return opening.valid() ? opening.get() : HistoryStore::open();
 }
 
+// The figures a command reads for a theory: its own terms, and what 標準 and the predicted odds,
+// which its figures are set beside, are worked out from.
+QStringList termsOf(const Theory& theory)
+{
+    QStringList terms{u"総合率"_s, u"予想単勝"_s};
+    for (const Term& term : theory.terms) {
+        if (!terms.contains(term.name))
+            terms << term.name;
+    }
+    return terms;
+}
+
 void noteSkipped(const BackTest& test, QTextStream& err)
 {
     if (!test.missingTerms.isEmpty())
@@ -110,7 +122,8 @@ int test(const Theory& theory, const TheoryCommandOptions& options, const Shape&
     const auto store = openStores();
     const DateRange range{options.from, options.to};
     QStringList notes;
-    const Dataset data = LoadDataset(*store, range, &notes);
+    const QStringList terms = termsOf(theory);
+    const Dataset data = LoadDataset(*store, range, &notes, &terms);
     for (const QString& note : notes + data.history().notes)
         err << "注意: " << note << '\n';
     const BackTest result = RunBackTest(theory, data, range, shape, *grouping);
@@ -150,7 +163,8 @@ int fit(const Theory& theory, const TheoryCommandOptions& options, const Shape& 
     }
     const auto store = openStores();
     QStringList notes;
-    const Dataset data = LoadDataset(*store, {train->from, testRange->to}, &notes);
+    const QStringList terms = termsOf(theory);
+    const Dataset data = LoadDataset(*store, {train->from, testRange->to}, &notes, &terms);
     for (const QString& note : notes)
         err << "注意: " << note << '\n';
     const FitReport report = FitTheory(theory, data, *train, *testRange, shape);
@@ -256,7 +270,8 @@ int RunNumbersCommand(const QStringList& arguments, QTextStream& out, QTextStrea
     }
     try {
         const auto store = openStores();
-        const Dataset data = LoadDataset(*store, {});
+        const QStringList noTerms;
+        const Dataset data = LoadDataset(*store, {}, nullptr, &noTerms);
         QString why;
         if (!ImportOwnNumbers(arguments[1], data, &why)) {
             err << "rfpro numbers: " << why << "\n何も取り込んでいません。\n";

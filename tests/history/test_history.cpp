@@ -494,10 +494,11 @@ QStringList figuresText(const rfpro::HistoryData& data)
 }
 
 // History files of the earlier layouts: the first kept the formations as text only, the second
-// had no worked-out days, the third read its results from the working database's payout rows.
-// Opening one keeps a copy, adds what it lacks (the formations as sets of horse numbers from the
-// text, the results taken over from the payout rows once, the days worked out at the first
-// reading), and gives the same figures. A file of a later layout is refused untouched.
+// had no worked-out days, the third read its results from the working database's payout rows,
+// the fourth kept no figures for theories. Opening one keeps a copy, adds what it lacks (the
+// formations as sets of horse numbers from the text, the results taken over from the payout rows
+// once, the days worked out at the first reading, the figures its runners' rows kept), and gives
+// the same figures. A file of a later layout is refused untouched.
 TEST_F(HistoryTest, AnOlderHistoryFileIsUpgradedAndANewerOneRefused)
 {
     threeDays();
@@ -510,12 +511,16 @@ TEST_F(HistoryTest, AnOlderHistoryFileIsUpgradedAndANewerOneRefused)
             .field(0)
             .toInt();
     };
-    for (int layout : {3, 2, 1}) {
+    for (int layout : {4, 3, 2, 1}) {
         SCOPED_TRACE(layout);
         m_history.reset();
         {
             auto file = rfpro::db::Database::open(path, rfpro::DatabasePassword());
-            file->execScript(u"DROP TABLE H_results; DROP TABLE H_payouts; PRAGMA user_version = 3"_s);
+            file->execScript(u"DROP TABLE H_inputs; CREATE TABLE old AS SELECT ymd, recorded FROM H_days; "
+                             "DROP TABLE H_days; ALTER TABLE old RENAME TO H_days; "
+                             "CREATE UNIQUE INDEX H_days_PKEY ON H_days (ymd); PRAGMA user_version = 4"_s);
+            if (layout <= 3)
+                file->execScript(u"DROP TABLE H_results; DROP TABLE H_payouts; PRAGMA user_version = 3"_s);
             if (layout <= 2)
                 file->execScript(u"DROP TABLE H_summary; DROP TABLE H_summaryState; PRAGMA user_version = 2"_s);
             // The races table as the first layout had it: the columns up to the formations' text.
@@ -531,6 +536,9 @@ TEST_F(HistoryTest, AnOlderHistoryFileIsUpgradedAndANewerOneRefused)
         EXPECT_EQ(figuresText(data), before);
         EXPECT_EQ(count(u"H_summary"_s), 3);
         EXPECT_EQ(count(u"H_results"_s), 4); // every payout row of a recorded day
+        // The figures the runners' rows kept, for a theory to weigh: the day's races and seven terms.
+        EXPECT_EQ(count(u"H_inputs"_s), 3 * 8);
+        EXPECT_EQ(history().inputs({}, {u"総合率"_s})[0].term(u"総合率"_s)->front(), 99.0);
         EXPECT_EQ(data.races[0].lines, rfpro::LinesFromKaime(history().races({})[0].kaime));
         // Taken over once: the payout rows are not read again.
         rfpro::gDb->execute(u"DELETE FROM K_seiseki"_s);
@@ -541,9 +549,9 @@ TEST_F(HistoryTest, AnOlderHistoryFileIsUpgradedAndANewerOneRefused)
     }
 
     m_history.reset();
-    rfpro::db::Database::open(path, rfpro::DatabasePassword())->execScript(u"PRAGMA user_version = 5"_s);
+    rfpro::db::Database::open(path, rfpro::DatabasePassword())->execScript(u"PRAGMA user_version = 6"_s);
     EXPECT_THROW(rfpro::HistoryStore::open(), rfpro::db::Error);
-    EXPECT_EQ(rfpro::db::Database::open(path, rfpro::DatabasePassword())->snapshot(u"PRAGMA user_version"_s).field(0).toInt(), 5);
+    EXPECT_EQ(rfpro::db::Database::open(path, rfpro::DatabasePassword())->snapshot(u"PRAGMA user_version"_s).field(0).toInt(), 6);
 }
 
 // The figures are the history's own: the working database's payout rows edited by a database

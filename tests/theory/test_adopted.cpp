@@ -58,11 +58,18 @@ TEST_F(AdoptedTheoryTest, TheFormationsFollowTheAdoptedTheoryAndStandardRestores
     EXPECT_EQ(narrow[2].split(u',').size(), 5);
     EXPECT_EQ(narrow[5], rfpro::SelectionRows(odds, raceClass, 1, 9)[5]);
 
-    // A theory that needs a figure the day does not have keeps the standard formations.
+    // A theory that needs a figure the day does not have (an own number without its file)
+    // keeps the standard formations.
+    ASSERT_TRUE(SaveTheory({u"速"_s, {{u"スピード"_s, Transform::AsIs, {}, 1}}}, &error));
+    Adopt(u"速"_s, rfpro::Shape::Standard());
+    EXPECT_EQ(AdoptedSelectionRows(code, raceClass, 1, 9, &note), standard);
+    EXPECT_TRUE(note.contains(u"理論「速」ではこのレースを計算できません（スピード がありません）"_s)) << note.toStdString();
+    // RATING is among the day's figures: a theory of it orders the race by it.
     ASSERT_TRUE(SaveTheory({u"RT"_s, {{u"RATING"_s, Transform::AsIs, {}, 1}}}, &error));
     Adopt(u"RT"_s, rfpro::Shape::Standard());
-    EXPECT_EQ(AdoptedSelectionRows(code, raceClass, 1, 9, &note), standard);
-    EXPECT_TRUE(note.contains(u"理論「RT」ではこのレースを計算できません（RATING がありません）"_s)) << note.toStdString();
+    note.clear();
+    AdoptedSelectionRows(code, raceClass, 1, 9, &note);
+    EXPECT_TRUE(note.isEmpty()) << note.toStdString();
 
     Adopt(u"標準"_s, rfpro::Shape::Standard());
     EXPECT_EQ(AdoptedSelectionRows(code, raceClass, 1, 9), standard);

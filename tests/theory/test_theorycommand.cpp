@@ -65,6 +65,34 @@ TEST_F(HistoryTest, TheStandardTheoryPrintsWhatTheHistoryPrints)
     EXPECT_TRUE(printed.contains(u"1位単勝\t4\t1\t25.0\t0\t0\t0\t0.0\n"_s)) << printed.toStdString();
 }
 
+// A day recorded before the history kept every figure has only those its runners' rows kept: a
+// theory weighing another counts that day's races as not computable and says how many, while
+// 標準 and the days recorded since are worked out as before.
+TEST_F(HistoryTest, DaysRecordedBeforeTheFiguresWereKeptAreCountedAsNotComputable)
+{
+    threeDays();
+    // The first day as the upgrade leaves a day of the layout before.
+    history().database().execScript(u"DELETE FROM H_inputs WHERE ymd = '20020105'; CREATE TABLE H_uninput (\"none\" INTEGER)"_s);
+    m_history.reset();
+    const Theory marks{u"印"_s, {{u"総合率"_s, Transform::AsIs, {}, 1}, {u"印加算"_s, Transform::AsIs, {}, 1}}};
+    QString errors;
+    ASSERT_TRUE(SaveTheory(marks, &errors)) << errors.toStdString();
+
+    const QString figures = runTheory({u"test"_s, u"印"_s}, 0, &errors);
+    EXPECT_TRUE(errors.contains(u"計算できないレース 2 / 5"_s)) << errors.toStdString();
+    EXPECT_FALSE(errors.contains(u"記録がありません"_s)) << errors.toStdString();
+    // The later days buy what 標準 buys (every mark's points are 0 here).
+    TheoryCommandOptions later{u"test"_s, u"印"_s};
+    later.from = u"20020106"_s;
+    TheoryCommandOptions standard{u"test"_s, u"標準"_s};
+    standard.from = u"20020106"_s;
+    EXPECT_EQ(runTheory(later, 0, &errors), runTheory(standard, 0));
+    EXPECT_FALSE(errors.contains(u"計算できない"_s)) << errors.toStdString();
+    runTheory({u"test"_s, u"標準"_s}, 0, &errors);
+    EXPECT_FALSE(errors.contains(u"計算できない"_s)) << errors.toStdString();
+    EXPECT_NE(figures, runTheory({u"test"_s, u"標準"_s}, 0));
+}
+
 TEST_F(HistoryTest, TheoriesAreListedShownAndAdoptedFromTheirFiles)
 {
     threeDays();
