@@ -29,7 +29,7 @@ namespace rfpro::test {
 
 using namespace Qt::StringLiterals;
 
-struct RaceSpec
+struct PlannedRace
 {
     QString ymd;
     QString basyo;
@@ -66,12 +66,12 @@ protected:
 
     // Replaces the working database's day by these races and records it. A runner's total is
     // 100 - its horse number unless `total` says otherwise.
-    void recordDay(const std::vector<RaceSpec>& races, const std::function<double(int umaban)>& total = {})
+    void recordDay(const std::vector<PlannedRace>& races, const std::function<double(int umaban)>& total = {})
     {
         db::Transaction tx(*gDb); // one write to the disk rather than one per row
         for (const char16_t* table : {u"W_DEN1", u"W_DEN2", u"K_odds"})
             gDb->execute(u"DELETE FROM "_s + QString::fromUtf16(table));
-        for (const RaceSpec& r : races) {
+        for (const PlannedRace& r : races) {
             const QString code = raceCode(r);
             gDb->execute(u"INSERT INTO W_DEN1 (RACECD, basyo, RACE, ne, ga, hi, TOKU15, JYOKEN1, TOSU, パターン, HASOU) "
                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
@@ -92,7 +92,7 @@ protected:
         history().recordDay();
     }
 
-    static QString raceCode(const RaceSpec& r)
+    static QString raceCode(const PlannedRace& r)
     {
         return r.venueCode + r.ymd.left(4) + u"01"_s + r.ymd.mid(6, 2) + QString::number(r.rno).rightJustified(2, u'0');
     }
