@@ -63,6 +63,11 @@ struct ValueRunner
     int totalRank = 0;
     bool ranked = false;
     OddsGap gap;
+    // By the adopted theory, where its weights were fitted to the history (filled by the list
+    // "妙味馬一覧" when it orders by expected value): the estimated win probability and the
+    // average return of a 100-yen win ticket at the real odds.
+    std::optional<double> probability;
+    std::optional<double> expected;
 };
 
 // Every runner of the imported day by venue (in the main window's order), race and total rank.

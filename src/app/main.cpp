@@ -5,6 +5,7 @@
 #include "app/commands.h"
 #include "app/startup.h"
 #include "core/appstate.h"
+#include "theory/adopted.h"
 #include "ui/catalog/catalogwindow.h"
 #include "ui/forms/desktop.h"
 #include "ui/forms/forms.h"
@@ -65,6 +66,8 @@ int runProgram(QApplication& app, const QString& appDir)
 
 int main(int argc, char** argv)
 {
+    // Days recorded while a theory of the user's is adopted keep its formations.
+    rfpro::theory::InstallAdoptedRecording();
     // Commands without a window never touch the display; those that paint pages get the GUI
     // library on its display-less platform.
     if (argc > 1 && argv[1][0] != '-') {

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -588,7 +589,38 @@ void HistoryStore::recordResults(const std::vector<StoredResult>& results)
         for (const QString& ymd : days)
             writeSummaries({ymd, ymd});
     }
+    if (gDb) {
+        for (const QString& ymd : days)
+            keepRealOdds(ymd);
+    }
     tx.commit();
+}
+
+void HistoryStore::keepRealOdds(const QString& ymd)
+{
+    db::Snapshot kept = m_db->snapshot(u"SELECT data FROM H_inputs WHERE term = '' AND ymd = ?"_s, {ymd});
+    if (kept.eof())
+        return;
+    const auto races = DecodeInputRaces(kept.field(0).toByteArray());
+    if (!races)
+        return;
+    QHash<QString, double> odds;
+    for (db::Snapshot rows = gDb->snapshot(u"SELECT basyo, rno, umaban, odds FROM K_odds WHERE kaisu = 1 AND ymd = ?"_s, {ymd});
+         !rows.eof(); rows.moveNext())
+        odds.insert(RaceKey(ymd, rows.field(0).toString(), rows.field(1).toInt()) + u'/' + QString::number(rows.field(2).toInt()),
+                    rows.field(3).toDouble());
+    // Odds downloaded for another day, or none: what the history has stays.
+    if (odds.isEmpty())
+        return;
+    std::vector<double> values;
+    for (const InputRace& race : *races) {
+        for (int umaban : race.umaban) {
+            const double value = odds.value(RaceKey(ymd, race.basyo, race.rno) + u'/' + QString::number(umaban), 0.0);
+            values.push_back(value > 0 ? value : kNoInput);
+        }
+    }
+    m_db->execute(u"INSERT OR REPLACE INTO H_inputs (ymd, term, data) VALUES (?, ?, ?)"_s,
+                  {ymd, QString::fromUtf16(kRealOddsTerm), EncodeInputValues(values)});
 }
 
 void HistoryStore::takeOverPayoutRows()
@@ -709,11 +741,31 @@ std::optional<StoredResult> HistoryStore::result(const QString& ymd, const QStri
     return std::nullopt;
 }
 
+namespace {
+
+AdoptedFormationSource& adoptedFormationSource()
+{
+    static AdoptedFormationSource source;
+    return source;
+}
+
+} // namespace
+
+void SetAdoptedFormationSource(AdoptedFormationSource source)
+{
+    adoptedFormationSource() = std::move(source);
+}
+
 int HistoryStore::recordDay()
 {
+    // The card's formations under the adopted theory and shape, as the main window showed them.
+    const std::optional<AdoptedFormations> adopted =
+        adoptedFormationSource() ? adoptedFormationSource()() : std::optional<AdoptedFormations>();
     // Read everything from the working database first: a failed read leaves the history untouched.
     std::map<QString, int> venueRaces; // by race-code prefix
     std::vector<HistoryRace> races;
+    // The order by total, which the runners' 総合順位 keep whatever order the card used.
+    std::vector<RankedRunners> standardRanked;
     db::Snapshot rows = gDb->snapshot(
         u"SELECT RACECD, basyo, RACE, ne, ga, hi, TOKU15, JYOKEN1, TOSU, パターン, HASOU FROM W_DEN1 ORDER BY RACECD"_s);
     for (; !rows.eof(); rows.moveNext()) {
@@ -741,7 +793,11 @@ int HistoryStore::recordDay()
         }
         race.venueRaces = count->second;
         race.ranked = ReadRankedRunners(race.raceCode);
-        race.kaime = SelectionRows(race.ranked, race.raceClass, race.rno, race.venueRaces - 3);
+        standardRanked.push_back(race.ranked);
+        if (adopted)
+            std::tie(race.ranked, race.kaime) = adopted->rows(race.raceCode, race.raceClass, race.rno, race.venueRaces - 3);
+        else
+            race.kaime = SelectionRows(race.ranked, race.raceClass, race.rno, race.venueRaces - 3);
         races.push_back(std::move(race));
     }
 
@@ -761,7 +817,7 @@ int HistoryStore::recordDay()
             runner.wpRank = horses.field(4).toInt();
             runner.popularity = horses.field(5).toInt();
             runner.odds = horses.field(6).toDouble();
-            const auto& ranked = races[i].ranked;
+            const auto& ranked = standardRanked[i];
             const auto at = std::find(ranked.begin(), ranked.end(), runner.umaban);
             runner.totalRank = at == ranked.end() ? 0 : int(at - ranked.begin()) + 1;
             runners[i].push_back(std::move(runner));
@@ -774,12 +830,9 @@ int HistoryStore::recordDay()
             dates << race.ymd;
     }
     const std::vector<DayInputs> inputs = ReadDayInputs();
-    // What the card used that day: the adopted theory and shape (the settings the window 理論 writes).
-    QString theory = ReadSetting(u"Theory"_s, u"Adopted"_s, QString());
-    if (theory.isEmpty())
-        theory = u"標準"_s;
-    const auto shape = Shape::Parse(ReadSetting(u"Theory"_s, u"Shape"_s, QString()), nullptr);
-    const QString shapeText = (shape ? *shape : Shape::Standard()).toText();
+    // What the card used that day: the adopted theory and shape.
+    const QString theory = adopted ? adopted->theory : u"標準"_s;
+    const QString shapeText = adopted ? adopted->shape : Shape::Standard().toText();
 
     ImmediateTransaction tx(*m_db);
     for (const QString& ymd : dates) {

@@ -143,7 +143,8 @@ public:
 
     // The results of races (history/results.h), as the payout download read them: each race's
     // earlier result and payouts are replaced, and the worked-out days of their dates follow in
-    // the same transaction. Throws db::Error and then leaves the file as it was.
+    // the same transaction, with the days' real win odds from the working database (a theory's
+    // term リアル単勝). Throws db::Error and then leaves the file as it was.
     void recordResults(const std::vector<StoredResult>& results);
     // The stored results of the range, by date, venue and race number. Every stored amount is
     // checked (CheckedAmount); a type with one that fails carries a `problem` and no combinations.
@@ -183,6 +184,9 @@ private:
     // The figures of the days recorded before the history kept them all, once after the upgrade.
     void fillInputs();
     void writeInputs(const DayInputs& day);
+    // The day's real win odds from the working database, as the term kRealOddsTerm, when the
+    // working database has any for the day and the day keeps its runners' figures.
+    void keepRealOdds(const QString& ymd);
     bool summariesCurrent() const;
     void writeResult(const StoredResult& result, const std::vector<RawPayout>& payouts, const QString& written);
     // Takes the results of the recorded days from the working database's payout rows, once,
@@ -192,6 +196,24 @@ private:
     void writeSummaries(const DateRange& range);
     std::unique_ptr<db::Database> m_db;
 };
+
+// What the card used for a race while a theory or shape other than 標準's is adopted: the order
+// its formations were built from and the formations grid's rows 1 to 16.
+struct AdoptedFormations
+{
+    QString theory; // the adopted theory's name (標準 with another shape)
+    QString shape;  // the adopted shape's text
+    // The race's order and rows under the adoption; called for every race of the day recorded.
+    std::function<std::pair<RankedRunners, std::array<QString, 16>>(const QString& raceCode, const QString& raceClass,
+                                                                      int rno, int venueRaceCountLess3)>
+        rows;
+};
+// The adoption of the moment, or nothing while 標準 and the standard shape are adopted. The
+// theories sit above the history, so the program hands it this at its start
+// (theory::InstallAdoptedRecording); without it a day is recorded with the standard formations
+// and as a day of 標準.
+using AdoptedFormationSource = std::function<std::optional<AdoptedFormations>()>;
+void SetAdoptedFormationSource(AdoptedFormationSource source);
 
 // The runners of a race that did not start, as the working database knows them: the real win
 // odds of the race (kind 1, "取消" stored as 0). Nothing when it has no real odds of the race.

@@ -67,6 +67,12 @@ const QStringList& InputTermNames()
     return names;
 }
 
+const QStringList& KeptTermNames()
+{
+    static const QStringList names = InputTermNames() + QStringList{QString::fromUtf16(kRealOddsTerm)};
+    return names;
+}
+
 std::size_t DayInputs::runnerCount() const
 {
     std::size_t n = 0;

@@ -24,6 +24,12 @@ inline constexpr double kNoInput = std::numeric_limits<double>::quiet_NaN();
 
 // The names of the figures kept, as theories name their terms.
 const QStringList& InputTermNames();
+// The real win odds, kept later than the others: by the payout download, from the odds the
+// working database holds for the day then (kind 1 of K_odds; 取消 and a runner without odds
+// kept as having none).
+inline constexpr char16_t kRealOddsTerm[] = u"リアル単勝";
+// InputTermNames and the real win odds: every figure a recorded day may keep.
+const QStringList& KeptTermNames();
 
 struct InputRace
 {

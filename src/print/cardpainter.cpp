@@ -227,6 +227,8 @@ void paintHeader(Sheet& s, const CardLayout& layout, const CardRace& race)
     QString pace = race.pace;
     if (!race.pattern.isEmpty())
         pace += u"　オッズパターン "_s + race.pattern;
+    if (!race.adoption.isEmpty())
+        pace += u"　"_s + race.adoption;
     s.text(rows(tb, 20, 15, 5), pace, 3.4, Qt::AlignLeft);
 
     for (std::size_t i = 0; i < race.formations.size(); ++i) {
@@ -327,7 +329,15 @@ void paintRunner(Sheet& s, const CardLayout& layout, const ColumnBoxes& c, const
     s.text(c.trainer, r.trainer, size);
     s.text(c.predicted, r.predictedOdds, size);
     s.text(c.real, r.realOdds, size);
-    s.text(c.total, r.total, size, Qt::AlignHCenter, Qt::black, true);
+    if (r.myIndex.isEmpty()) {
+        s.text(c.total, r.total, size, Qt::AlignHCenter, Qt::black, true);
+    } else {
+        // The adopted theory's value under the total, in the same box.
+        const QRectF top(c.total.left(), c.total.top(), c.total.width(), c.total.height() * 0.55);
+        const QRectF bottom(c.total.left(), top.bottom(), c.total.width(), c.total.bottom() - top.bottom());
+        s.text(top, r.total, size * 0.62, Qt::AlignHCenter, Qt::black, true);
+        s.text(bottom, r.myIndex, size * 0.52, Qt::AlignHCenter, QColor(192, 0, 96));
+    }
     s.text(c.wp, r.wp, size);
     s.text(c.style, r.style, size);
 

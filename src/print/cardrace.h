@@ -60,6 +60,7 @@ struct CardRunner
     QString predictedOdds;
     QString realOdds;  // empty when none were downloaded
     QString total;
+    QString myIndex;   // the adopted theory's value; empty while 標準 is adopted
     QString wp;
     QString style;     // running style
     std::array<CardPastRace, kCardPastRaces> past;
@@ -84,6 +85,7 @@ struct CardRace
     QString conditions; // age, class, race text
     QString pace;       // 予想ペース　Ｍ
     QString pattern;    // odds pattern, empty when none
+    QString adoption;   // the adopted theory and shape where they are not 標準's, else empty
     std::array<CardFormation, 4> formations;
     std::vector<CardRunner> runners; // by horse number
 };

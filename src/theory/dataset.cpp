@@ -117,7 +117,7 @@ Dataset LoadDataset(HistoryStore& store, const DateRange& range, QStringList* no
 
     // The figures every recorded day keeps, read term by term: a theory's test asks only for its own.
     QStringList wanted;
-    for (const QString& name : InputTermNames()) {
+    for (const QString& name : KeptTermNames()) {
         if (!terms || terms->contains(name))
             wanted << name;
     }

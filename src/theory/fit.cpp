@@ -317,6 +317,11 @@ FitReport FitTheory(const Theory& theory, const Dataset& data, const DateRange& 
     report.trainLogLikelihood = fit.logLikelihood;
     report.fitted = theory;
     report.fitted.builtin = false;
+    // The dates of the races the weights were fitted to, which the theory's text keeps.
+    if (trainCount > 0) {
+        const auto& races = data.history().races;
+        report.fitted.fittedOn = races[trainFirst].ymd + u'-' + races[trainFirst + trainCount - 1].ymd;
+    }
     for (std::size_t t = 0; t < theory.terms.size(); ++t) {
         FitTerm term{theory.terms[t], fit.standardErrors[t], fit.constant[t] != 0};
         term.term.weight = fit.weights[t];

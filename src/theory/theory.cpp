@@ -186,6 +186,15 @@ std::optional<Theory> ParseTheory(const QString& text, const QString& fileName, 
             theory.name = name;
             continue;
         }
+        if (words[0] == u"推定") {
+            static const QRegularExpression range(u"^\\d{8}-\\d{8}$"_s);
+            if (words.size() != 2 || !range.match(words[1]).hasMatch())
+                return fail(u"「推定」の行は「推定 20200105-20241228」のように学習の期間を書きます。"_s);
+            if (!theory.fittedOn.isEmpty())
+                return fail(u"「推定」の行が二つあります。"_s);
+            theory.fittedOn = words[1];
+            continue;
+        }
         Term term;
         bool ok = false;
         term.weight = words[0].toDouble(&ok);
@@ -257,7 +266,10 @@ std::optional<Theory> ParseTheory(const QString& text, const QString& fileName, 
 
 QString TheoryText(const Theory& theory)
 {
-    QString text = u"理論 "_s + theory.name + u"\n# 重み 項目 変換 条件\n"_s;
+    QString text = u"理論 "_s + theory.name + u'\n';
+    if (!theory.fittedOn.isEmpty())
+        text += u"推定 "_s + theory.fittedOn + u"  # 履歴から推定した重み（学習の期間）\n"_s;
+    text += u"# 重み 項目 変換 条件\n"_s;
     for (const Term& term : theory.terms) {
         QStringList words{number(term.weight), term.name};
         if (term.transform != Transform::AsIs || !term.filter.any())

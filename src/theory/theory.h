@@ -15,6 +15,9 @@
 //     -0.5  予想単勝  順位
 //     0.8   前走タイム差  偏差  馬場=芝 距離=1000-1600
 //
+// A theory whose weights 履歴から重みを推定 found carries the line "推定 20200105-20241228" (the
+// training range) until a weight is changed by hand.
+//
 // The built-in theory 標準 is the program's own index, the total 総合率, and cannot be changed.
 
 #include <QString>
@@ -76,6 +79,10 @@ struct Theory
     QString name;
     std::vector<Term> terms;
     bool builtin = false;
+    // The training range whose results the weights were fitted to ("20200105-20241228", the
+    // line 推定 of the text); empty for weights set by hand. Only then is a runner's value a
+    // logit, whose exp over the race's sum is its win probability.
+    QString fittedOn;
     bool operator==(const Theory&) const = default;
 };
 

@@ -2,7 +2,6 @@
 // Every recorded day keeps each runner's figures a theory can weigh, and which theory and shape
 // were adopted; the blobs read back as written, and ones that do not read are said, never trusted.
 
-#include "core/settings.h"
 #include "history/historyfixture.h"
 #include "history/scoring.h"
 #include "history/terminputs.h"
@@ -36,8 +35,17 @@ TEST_F(HistoryTest, EveryRecordedDayKeepsEveryFigureATheoryWeighs)
                             {QString(u"X"_s + ga), horse, ne, ga, hi, finish, behind, furlongs});
     }
     rfpro::gDb->execute(u"UPDATE W_DEN1 SET SHIBADA = '1', KYORI = 1600"_s);
-    rfpro::WriteSetting(u"Theory"_s, u"Adopted"_s, u"先行"_s);
-    rfpro::WriteSetting(u"Theory"_s, u"Shape"_s, u"quinella=2x5"_s);
+    // The adoption as the theories hand it to the history (theory::InstallAdoptedRecording).
+    rfpro::SetAdoptedFormationSource([] {
+        rfpro::AdoptedFormations adopted;
+        adopted.theory = u"先行"_s;
+        adopted.shape = rfpro::Shape::Parse(u"quinella=2x5"_s, nullptr)->toText();
+        adopted.rows = [](const QString& code, const QString& raceClass, int rno, int venueRaceCountLess3) {
+            const rfpro::RankedRunners ranked = rfpro::ReadRankedRunners(code);
+            return std::pair{ranked, rfpro::SelectionRows(ranked, raceClass, rno, venueRaceCountLess3)};
+        };
+        return std::optional{adopted};
+    });
     history().recordDay();
 
     const auto days = history().inputs({}, rfpro::InputTermNames());
@@ -98,8 +106,8 @@ TEST_F(HistoryTest, EveryRecordedDayKeepsEveryFigureATheoryWeighs)
     const auto adopted = history().adoptedOn(u"20020105"_s);
     EXPECT_EQ(adopted.first, u"先行"_s);
     EXPECT_EQ(adopted.second, rfpro::Shape::Parse(u"quinella=2x5"_s, nullptr)->toText());
-    rfpro::WriteSetting(u"Theory"_s, u"Adopted"_s, QString());
-    rfpro::WriteSetting(u"Theory"_s, u"Shape"_s, QString());
+    // Nothing adopted (or no theories to ask): a day of 標準.
+    rfpro::SetAdoptedFormationSource({});
     history().recordDay();
     EXPECT_EQ(history().adoptedOn(u"20020105"_s),
               (std::pair{u"標準"_s, rfpro::Shape::Standard().toText()}));

@@ -30,7 +30,9 @@ TEST(TheoryText, WrittenAndReadBack)
     odds.filter.pattern = 3;
     odds.filter.raceClass = u"00003"_s;
     theory.terms = {{u"総合率"_s, Transform::AsIs, {}, 1}, speed, odds, {u"スピード"_s, Transform::Rank, {}, 0.125}};
+    theory.fittedOn = u"20200105-20241228"_s;
     const QString text = TheoryText(theory);
+    EXPECT_TRUE(text.contains(u"\n推定 20200105-20241228"_s)) << text.toStdString();
     EXPECT_TRUE(text.contains(u"-0.75 前走タイム差 偏差 馬場=芝 距離=1000-1600 場=中山"_s)) << text.toStdString();
     EXPECT_TRUE(text.contains(u"クラス=00003 パターン=3 頭数=8-"_s)) << text.toStdString();
     QString error;
@@ -71,6 +73,8 @@ TEST(TheoryText, FaultsNameTheirLine)
         {u"理論 a\n理論 b\n1 総合率\n", u"2 行目: 「理論」の行が二つ"},
         {u"理論 a/b\n1 総合率\n", u"使えない文字"},
         {u"理論 標準\n2 総合率\n", u"組み込みの理論で、変えられません"},
+        {u"理論 a\n推定 2020-2024\n1 総合率\n", u"2 行目: 「推定」の行は「推定 20200105-20241228」"},
+        {u"理論 a\n推定 20200105-20241228\n推定 20200105-20241228\n1 総合率\n", u"3 行目: 「推定」の行が二つ"},
     };
     for (const Case& c : cases) {
         QString error;

@@ -343,18 +343,22 @@ void GridView::setCharUnitPixels(double pixels)
     applyGeometry();
 }
 
-void GridView::fitColumns(int first, int last, double pixels)
+void GridView::fitColumns(int first, int last, double pixels, const std::vector<int>& also)
 {
     if (!m_model)
         return;
     double units = 0;
     int shown = 0;
-    for (int col = first; col <= last; ++col) {
+    auto add = [&](int col) {
         if (!m_model->isColumnHidden(col)) {
             units += m_model->columnWidth(col);
             ++shown;
         }
-    }
+    };
+    for (int col = first; col <= last; ++col)
+        add(col);
+    for (int col : also)
+        add(col);
     const double room = pixels - shown * 0.5;
     setCharUnitPixels(0);
     if (units > 0 && room / units < charUnitPixels())

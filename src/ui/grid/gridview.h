@@ -35,6 +35,7 @@
 #include <QTableView>
 
 #include <map>
+#include <vector>
 #include <utility>
 
 namespace rfpro {
@@ -87,8 +88,9 @@ public:
     int columnUnitsToPixels(double units) const;
     // Narrows the width unit, never widens it, so that the shown columns first to last fit in
     // `pixels` (each may round up half a pixel): a layout measured for narrower digits than the
-    // font's stays inside its box.
-    void fitColumns(int first, int last, double pixels);
+    // font's stays inside its box. `also` names shown columns outside first to last that stand
+    // among them (a column moved there).
+    void fitColumns(int first, int last, double pixels, const std::vector<int>& also = {});
     static int rowUnitsToPixels(double units);
 
     // The size that size to fit gives, whether or not it is on.

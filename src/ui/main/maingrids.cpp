@@ -74,6 +74,9 @@ void DesignRaceCardGrid(CellModel& grid)
     // Per-runner keys that the click handlers read back; never shown.
     for (int col = 25; col <= 54; ++col)
         grid.setColumnHidden(col, true);
+    // マイ指数, shown only while a theory of the user's is adopted.
+    grid.setColumnWidth(25, 4.75);
+    putTitle(grid, 25, 1, u"マイ指数"_s, kWhite, RGB(192, 0, 96));
 }
 
 void DesignPayoutGrid(CellModel& grid)

@@ -29,6 +29,7 @@
 #include "ui/value/valuewindow.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QScrollBar>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -173,7 +174,14 @@ MAIN_FRM::MAIN_FRM(QWidget* parent)
     connect(settingsAction, &QAction::triggered, this, [this] { ShowSettings(this); });
     QAction* theoryAction = menuBar()->addAction(u"理論(&K)"_s);
     theoryAction->setObjectName(u"riron"_s);
-    connect(theoryAction, &QAction::triggered, this, [this] { ShowTheoryWindow(this); });
+    connect(theoryAction, &QAction::triggered, this, [this] {
+        ShowTheoryWindow(this);
+        // A theory adopted there changes the race on display: its formations and マイ指数.
+        if (m_chosen.number > 0)
+            OptRace_Click(m_chosen.number - 1);
+        else
+            showAdoption();
+    });
 
     m_client = new QWidget(this);
     m_client->setObjectName(u"client"_s);
@@ -256,6 +264,9 @@ void MAIN_FRM::buildControls()
         grid->setRowHeaderVisible(false);
     }
     DesignRaceCardGrid(*Spread1V2->cellModel());
+    // マイ指数 (the model's column 25, after the keys' place so that no column moves) stands
+    // beside 総合計.
+    Spread1V2->horizontalHeader()->moveSection(Spread1V2->horizontalHeader()->visualIndex(kMyIndexCol - 1), kTotalCol);
     DesignPayoutGrid(*Spread3V2->cellModel());
     DesignSelectionGrid(*vaSpread1->cellModel());
     m_race = std::make_unique<RaceView>(*Spread1V2->cellModel(), *Spread3V2->cellModel(), *vaSpread1->cellModel());
@@ -295,6 +306,9 @@ void MAIN_FRM::buildControls()
     lblStatus = new QStatusBar(c);
     lblStatus->setObjectName(u"lblStatus"_s);
     lblStatus->setSizeGripEnabled(false);
+    lblTheory = new QLabel(lblStatus);
+    lblTheory->setObjectName(u"lblTheory"_s);
+    lblStatus->addPermanentWidget(lblTheory);
 
     // The downloads walk the day as the window loaded it, and end by showing what they
     // brought for the race on display.
@@ -412,11 +426,22 @@ void MAIN_FRM::placeControls()
         b->setFont(boldFont(b, b->font().pointSizeF()));
 }
 
+void MAIN_FRM::showAdoption()
+{
+    QString caption;
+    guarded([&caption] { caption = AdoptionCardCaption(); });
+    lblTheory->setText(caption);
+    lblTheory->setVisible(!caption.isEmpty());
+}
+
 void MAIN_FRM::fitRunnerColumns()
 {
-    // The runner columns (1 to 18) must stay in view within the card's designed width. In a font
-    // with wider digits than the designer's, the real odds would be pushed out of sight.
-    Spread1V2->fitColumns(kDetailCol, kRealOddsCol, Spread1V2->width() - 2 * Spread1V2->frameWidth());
+    // The runner columns (1 to 18, and マイ指数 while it shows) must stay in view within the card's
+    // designed width. In a font with wider digits than the designer's, the real odds would be
+    // pushed out of sight.
+    if (m_cardDesignedWidth == 0)
+        m_cardDesignedWidth = Spread1V2->width();
+    Spread1V2->fitColumns(kDetailCol, kRealOddsCol, m_cardDesignedWidth - 2 * Spread1V2->frameWidth(), {kMyIndexCol});
 }
 
 bool MAIN_FRM::Form_Load()
@@ -436,6 +461,7 @@ bool MAIN_FRM::Form_Load()
     SetSpreadLocked(*vaSpread1, 1, 1, 1, 16);
     TextID->setText(ReadInetId());
     TextZID->setText(ReadZid());
+    showAdoption();
     gNeedReload = true;
     return true;
 }
@@ -522,6 +548,9 @@ void MAIN_FRM::OptRace_Click(int index)
 {
     m_chosen.number = index + 1;
     guarded([this] { m_race->showRace(m_chosen, SSCheck1->isChecked()); });
+    // Adopting a theory in 理論 shows マイ指数, which the card's width must make room for.
+    fitRunnerColumns();
+    showAdoption();
     // Each race starts at its first runner and first column.
     Spread1V2->horizontalScrollBar()->setValue(0);
     Spread1V2->verticalScrollBar()->setValue(0);

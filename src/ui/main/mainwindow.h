@@ -84,6 +84,7 @@ public:
     QStatusBar* lblStatus = nullptr;
     // Below the formations, after the payouts: the race's balance of the formations.
     QLabel* lblOutcome = nullptr;
+    QLabel* lblTheory = nullptr; // the adopted theory and shape, in the status bar's corner
 
     // The grids' contents and the header texts of the race shown, with its runners.
     RaceView& raceView() { return *m_race; }
@@ -135,6 +136,8 @@ private:
     void stepRace(int step);
     void placeControls();
     void fitRunnerColumns();
+    // The adopted theory and shape named in the status bar's corner; nothing for 標準.
+    void showAdoption();
     // Reload of the day: meeting date, venues, the service's venue table, first venue.
     void reloadDay();
     void Form_Unload();
@@ -162,6 +165,7 @@ private:
     };
     std::vector<Designed> m_designed;
     QSize m_designedClient;
+    int m_cardDesignedWidth = 0;
     // Opened at the first race shown (its key takes a moment to derive), then kept.
     std::unique_ptr<HistoryStore> m_history;
 };

@@ -5,6 +5,8 @@
 #include "db/store.h"
 #include "rating/custom.h"
 #include "selection/meetingday.h"
+#include "theory/adopted.h"
+#include "theory/theorystore.h"
 #include "ui/grid/gridhelpers.h"
 #include "ui/grid/cellformat.h"
 
@@ -243,7 +245,31 @@ RaceSelection sp_set(CellModel& card, const ChosenRace& chosen, bool blind)
         writeRunner(card, row, runners, keys, sires);
         ++shown.shownRunners;
     }
+    WriteMyIndex(card, code, shown.shownRunners);
     return shown;
+}
+
+void WriteMyIndex(CellModel& card, const QString& raceCode, int shownRunners)
+{
+    const theory::AdoptedRace adopted = theory::ReadAdoptedRace(raceCode);
+    const bool show = adopted.theory != QStringView(theory::kStandardName);
+    card.setColumnHidden(kMyIndexCol, !show);
+    if (!show)
+        return;
+    for (int row = kCardFirstRunnerRow; row < kCardFirstRunnerRow + shownRunners; ++row) {
+        const int umaban = card.text(kUmabanCol, row).toInt();
+        const auto value = adopted.values.find(umaban);
+        // Values of very different sizes come from the user's weights: four significant digits
+        // read at a glance in the column's width.
+        SetCellText(card, kMyIndexCol, row,
+                    value == adopted.values.end() ? u"計算不可"_s : QString::number(value->second, 'g', 4));
+    }
+}
+
+QString AdoptionCardCaption()
+{
+    const theory::Adoption adopted = theory::AdoptedTheory();
+    return theory::AdoptionCaption(adopted.theory, adopted.shape);
 }
 
 float GetTanOdds(const QString& ymd, const QString& basyo, int rno, int umaban)

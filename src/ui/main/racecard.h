@@ -38,6 +38,9 @@ enum CardColumn
     kTotalCol = 16,
     kPredictedCol = 17,
     kRealOddsCol = 18,
+    // マイ指数: the adopted theory's value, shown beside 総合計 (the window moves it there) and
+    // hidden while 標準 is adopted.
+    kMyIndexCol = 25,
     kHorseCodeCol = 41,
     kHorseNameCol = 42,
     kSireNameCol = 43,
@@ -70,6 +73,12 @@ struct RaceHeader
 
 // The header of the race. A race without a stored row gives an empty header.
 RaceHeader Read_DEN1(const ChosenRace& race);
+
+// Shows or hides マイ指数 for the adopted theory (shown unless 標準 is adopted) and writes its
+// runners' values; "計算不可" where the theory cannot order the race.
+void WriteMyIndex(CellModel& card, const QString& raceCode, int shownRunners);
+// The card's caption under the adopted theory and shape: AdoptionCaption's text, empty for 標準.
+QString AdoptionCardCaption();
 
 // Fills the card with the race and returns it with its runners: every runner's horse code,
 // and the rows shown. While `blind`, only the seven best runners are shown. Column 3 shows sire

@@ -8,6 +8,7 @@
 #include "ui/grid/gridview.h"
 #include "ui/grid/cellformat.h"
 #include "ui/main/racecard.h"
+#include "theory/adopted.h"
 
 #include <QHelpEvent>
 #include <QToolTip>
@@ -48,6 +49,28 @@ QString oddsToolTip(const QString& heading, const QString& raceCode, int umaban)
         return html + u"</table>"_s;
     }
     return {};
+}
+
+// The adopted theory's figures of a runner: its value, and for a fitted theory its estimated win
+// probability and, with real odds, what a 100-yen win ticket returns on average.
+QString theoryRows(const theory::AdoptedRace& adopted, int umaban, float realOdds)
+{
+    QString html;
+    const auto value = adopted.values.find(umaban);
+    if (value == adopted.values.end())
+        return row(u"マイ指数"_s, adopted.note.isEmpty() ? u"計算不可"_s : adopted.note);
+    html += row(u"マイ指数"_s, QString::number(value->second, 'g', 6));
+    const auto p = adopted.probabilities.find(umaban);
+    if (p == adopted.probabilities.end())
+        return html + row(u"推定勝率"_s, u"—（重みを履歴から推定した理論で出ます）"_s);
+    html += row(u"推定勝率"_s, QString::number(100 * p->second, 'f', 1) + u"%"_s);
+    if (realOdds > 0)
+        html += row(u"単勝100円の期待値"_s,
+                    QString::number(p->second * realOdds * 100, 'f', 0) + u"円（推定勝率 × リアル単勝 "_s
+                        + FormatNumber(realOdds, u"0.0") + u"）"_s);
+    else
+        html += row(u"単勝100円の期待値"_s, u"リアル単勝が未取得"_s);
+    return html;
 }
 
 class ToolTips : public QObject
@@ -111,15 +134,27 @@ QString RaceCardToolTip(const CellModel& card, const QString& code, int col, int
             return {};
         return sex + QString::number(age) + u"（背景の色が性別: 青 牡、赤 牝、黄 せん）"_s;
     }
-    if (col != kBaseIndexCol && col != kTotalCol && col != kRealOddsCol)
+    if (col != kBaseIndexCol && col != kTotalCol && col != kRealOddsCol && col != kMyIndexCol)
         return {};
     bool numeric = false;
     const int umaban = card.text(kUmabanCol, row).toInt(&numeric);
     if (!numeric)
         return {};
     const QString heading = u"馬番"_s + QString::number(umaban) + u"　"_s + TrimSpaces(card.text(kHorseNameCol, row));
-    if (col == kRealOddsCol)
-        return oddsToolTip(heading, code, umaban);
+    const float realOdds = float(card.text(kRealOddsCol, row).toDouble());
+    if (col == kMyIndexCol) {
+        const theory::AdoptedRace adopted = theory::ReadAdoptedRace(code);
+        return u"<b>"_s + heading.toHtmlEscaped() + u"</b><br>"_s + u"理論「"_s + adopted.theory.toHtmlEscaped()
+             + u"」<table cellspacing=\"0\" cellpadding=\"1\">"_s + theoryRows(adopted, umaban, realOdds) + u"</table>"_s;
+    }
+    if (col == kRealOddsCol) {
+        QString tip = oddsToolTip(heading, code, umaban);
+        // With a fitted theory adopted, what the odds are worth by its estimate.
+        const theory::AdoptedRace adopted = theory::ReadAdoptedRace(code);
+        if (adopted.fitted && !tip.isEmpty() && tip.endsWith(u"</table>"_s))
+            tip.insert(tip.size() - 8, theoryRows(adopted, umaban, realOdds));
+        return tip;
+    }
     const std::optional<Breakdown> breakdown = ExplainStoredRunner(code, umaban);
     return breakdown ? BreakdownToolTip(heading, *breakdown) : QString();
 }

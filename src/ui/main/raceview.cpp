@@ -26,6 +26,18 @@ QString rowLine(const CellModel& grid, int row, int firstCol, int lastCol)
     return cells.join(u'\t');
 }
 
+// The card's row as the window shows it: マイ指数, while it shows, beside 総合計.
+QString cardLine(const CellModel& card, int row)
+{
+    QStringList cells;
+    for (int col = kUmabanCol; col <= kRealOddsCol; ++col) {
+        cells << shownText(card, col, row);
+        if (col == kTotalCol && !card.isColumnHidden(kMyIndexCol))
+            cells << shownText(card, kMyIndexCol, row);
+    }
+    return cells.join(u'\t');
+}
+
 } // namespace
 
 void Sp_SetKaime(CellModel& selections, const ChosenRace& race, const RaceHeader& header)
@@ -77,9 +89,9 @@ void RaceView::clearRace()
 
 QStringList RaceView::cardLines() const
 {
-    QStringList lines{rowLine(m_card, 1, kUmabanCol, kRealOddsCol)};
+    QStringList lines{cardLine(m_card, 1)};
     for (int row = kCardFirstRunnerRow; row < kCardFirstRunnerRow + m_shown.shownRunners; ++row)
-        lines << rowLine(m_card, row, kUmabanCol, kRealOddsCol);
+        lines << cardLine(m_card, row);
     return lines;
 }
 
@@ -101,7 +113,11 @@ QStringList RaceView::payoutLines() const
 
 QStringList RaceView::lines() const
 {
-    QStringList out{m_header.start, m_header.lines[0], m_header.lines[1], m_header.lines[2], QString()};
+    QStringList out{m_header.start, m_header.lines[0], m_header.lines[1], m_header.lines[2]};
+    // The adopted theory and shape, where they are not 標準's.
+    if (const QString caption = AdoptionCardCaption(); !caption.isEmpty())
+        out << caption;
+    out << QString();
     out << cardLines() << QString() << selectionLines() << QString() << payoutLines();
     return out;
 }

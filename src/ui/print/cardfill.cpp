@@ -4,6 +4,7 @@
 #include "codes/codenames.h"
 #include "db/store.h"
 #include "rating/custom.h"
+#include "theory/adopted.h"
 #include "ui/detail/horserecord.h"
 #include "ui/detail/horseview.h"
 #include "ui/grid/cellmodel.h"
@@ -128,6 +129,7 @@ CardRace ReadCardRace(const ChosenRace& chosen)
     race.conditions = header.lines[1];
     race.pace = header.lines[2];
     race.pattern = TrimSpaces(header.pattern);
+    race.adoption = AdoptionCardCaption();
 
     const QStringList selections = view.selectionLines();
     for (std::size_t f = 0; f < race.formations.size(); ++f) {
@@ -142,6 +144,8 @@ CardRace ReadCardRace(const ChosenRace& chosen)
 
     const CellModel& card = grids.card;
     const QHash<int, Entry> entries = readEntries(chosen.code());
+    // The marks follow the adopted theory's order where it orders the race, as the formations do.
+    const std::optional<RankedRunners> order = theory::AdoptedOrder(chosen.code());
     for (int rank = 1; rank <= shown.shownRunners; ++rank) {
         const int row = kCardFirstRunnerRow + rank - 1;
         CardRunner r;
@@ -151,6 +155,10 @@ CardRace ReadCardRace(const ChosenRace& chosen)
         r.frameBack = ToQColor(card.backColor(kUmabanCol, row));
         r.frameText = ToQColor(card.foreColor(kUmabanCol, row));
         r.mark = TotalMark(rank);
+        if (order) {
+            const auto at = std::find(order->begin(), order->end(), r.number);
+            r.mark = at == order->end() ? QString() : TotalMark(int(at - order->begin()) + 1);
+        }
         const QString codes[4] = {card.text(kHorseCodeCol, row), card.text(kJockeyCodeCol, row),
                                   card.text(kTrainerCodeCol, row), card.text(kSireCodeCol, row)};
         for (std::size_t k = 0; k < 4; ++k) {
@@ -171,6 +179,8 @@ CardRace ReadCardRace(const ChosenRace& chosen)
         if (const QString real = card.text(kRealOddsCol, row); real != u"0.0")
             r.realOdds = real;
         r.total = card.text(kTotalCol, row);
+        if (!card.isColumnHidden(kMyIndexCol))
+            r.myIndex = card.text(kMyIndexCol, row);
         r.wp = card.text(kBaseIndexCol, row);
         r.style = TrimSpaces(card.text(kStyleCol, row));
 

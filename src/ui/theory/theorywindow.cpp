@@ -342,6 +342,13 @@ void frmRiron::showTheory(int row)
     if (row < 0 || row >= int(m_theories.size()))
         return;
     const theory::Theory& t = m_theories[std::size_t(row)];
+    if (!t.fittedOn.isEmpty()) {
+        FittedWeights& fitted = m_fitted[t.name];
+        fitted.on = t.fittedOn;
+        fitted.weights.clear();
+        for (const theory::Term& term : t.terms)
+            fitted.weights.push_back(term.weight);
+    }
     m_filling = true;
     Terms->setRowCount(0);
     for (const theory::Term& term : t.terms)
@@ -368,8 +375,21 @@ theory::Theory frmRiron::currentTheory() const
               + (transform ? transform->currentText() : QString()) + u' ' + filter + u'\n';
     }
     QString error;
-    if (auto read = theory::ParseTheory(text, t.name, &error))
+    if (auto read = theory::ParseTheory(text, t.name, &error)) {
+        // Fitted while every weight is the fit's, as the table shows it (six digits).
+        const auto fitted = m_fitted.find(t.name);
+        if (fitted != m_fitted.end() && fitted->second.weights.size() == read->terms.size()) {
+            bool same = true;
+            for (std::size_t i = 0; i < read->terms.size(); ++i) {
+                const double a = read->terms[i].weight;
+                const double b = fitted->second.weights[i];
+                same = same && std::abs(a - b) <= 1e-5 * std::max(std::abs(a), std::abs(b));
+            }
+            if (same)
+                read->fittedOn = fitted->second.on;
+        }
         return *read;
+    }
     t.terms.clear();
     t.name = error; // said by recompute()
     return t;
@@ -530,6 +550,11 @@ void frmRiron::fit()
         out += u"<h3>検証の期間の成績・収支</h3>"_s + tableHtml(QStringList{u"理論"_s} + FigureHeaders(), rows);
         // The fitted weights go into the table, to be looked at and saved.
         if (!t.builtin) {
+            FittedWeights& fitted = m_fitted[t.name];
+            fitted.on = report.fitted.fittedOn;
+            fitted.weights.clear();
+            for (const theory::FitTerm& term : report.terms)
+                fitted.weights.push_back(term.term.weight);
             m_filling = true;
             for (int r = 0; r < Terms->rowCount() && r < int(report.terms.size()); ++r)
                 Terms->item(r, ColWeight)->setText(QString::number(report.terms[std::size_t(r)].term.weight, 'g', 6));

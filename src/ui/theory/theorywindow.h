@@ -15,6 +15,7 @@
 
 #include <QDialog>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -88,6 +89,14 @@ private:
     TextTableModel* m_ranks = nullptr;
     bool m_filling = false;
     double m_lastMillis = 0;
+    // By theory: the weights 履歴から重みを推定 gave (or its file had, saved so) and the training
+    // range. The theory stays fitted while its table holds those weights.
+    struct FittedWeights
+    {
+        QString on;
+        std::vector<double> weights;
+    };
+    std::map<QString, FittedWeights> m_fitted;
 };
 
 // Opens the window modally over the main window; returns when it is closed.

@@ -8,6 +8,7 @@
 #include "ui/value/valuegrid.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,6 +36,10 @@ ValueList_frm::ValueList_frm(QWidget* parent)
     lblSummary->setTextFormat(Qt::PlainText);
     chkAll = new QCheckBox(u"全馬を表示"_s, this);
     chkAll->setObjectName(u"chkAll"_s);
+    cboOrder = new QComboBox(this);
+    cboOrder->setObjectName(u"cboOrder"_s);
+    cboOrder->addItems({u"乖離で選ぶ"_s, u"期待値で選ぶ"_s});
+    cboOrder->setToolTip(u"期待値: 採用中の理論（重みを履歴から推定したもの）の推定勝率 × リアル単勝 × 100円"_s);
     cmdRefresh = new QPushButton(u"更新"_s, this);
     cmdRefresh->setObjectName(u"cmdRefresh"_s);
     grdValue = new GridView(this);
@@ -46,6 +51,7 @@ ValueList_frm::ValueList_frm(QWidget* parent)
 
     auto* top = new QHBoxLayout;
     top->addWidget(lblSummary, 1);
+    top->addWidget(cboOrder);
     top->addWidget(chkAll);
     top->addWidget(cmdRefresh);
     auto* layout = new QVBoxLayout(this);
@@ -54,6 +60,7 @@ ValueList_frm::ValueList_frm(QWidget* parent)
 
     connect(cmdRefresh, &QPushButton::clicked, this, &ValueList_frm::refresh);
     connect(chkAll, &QCheckBox::toggled, this, &ValueList_frm::refresh);
+    connect(cboOrder, &QComboBox::currentIndexChanged, this, &ValueList_frm::refresh);
     connect(grdValue, &GridView::cellClicked, this, &ValueList_frm::cellClicked);
     resize(600, 450);
 }
@@ -66,11 +73,19 @@ void ValueList_frm::refresh()
     } catch (const db::Error& e) {
         ShowMessage(e.message(), u"エラー"_s, MsgIcon::Critical);
     }
-    m_shown = ShownValueRunners(day, chkAll->isChecked());
+    const bool expected = cboOrder->currentIndex() == 1;
+    if (expected) {
+        try {
+            AddExpectedValues(day);
+        } catch (const db::Error& e) {
+            ShowMessage(e.message(), u"エラー"_s, MsgIcon::Critical);
+        }
+    }
+    m_shown = expected ? ShownByExpectedValue(day, chkAll->isChecked()) : ShownValueRunners(day, chkAll->isChecked());
     CellModel& grid = *grdValue->cellModel();
-    FillValueGrid(grid, m_shown);
-    SetSpreadLocked(*grdValue, 1, kValueColumns, 1, grid.maxRows());
-    lblSummary->setText(ValueSummary(day));
+    FillValueGrid(grid, m_shown, expected);
+    SetSpreadLocked(*grdValue, 1, kValueAllColumns, 1, grid.maxRows());
+    lblSummary->setText(expected ? ExpectedValueSummary(day) : ValueSummary(day));
 }
 
 void ValueList_frm::changeEvent(QEvent* event)

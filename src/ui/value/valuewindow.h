@@ -13,6 +13,7 @@
 #include <vector>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QPushButton;
 
@@ -29,6 +30,9 @@ public:
 
     QLabel* lblSummary = nullptr;
     QCheckBox* chkAll = nullptr; // "全馬を表示"
+    // How the runners are chosen: by the odds gap (the first, as the list always did) or by the
+    // adopted fitted theory's expected value.
+    QComboBox* cboOrder = nullptr;
     QPushButton* cmdRefresh = nullptr;
     GridView* grdValue = nullptr;
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Shows the main window with race 11 of the first venue and saves a picture of it:
-//   shot_main_window OUTPUT.png [APPDIR [max]]   (max: the window fills the screen)
+//   shot_main_window OUTPUT.png [APPDIR [max [THEORY_FILE]]]   (max: the window fills the screen;
+//   THEORY_FILE: a theory adopted for the card, with the standard shape)
 // The day is the fixture day, or the day imported into APPDIR's database (copied, never
 // changed). A few of the user's marks are added so that the level colours show, and for an
 // imported day, real odds and payouts of the race as the service downloads would store them
@@ -8,6 +9,7 @@
 // and alignment by eye.
 
 #include "shotday.h"
+#include "theory/theorystore.h"
 #include "ui/forms/forms.h"
 #include "ui/main/mainwindow.h"
 
@@ -28,6 +30,19 @@ int main(int argc, char** argv)
     rfpro::test::AppFolder folder;
     if (!rfpro::test::PrepareShotDay(folder, argc > 2 ? argv[2] : nullptr))
         return 1;
+
+    if (argc > 4) {
+        QFile file(QString::fromLocal8Bit(argv[4]));
+        QString error;
+        const auto theory = file.open(QIODevice::ReadOnly)
+            ? rfpro::theory::ParseTheory(QString::fromUtf8(file.readAll()), file.fileName(), &error)
+            : std::nullopt;
+        if (!theory || !rfpro::theory::SaveTheory(*theory, &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error.isEmpty() ? file.errorString() : error));
+            return 1;
+        }
+        rfpro::theory::Adopt(theory->name, rfpro::Shape::Standard());
+    }
 
     rfpro::MAIN_FRM window;
     if (!rfpro::ShowForm(&window))

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window "妙味馬一覧" on an imported sample day: before and after real odds arrive, the flagged
-// runners and every runner, and a click on a runner.
+// runners and every runner, and a click on a runner; by expected value under an adopted fitted
+// theory.
 
+#include "theory/theorystore.h"
 #include "ui/forms/desktop.h"
 #include "ui/grid/gridview.h"
 #include "ui/value/valuegrid.h"
@@ -11,6 +13,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -85,6 +88,52 @@ TEST_F(ValueWindow, ListsTheFlaggedRunnersOrAllAndAClickAsksForTheRace)
     for (int r = 2; r <= grid().maxRows(); ++r)
         scratched = scratched || row(r).endsWith(u"|取消||2|"_s);
     EXPECT_TRUE(scratched);
+}
+
+TEST_F(ValueWindow, ByExpectedValueUnderAnAdoptedFittedTheory)
+{
+    storeRace11RealOdds();
+    m_window->cboOrder->setCurrentIndex(1);
+    // 標準 has no probabilities: the line says what is needed.
+    EXPECT_TRUE(m_window->lblSummary->text().startsWith(u"期待値には、重みを履歴から推定した理論の採用が要ります"_s));
+    EXPECT_EQ(grid().maxRows(), 1);
+
+    // A runner's chance in proportion to 1 / its predicted odds.
+    rfpro::theory::Theory t{u"人気順"_s, {{u"予想単勝"_s, rfpro::theory::Transform::Log, {}, -1}}};
+    t.fittedOn = u"20010105-20011228"_s;
+    QString error;
+    ASSERT_TRUE(rfpro::theory::SaveTheory(t, &error)) << error.toStdString();
+    rfpro::theory::Adopt(t.name, rfpro::Shape::Standard());
+    m_window->refresh();
+    double sum = 0;
+    std::map<int, double> predicted;
+    for (auto rows = db().snapshot(u"SELECT d.umaban, o.odds FROM W_DEN2 d JOIN K_odds o ON o.RACECD = d.RACECD "
+                                   "AND o.umaban = d.umaban AND o.kaisu = 0 JOIN W_DEN1 r ON r.RACECD = d.RACECD "
+                                   "WHERE r.basyo = '中山' AND CAST(r.RACE AS INTEGER) = 11"_s);
+         !rows.eof(); rows.moveNext()) {
+        predicted[rows.field(0).toInt()] = rows.field(1).toDouble();
+        sum += 1 / rows.field(1).toDouble();
+    }
+    // Only the card's first runner, at twice its predicted odds, returns more than it costs:
+    // 200 / sum yen on average; every other runner at its predicted odds returns 100 / sum.
+    ASSERT_GT(sum, 1.0);
+    ASSERT_LT(sum, 2.0);
+    EXPECT_TRUE(m_window->lblSummary->text().startsWith(u"期待値100円以上 1頭"_s)) << m_window->lblSummary->text().toStdString();
+    ASSERT_EQ(grid().maxRows(), 2);
+    EXPECT_TRUE(row(2).startsWith(u"中山|11|"_s + QString::number(m_byRank[1]) + u'|'));
+    EXPECT_FALSE(grid().isColumnHidden(rfpro::kValueExpectedCol));
+    EXPECT_EQ(grid().text(rfpro::kValueExpectedCol, 1), u"期待値"_s);
+    EXPECT_EQ(grid().text(rfpro::kValueExpectedCol, 2), QString::number(200 / sum, 'f', 0) + u"円"_s);
+    EXPECT_EQ(grid().text(rfpro::kValueProbabilityCol, 2),
+              QString::number(100 / predicted[m_byRank[1]] / sum, 'f', 1) + u"%"_s);
+    // All runners with an expected value, highest first: every one with real odds, not scratched.
+    m_window->chkAll->setChecked(true);
+    EXPECT_EQ(grid().maxRows(), 1 + int(predicted.size()) - 2);
+    EXPECT_TRUE(grid().text(rfpro::kValueExpectedCol, grid().maxRows()).startsWith(QString::number(50 / sum, 'f', 0)));
+    // Back to the gap: as before.
+    m_window->cboOrder->setCurrentIndex(0);
+    EXPECT_TRUE(grid().isColumnHidden(rfpro::kValueExpectedCol));
+    EXPECT_TRUE(m_window->lblSummary->text().startsWith(u"妙味あり 1頭・過剰人気 1頭"_s));
 }
 
 } // namespace
