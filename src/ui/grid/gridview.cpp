@@ -57,6 +57,10 @@ public:
         if (const QString digits = DigitFamily(font.family()); !digits.isEmpty()) {
             QTextCharFormat format;
             format.setFontFamilies({digits});
+            // Hinted at the cells' small sizes, the companion's digits stand a pixel above the
+            // baseline, and the proportional face's point beside them hangs below their feet like
+            // a comma ("57,5"). Unhinted they sit on the baseline, as the point does.
+            format.setFontHintingPreference(QFont::PreferNoHinting);
             QList<QTextLayout::FormatRange> runs;
             for (qsizetype i = 0; i < text.size();) {
                 qsizetype end = i;
