@@ -197,6 +197,11 @@ BackTest RunBackTest(const Theory& theory, const Dataset& data, const DateRange&
         if (!result.settled || pick == 0)
             continue;
         FirstPickRecord& r = test.firstPick;
+        // A pick that did not start wins nothing and costs nothing.
+        if (result.scratched & (1u << pick)) {
+            ++r.refunded;
+            continue;
+        }
         ++r.races;
         const bool won = std::find(result.winners.begin(), result.winners.end(), pick) != result.winners.end();
         r.wins += won;

@@ -42,7 +42,8 @@ Evaluation Evaluate(const Theory& theory, const Dataset& data, std::size_t first
 // How the theory's first pick did as a win bet.
 struct FirstPickRecord
 {
-    int races = 0; // settled races with a first pick
+    int races = 0; // settled races with a first pick that started
+    int refunded = 0; // settled races whose first pick did not start: its ticket is refunded
     int wins = 0;
     int priced = 0; // of those, races where the pick's real win odds were known
     qint64 stake = 0;

@@ -141,13 +141,64 @@ LogitFit FitLogit(const LogitData& data, int maxIterations)
         }
         runners += b - a;
     }
-    std::vector<int> active;
+    std::vector<int> spreading;
     for (int t = 0; t < terms; ++t) {
         const double sd = runners ? std::sqrt(spread[std::size_t(t)] / double(runners)) : 0.0;
         if (sd > 1e-9) {
-            active.push_back(t);
+            spreading.push_back(t);
             fit.constant[std::size_t(t)] = 0;
             spread[std::size_t(t)] = sd;
+        }
+    }
+    // Terms that say nothing the ones before them do not say within the races leave the
+    // information singular at every step. Each is kept only if its part beyond the kept ones
+    // (the residual of its least-squares projection on them, over the runners' differences
+    // from their race's mean) still has some spread.
+    fit.duplicate.assign(std::size_t(terms), 0);
+    std::vector<int> active;
+    {
+        const Eigen::Index n = Eigen::Index(spreading.size());
+        Eigen::MatrixXd gram = Eigen::MatrixXd::Zero(n, n);
+        Eigen::VectorXd centred(n);
+        Eigen::VectorXd mean(n);
+        for (std::size_t r = 0; r < data.races(); ++r) {
+            const std::uint32_t a = data.start[r];
+            const std::uint32_t b = data.start[r + 1];
+            mean.setZero();
+            for (std::uint32_t i = a; i < b; ++i) {
+                for (Eigen::Index t = 0; t < n; ++t)
+                    mean[t] += data.x[std::size_t(i) * std::size_t(terms) + std::size_t(spreading[std::size_t(t)])];
+            }
+            mean /= double(b - a);
+            for (std::uint32_t i = a; i < b; ++i) {
+                for (Eigen::Index t = 0; t < n; ++t)
+                    centred[t] = (data.x[std::size_t(i) * std::size_t(terms) + std::size_t(spreading[std::size_t(t)])] - mean[t])
+                               / spread[std::size_t(spreading[std::size_t(t)])];
+                gram.selfadjointView<Eigen::Lower>().rankUpdate(centred);
+            }
+        }
+        gram = gram.selfadjointView<Eigen::Lower>();
+        std::vector<Eigen::Index> kept;
+        for (Eigen::Index t = 0; t < n; ++t) {
+            double residual = gram(t, t);
+            if (!kept.empty()) {
+                const Eigen::Index m = Eigen::Index(kept.size());
+                Eigen::MatrixXd keptGram(m, m);
+                Eigen::VectorXd cross(m);
+                for (Eigen::Index i = 0; i < m; ++i) {
+                    cross[i] = gram(kept[std::size_t(i)], t);
+                    for (Eigen::Index j = 0; j < m; ++j)
+                        keptGram(i, j) = gram(kept[std::size_t(i)], kept[std::size_t(j)]);
+                }
+                residual -= cross.dot(keptGram.ldlt().solve(cross));
+            }
+            // In units of the term's spread: below a millionth of it, it is rounding.
+            if (residual > 1e-6 * gram(t, t)) {
+                kept.push_back(t);
+                active.push_back(spreading[std::size_t(t)]);
+            } else {
+                fit.duplicate[std::size_t(spreading[std::size_t(t)])] = 1;
+            }
         }
     }
     const Eigen::Index k = Eigen::Index(active.size());
@@ -323,12 +374,15 @@ FitReport FitTheory(const Theory& theory, const Dataset& data, const DateRange& 
         report.fitted.fittedOn = races[trainFirst].ymd + u'-' + races[trainFirst + trainCount - 1].ymd;
     }
     for (std::size_t t = 0; t < theory.terms.size(); ++t) {
-        FitTerm term{theory.terms[t], fit.standardErrors[t], fit.constant[t] != 0};
+        FitTerm term{theory.terms[t], fit.standardErrors[t], fit.constant[t] != 0, fit.duplicate[t] != 0};
         term.term.weight = fit.weights[t];
         report.fitted.terms[t].weight = fit.weights[t];
         report.terms.push_back(term);
         if (term.constant)
             report.messages << u"「"_s + term.term.name + u"」はどのレースでも出走馬の間で差がなく、重みを決められません（0 にしました）。"_s;
+        if (term.duplicate)
+            report.messages << u"「"_s + term.term.name + u"（"_s + TransformName(term.term.transform)
+                                   + u"）」は、レースの中では上の項目と同じことを表しています（上の項目の組み合わせで決まります）。重みは 0 にしました。"_s;
     }
     if (!fit.converged)
         report.messages << u"推定が収束しませんでした（"_s + QString::number(fit.iterations)

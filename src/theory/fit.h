@@ -30,6 +30,10 @@ struct LogitFit
     std::vector<double> weights;
     std::vector<double> standardErrors; // from the inverse of the information; NaN for a dropped term
     std::vector<std::uint8_t> constant; // terms without any spread within a race: no weight to find
+    // Terms that, within every race, are a combination of the terms before them (a rank and the
+    // rank of the reverse order, a figure and its copy): no one weight is best, so they are left
+    // at 0 and the others fitted.
+    std::vector<std::uint8_t> duplicate;
     bool converged = false;
     int iterations = 0;
     double logLikelihood = 0;
@@ -64,6 +68,7 @@ struct FitTerm
     Term term; // its weight the fitted one
     double standardError = 0;
     bool constant = false;
+    bool duplicate = false;
 };
 
 struct LikelihoodLine

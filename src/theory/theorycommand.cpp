@@ -80,13 +80,13 @@ void noteSkipped(const BackTest& test, QTextStream& err)
 
 QStringList firstPickHeaders()
 {
-    return {u"区分"_s, u"レース数"_s, u"1位勝ち数"_s, u"1位勝率"_s, u"単勝オッズ既知"_s, u"購入額"_s, u"払戻額"_s, u"回収率"_s};
+    return {u"区分"_s, u"レース数"_s, u"1位勝ち数"_s, u"1位勝率"_s, u"単勝オッズ既知"_s, u"購入額"_s, u"払戻額"_s, u"回収率"_s, u"返還"_s};
 }
 
 QStringList firstPickCells(const FirstPickRecord& r)
 {
     return {u"1位単勝"_s, QString::number(r.races), QString::number(r.wins), fixed(r.winRate(), 1), QString::number(r.priced),
-            QString::number(r.stake), QString::number(r.payback), fixed(r.returnRate(), 1)};
+            QString::number(r.stake), QString::number(r.payback), fixed(r.returnRate(), 1), QString::number(r.refunded)};
 }
 
 int list(QTextStream& out, QTextStream& err, bool csv)
@@ -180,7 +180,7 @@ int fit(const Theory& theory, const TheoryCommandOptions& options, const Shape& 
     for (const FitTerm& term : report.terms) {
         PrintReportRow(out, {term.term.name, TransformName(term.term.transform), term.term.filter.toText(),
                        QString::number(term.term.weight, 'g', 6), fixed(term.standardError, 6),
-                       term.constant ? u"差がない"_s : QString()},
+                       term.constant ? u"差がない"_s : term.duplicate ? u"上の項目と重複"_s : QString()},
                  options.csv);
     }
     out << '\n';

@@ -170,6 +170,16 @@ TEST_F(AdoptedTheoryTest, ThePayoutDownloadKeepsTheDaysRealOddsForTheories)
     EXPECT_EQ(test.firstPick.priced, 1);
     EXPECT_EQ(test.firstPick.stake, 100);
     EXPECT_EQ(test.firstPick.payback, std::llround(predicted(1) * 2 * 100));
+    EXPECT_EQ(test.firstPick.refunded, 0);
+    // Had the first not started, its ticket would have been refunded: no race, no stake.
+    paid.scratched = std::vector<int>{m_byRank[1]};
+    paid.finish = {m_byRank[4], m_byRank[5], m_byRank[6]};
+    paid.winners = {m_byRank[4]};
+    store->recordResults({paid});
+    const BackTest refunded = RunBackTest(StandardTheory(), LoadDataset(*store, {}, nullptr, &terms), {}, rfpro::Shape::Standard());
+    EXPECT_EQ(refunded.firstPick.refunded, 1);
+    EXPECT_EQ(refunded.firstPick.races, 0);
+    EXPECT_EQ(refunded.firstPick.stake, 0);
 }
 
 } // namespace

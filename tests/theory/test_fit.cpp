@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -155,21 +156,41 @@ TEST(Fit, SaysWhenWeightsCannotBeFound)
     const LogitFit apart = FitLogit(separated);
     EXPECT_FALSE(apart.converged) << apart.weights[0] << " after " << apart.iterations;
 
-    // Two copies of one figure: the information matrix is singular.
+    // A figure, a copy of it, and its rank within the race against the rank of the reverse
+    // order (their sum is the same for every runner of a race): the copies say nothing more, are
+    // left at 0 and said so, and the rest is fitted as if they were not there.
     LogitData twins;
-    twins.terms = 2;
+    twins.terms = 4;
+    LogitData single;
+    single.terms = 2;
     std::mt19937 random(7);
     std::normal_distribution<double> normal;
-    for (int race = 0; race < 200; ++race) {
-        for (int i = 0; i < 8; ++i) {
-            const double x = normal(random);
-            twins.x.push_back(x);
-            twins.x.push_back(2 * x);
+    for (int race = 0; race < 400; ++race) {
+        const int n = 6 + race % 5;
+        std::vector<double> x(static_cast<std::size_t>(n));
+        for (double& v : x)
+            v = normal(random);
+        for (int i = 0; i < n; ++i) {
+            const double rank = double(std::count_if(x.begin(), x.end(), [&](double v) { return v < x[std::size_t(i)]; }) + 1);
+            twins.x.insert(twins.x.end(), {x[std::size_t(i)], rank, 2 * x[std::size_t(i)] + race, n + 1 - rank});
+            single.x.insert(single.x.end(), {x[std::size_t(i)], rank});
         }
-        twins.start.push_back(twins.start.back() + 8);
-        twins.winner.push_back(std::uint32_t(random() % 8));
+        twins.start.push_back(twins.start.back() + std::uint32_t(n));
+        single.start.push_back(single.start.back() + std::uint32_t(n));
+        const auto winner = std::uint32_t(random() % std::uint32_t(n));
+        twins.winner.push_back(winner);
+        single.winner.push_back(winner);
     }
-    EXPECT_FALSE(FitLogit(twins).converged);
+    const LogitFit withCopies = FitLogit(twins);
+    const LogitFit alone = FitLogit(single);
+    EXPECT_TRUE(withCopies.converged);
+    EXPECT_EQ(withCopies.duplicate, (std::vector<std::uint8_t>{0, 0, 1, 1}));
+    EXPECT_EQ(withCopies.weights[2], 0);
+    EXPECT_EQ(withCopies.weights[3], 0);
+    EXPECT_TRUE(std::isnan(withCopies.standardErrors[3]));
+    EXPECT_NEAR(withCopies.weights[0], alone.weights[0], 1e-9);
+    EXPECT_NEAR(withCopies.weights[1], alone.weights[1], 1e-9);
+    EXPECT_NEAR(withCopies.logLikelihood, alone.logLikelihood, 1e-6);
 
     // Nothing to fit on: said, not thrown.
     Theory theory{u"t"_s, {{u"RATING"_s, Transform::AsIs, {}, 1}}};

@@ -62,7 +62,7 @@ TEST_F(HistoryTest, TheStandardTheoryPrintsWhatTheHistoryPrints)
     history.ranks = true;
     const QString printed = runTheory(ranks, 0);
     EXPECT_TRUE(printed.startsWith(runHistory(history))) << printed.toStdString();
-    EXPECT_TRUE(printed.contains(u"1位単勝\t4\t1\t25.0\t0\t0\t0\t0.0\n"_s)) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(u"1位単勝\t4\t1\t25.0\t0\t0\t0\t0.0\t0\n"_s)) << printed.toStdString();
 }
 
 // A day recorded before the history kept every figure has only those its runners' rows kept: a

@@ -437,7 +437,8 @@ void frmRiron::recompute()
         const theory::FirstPickRecord& p = test.firstPick;
         QStringList cells{who, u"1位単勝"_s, QString::number(p.races), fixed(p.winRate(), 1)};
         cells << (p.priced ? u"回収率 "_s + fixed(p.returnRate(), 1) + u"%（"_s + QString::number(p.priced) + u"）"_s
-                           : u"単勝オッズなし"_s);
+                           : u"単勝オッズなし"_s)
+              + (p.refunded ? u"・返還 "_s + QString::number(p.refunded) : QString());
         while (cells.size() < RankHeaders().size() + 1)
             cells << QString();
         rankRows.push_back(TextTableModel::figureRow(cells, 2));
@@ -531,7 +532,7 @@ void frmRiron::fit()
     for (const theory::FitTerm& term : report.terms)
         rows.push_back({term.term.name, theory::TransformName(term.term.transform), term.term.filter.toText(),
                         QString::number(term.term.weight, 'g', 6), fixed(term.standardError, 6),
-                        term.constant ? u"差がない"_s : QString()});
+                        term.constant ? u"差がない"_s : term.duplicate ? u"上の項目と重複"_s : QString()});
     out += u"<h3>推定した重み</h3>"_s + tableHtml({u"項目"_s, u"変換"_s, u"条件"_s, u"重み"_s, u"標準誤差"_s, u"備考"_s}, rows);
     rows.clear();
     for (const theory::LikelihoodLine& line : report.likelihood)
