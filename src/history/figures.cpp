@@ -442,10 +442,13 @@ std::vector<std::size_t> RacesOfDay(const HistoryData& data, const QString& ymd)
 
 QStringList DayVenues(const HistoryData& data, const QString& ymd)
 {
+    // The races are in date order: a day's are one run of them.
+    const auto first = std::lower_bound(data.races.begin(), data.races.end(), ymd,
+                                        [](const HistoryRace& race, const QString& day) { return race.ymd < day; });
     QStringList present;
-    for (const HistoryRace& race : data.races) {
-        if (race.ymd == ymd && !present.contains(race.basyo))
-            present << race.basyo;
+    for (auto race = first; race != data.races.end() && race->ymd == ymd; ++race) {
+        if (!present.contains(race->basyo))
+            present << race->basyo;
     }
     QStringList venues;
     if (data.dayVenues) {
