@@ -128,10 +128,7 @@ frmSeiseki::frmSeiseki(QWidget* parent)
         GroupBy->addItem(GroupingLabel(g), GroupingKey(g));
     const auto savedGrouping = GroupingFromKey(ReadSetting(u"History"_s, u"By"_s, QString()));
     GroupBy->setCurrentIndex(int(savedGrouping.value_or(rfpro::Grouping::Type)));
-    connect(GroupBy, &QComboBox::currentIndexChanged, this, [this] {
-        WriteSetting(u"History"_s, u"By"_s, GroupBy->currentData().toString());
-        regroup();
-    });
+    connect(GroupBy, &QComboBox::currentIndexChanged, this, [this] { regroup(); });
     auto* allDays = new QPushButton(u"全期間"_s, this);
     allDays->setObjectName(u"AllDays"_s);
     // Return in a date field takes the date typed; it must not press this button instead.
@@ -355,7 +352,6 @@ void frmSeiseki::refresh()
         return;
     }
     m_refused = false;
-    saveRange();
     m_data = SliceHistory(m_all, range);
     m_outcomes = ScoreRaces(m_data);
 
@@ -440,7 +436,6 @@ void frmSeiseki::showDays()
 {
     struct Day
     {
-        QStringList venues;
         int races = 0;
         int settled = 0;
         qint64 stake = 0;
@@ -450,8 +445,6 @@ void frmSeiseki::showDays()
     for (std::size_t i = 0; i < m_data.races.size(); ++i) {
         const HistoryRace& race = m_data.races[i];
         Day& day = days[race.ymd];
-        if (!day.venues.contains(race.basyo))
-            day.venues << race.basyo;
         ++day.races;
         if (m_data.results[i].settled)
             ++day.settled;
@@ -469,7 +462,7 @@ void frmSeiseki::showDays()
         const QString rate = day.stake ? QString::number(100.0 * double(day.payback) / double(day.stake), 'f', 1)
                                        : QString();
         TextRow row = TextTableModel::figureRow(
-            {date, day.venues.join(u'・'), QString::number(day.races), QString::number(day.settled),
+            {date, DayVenues(m_data, ymd).join(u'・'), QString::number(day.races), QString::number(day.settled),
              japanese.toString(day.stake), japanese.toString(day.payback), japanese.toString(day.payback - day.stake),
              rate},
             2);
@@ -547,7 +540,11 @@ void frmSeiseki::showRace(const QModelIndex& index)
 
 void frmSeiseki::done(int result)
 {
+    // Kept when the window closes, as its place is: every write waits for the disk.
     WriteSetting(objectName(), u"Geometry"_s, QString::fromLatin1(saveGeometry().toBase64()));
+    WriteSetting(u"History"_s, u"By"_s, GroupBy->currentData().toString());
+    if (!m_refused)
+        saveRange();
     QDialog::done(result);
 }
 

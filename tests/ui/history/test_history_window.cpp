@@ -279,8 +279,6 @@ TEST_F(HistoryWindowTest, TypingADateTakesTheDigitsTyped)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const QString key : {u"From"_s, u"To"_s})
-            rfpro::WriteSetting(u"History"_s, key, QString());
         rfpro::frmSeiseki window;
         ASSERT_TRUE(window.Form_Load());
         window.show();
@@ -320,8 +318,10 @@ TEST_F(HistoryWindowTest, AStartAfterTheEndIsRefusedAsTheCommandRefusesIt)
     EXPECT_EQ(window.days().rowCount(), 0);
     EXPECT_EQ(window.Chart->seriesCount(), 0);
     EXPECT_FALSE(window.FiguresCount->isVisibleTo(&window));
+
     // Nor is it kept for the next time.
-    EXPECT_EQ(rfpro::ReadSetting(u"History"_s, u"To"_s, u"none"_s), QString());
+    window.reject();
+    EXPECT_EQ(rfpro::ReadSetting(u"History"_s, u"To"_s, u"none"_s), u"none"_s);
 
     window.DateTo->setDate(QDate(2002, 1, 12));
     EXPECT_EQ(window.Notes->text(), QString());
@@ -338,6 +338,7 @@ TEST_F(HistoryWindowTest, TheGroupingAndTheRangeAreKeptForTheNextTime)
         ASSERT_TRUE(window.Form_Load());
         window.GroupBy->setCurrentIndex(window.GroupBy->findData(u"month"_s));
         window.DateFrom->setDate(QDate(2002, 1, 6));
+        window.reject(); // Esc or the close button
     }
     {
         rfpro::frmSeiseki window;
@@ -355,6 +356,7 @@ TEST_F(HistoryWindowTest, TheGroupingAndTheRangeAreKeptForTheNextTime)
         EXPECT_EQ(window.DateFrom->date(), QDate(2002, 1, 6));
         EXPECT_EQ(window.DateTo->date(), QDate(2002, 1, 19));
         window.DateTo->setDate(QDate(2002, 1, 12));
+        window.reject();
     }
     recordDay({{u"20020120"_s, u"中山"_s, u"06"_s, 1}});
     m_history.reset();
@@ -386,6 +388,31 @@ TEST_F(HistoryWindowTest, TheTabsSayWhatTheyCountWhenTheirRaceCountsDiffer)
     EXPECT_EQ(window.figures().text(4, 1), window.ranks().text(0, 1));
     EXPECT_FALSE(window.FiguresCount->isVisible());
     EXPECT_TRUE(window.RanksCount->isHidden());
+}
+
+// Venues as the main window showed them, classes as people write them, everywhere in the window.
+TEST_F(HistoryWindowTest, VenuesStandInTheMainWindowsOrderAndClassesAsPeopleWriteThem)
+{
+    recordDay({{u"20020119"_s, u"小倉"_s, u"10"_s, 1, u"00004"_s, 1, u"10:00"_s},
+               {u"20020119"_s, u"京都"_s, u"08"_s, 1, u"16000"_s, 1, u"10:05"_s}});
+    m_history.reset();
+    rfpro::frmSeiseki window;
+    ASSERT_TRUE(window.Form_Load());
+    window.DateFrom->setDate(QDate(2002, 1, 19));
+    ASSERT_EQ(window.days().rowCount(), 1);
+    EXPECT_EQ(window.days().text(0, 1), u"小倉・京都"_s);
+    ASSERT_EQ(window.races().rowCount(), 2);
+    EXPECT_EQ(window.races().text(0, 0), u"小倉"_s);
+    EXPECT_TRUE(window.RaceDetail->toPlainText().contains(u"オープン"_s)) << window.RaceDetail->toPlainText().toStdString();
+    window.RacesTable->setCurrentIndex(window.races().index(1, 0));
+    EXPECT_TRUE(window.RaceDetail->toPlainText().contains(u"１６００万下"_s));
+
+    window.GroupBy->setCurrentIndex(window.GroupBy->findData(u"venue"_s));
+    EXPECT_EQ(window.figures().text(0, 0), u"小倉"_s);
+    EXPECT_EQ(window.figures().text(1, 0), u"京都"_s);
+    window.GroupBy->setCurrentIndex(window.GroupBy->findData(u"class"_s));
+    EXPECT_EQ(window.figures().text(0, 0), u"１６００万下"_s);
+    EXPECT_EQ(window.figures().text(1, 0), u"オープン"_s);
 }
 
 TEST(RacingRuns, JoinTheDaysOfAMeetingAndLeaveTheWeeksBetweenOpen)
