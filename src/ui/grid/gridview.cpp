@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/grid/gridview.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QHash>
@@ -56,6 +57,10 @@ public:
         if (const QString digits = DigitFamily(font.family()); !digits.isEmpty()) {
             QTextCharFormat format;
             format.setFontFamilies({digits});
+            // Hinted at the cells' small sizes, the companion's digits stand a pixel above the
+            // baseline, and the proportional face's point beside them hangs below their feet like
+            // a comma ("57,5"). Unhinted they sit on the baseline, as the point does.
+            format.setFontHintingPreference(QFont::PreferNoHinting);
             QList<QTextLayout::FormatRange> runs;
             for (qsizetype i = 0; i < text.size();) {
                 qsizetype end = i;
@@ -150,7 +155,8 @@ private:
             painter->setPen(index.data(Qt::ForegroundRole).value<QColor>());
             laidOut.draw(painter, {double(room.left()), room.top() + (room.height() - laidOut.size().height()) / 2});
         }
-        if (option.state.testFlag(QStyle::State_HasFocus) && option.state.testFlag(QStyle::State_Selected))
+        // The frozen columns' part never takes the focus itself: the grid's focus and cursor count.
+        if (option.state.testFlag(QStyle::State_Selected) && m_view->hasFocus() && m_view->currentIndex() == index)
             paintFocusFrame(painter, option.rect, back);
         painter->restore();
     }
@@ -224,6 +230,58 @@ private:
 
 } // namespace
 
+// The frozen columns, drawn over the left edge of the grid: the same model, selection and
+// painting, no focus of its own, and every press and release handed to the grid.
+class FrozenView final : public QTableView
+{
+public:
+    explicit FrozenView(GridView* owner)
+        : QTableView(owner)
+        , m_owner(owner)
+    {
+        setItemDelegate(new CellDelegate(owner));
+        setFocusPolicy(Qt::NoFocus);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setEditTriggers(NoEditTriggers);
+        setWordWrap(true);
+        setTextElideMode(Qt::ElideNone);
+        for (QHeaderView* header : {horizontalHeader(), verticalHeader()}) {
+            header->setMinimumSectionSize(0);
+            header->setSectionResizeMode(QHeaderView::Fixed);
+            header->setHighlightSections(false);
+        }
+        connect(this, &QAbstractItemView::clicked, owner, [owner](const QModelIndex& index) {
+            Q_EMIT owner->cellClicked(CellModel::colOf(index), CellModel::rowOf(index));
+        });
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        QTableView::mousePressEvent(event);
+        m_owner->setFocus(Qt::MouseFocusReason);
+        if (event->button() == Qt::LeftButton)
+            m_owner->pressOn(indexAt(event->position().toPoint()));
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        const QModelIndex pressed = m_owner->m_pressedButton;
+        if (event->button() == Qt::LeftButton)
+            m_owner->setPressedButton(QModelIndex());
+        QTableView::mouseReleaseEvent(event);
+        if (event->button() == Qt::LeftButton)
+            m_owner->releaseOn(indexAt(event->position().toPoint()), pressed);
+    }
+
+    void wheelEvent(QWheelEvent* event) override { QCoreApplication::sendEvent(m_owner->viewport(), event); }
+
+private:
+    GridView* m_owner;
+};
+
 GridView::GridView(QWidget* parent)
     : GridView(nullptr, parent)
 {
@@ -266,6 +324,8 @@ void GridView::setCellModel(CellModel* model)
 
     QItemSelectionModel* oldSelection = selectionModel();
     QTableView::setModel(model);
+    if (m_frozen)
+        shareWithFrozen();
     if (oldSelection && oldSelection->parent() == this)
         delete oldSelection;
     if (ownedOld)
@@ -333,14 +393,153 @@ void GridView::applyEditBehaviour()
 double GridView::charUnitPixels() const
 {
     if (m_charUnitPixels > 0)
-        return m_charUnitPixels;
+        return m_charUnitPixels * m_zoom;
     return QFontMetricsF(font()).horizontalAdvance(QLatin1Char('0'));
 }
 
 void GridView::setCharUnitPixels(double pixels)
 {
-    m_charUnitPixels = pixels > 0 ? pixels : 0;
+    // Kept at zoom 1, so that a later zoom scales it as it scales the font.
+    m_charUnitPixels = pixels > 0 ? pixels / m_zoom : 0;
     applyGeometry();
+}
+
+void GridView::setZoom(double zoom)
+{
+    zoom = std::max(zoom, 0.1);
+    if (zoom == m_zoom)
+        return;
+    if (m_zoom == 1)
+        m_designedFont = font();
+    m_zoom = zoom;
+    QFont scaled = m_designedFont;
+    if (zoom != 1)
+        scaled.setPointSizeF(m_designedFont.pointSizeF() * zoom);
+    // One layout for the font, the width unit and the rows together.
+    m_zooming = true;
+    setFont(scaled);
+    m_zooming = false;
+    applyGeometry();
+}
+
+void GridView::setFrozenColumns(int count)
+{
+    m_frozenCount = std::max(0, count);
+    if (m_frozenCount == 0) {
+        delete m_frozen;
+        m_frozen = nullptr;
+        return;
+    }
+    if (!m_frozen) {
+        m_frozen = new FrozenView(this);
+        // Pixel by pixel, so that a column is never left half under the frozen ones.
+        setHorizontalScrollMode(ScrollPerPixel);
+        shareWithFrozen();
+        connect(verticalScrollBar(), &QAbstractSlider::valueChanged, m_frozen->verticalScrollBar(),
+                &QAbstractSlider::setValue);
+        connect(m_frozen->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(),
+                &QAbstractSlider::setValue);
+        viewport()->stackUnder(m_frozen);
+    }
+    applyFrozen();
+}
+
+void GridView::shareWithFrozen()
+{
+    m_frozen->setModel(model());
+    QItemSelectionModel* own = m_frozen->selectionModel();
+    m_frozen->setSelectionModel(selectionModel());
+    if (own && own != selectionModel() && own->parent() == m_frozen)
+        delete own;
+}
+
+int GridView::frozenWidth() const
+{
+    int width = 0;
+    int shown = 0;
+    for (int col = 0; m_model && col < m_model->maxCols() && shown < m_frozenCount; ++col) {
+        if (isColumnHidden(col))
+            continue;
+        width += columnWidth(col);
+        ++shown;
+    }
+    return width;
+}
+
+void GridView::applyFrozen()
+{
+    if (!m_frozen || !m_model)
+        return;
+    m_frozen->verticalScrollBar()->setValue(verticalScrollBar()->value());
+    m_frozen->setVerticalScrollMode(verticalScrollMode());
+    m_frozen->horizontalHeader()->setVisible(isColumnHeaderVisible());
+    m_frozen->verticalHeader()->setVisible(isRowHeaderVisible());
+    int shown = 0;
+    for (int col = 0; col < m_model->maxCols(); ++col) {
+        const bool frozen = !isColumnHidden(col) && shown < m_frozenCount;
+        shown += frozen ? 1 : 0;
+        m_frozen->setColumnWidth(col, columnWidth(col));
+        m_frozen->setColumnHidden(col, !frozen);
+    }
+    for (int row = 0; row < m_model->maxRows(); ++row) {
+        m_frozen->setRowHeight(row, rowHeight(row));
+        m_frozen->setRowHidden(row, isRowHidden(row));
+    }
+    const int headerWidth = isRowHeaderVisible() ? verticalHeader()->width() : 0;
+    const int headerHeight = isColumnHeaderVisible() ? horizontalHeader()->height() : 0;
+    m_frozen->setGeometry(frameWidth(), frameWidth(), headerWidth + frozenWidth(),
+                          headerHeight + viewport()->height());
+    // Only a grid that scrolls sideways needs them drawn twice.
+    m_frozen->setVisible(horizontalScrollBar()->maximum() > 0);
+}
+
+void GridView::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    applyFrozen();
+}
+
+void GridView::updateGeometries()
+{
+    QTableView::updateGeometries();
+    applyFrozen();
+}
+
+void GridView::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    if (!m_frozen || !index.isValid()) {
+        QTableView::scrollTo(index, hint);
+        return;
+    }
+    const int keptX = horizontalScrollBar()->value();
+    QTableView::scrollTo(index, hint);
+    int shown = 0;
+    for (int col = 0; col < index.column(); ++col)
+        shown += isColumnHidden(col) ? 0 : 1;
+    if (shown < m_frozenCount) {
+        // A frozen cell is always in view sideways: only the rows scroll.
+        horizontalScrollBar()->setValue(keptX);
+        return;
+    }
+    // A cell that would sit under the frozen columns comes out to their right.
+    const int left = visualRect(index).left();
+    if (left < frozenWidth())
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - (frozenWidth() - left));
+}
+
+QSize GridView::wholeSize() const
+{
+    int width = 2 * frameWidth();
+    int height = 2 * frameWidth();
+    if (isRowHeaderVisible())
+        width += verticalHeader()->sizeHint().width();
+    if (isColumnHeaderVisible())
+        height += horizontalHeader()->sizeHint().height();
+    for (int col = 0; m_model && col < m_model->maxCols(); ++col)
+        width += isColumnHidden(col) ? 0 : columnWidth(col);
+    for (int row = 0; m_model && row < m_model->maxRows(); ++row)
+        height += isRowHidden(row) ? 0 : rowHeight(row);
+    return {width, height};
 }
 
 void GridView::fitColumns(int first, int last, double pixels)
@@ -369,6 +568,11 @@ int GridView::columnUnitsToPixels(double units) const
 int GridView::rowUnitsToPixels(double units)
 {
     return qRound(units * 4.0 / 3.0);
+}
+
+int GridView::rowPixels(double units) const
+{
+    return m_zoom == 1 ? rowUnitsToPixels(units) : qRound(units * 4.0 / 3.0 * m_zoom);
 }
 
 QSize GridView::fittedSize() const
@@ -403,7 +607,7 @@ QSize GridView::fittedSize() const
         [this](int c) { return columnUnitsToPixels(m_model->columnWidth(c)); }, width);
     const bool rowsLeftOut = sumLines(
         m_model->maxRows(), m_model->visibleRows(), [this](int r) { return m_model->isRowHidden(r); },
-        [this](int r) { return rowUnitsToPixels(m_model->rowHeight(r)); }, height);
+        [this](int r) { return rowPixels(m_model->rowHeight(r)); }, height);
 
     const auto policyH = horizontalScrollBarPolicy();
     const auto policyV = verticalScrollBarPolicy();
@@ -428,7 +632,7 @@ void GridView::applyGeometry()
         setColumnHidden(col - 1, m_model->isColumnHidden(col));
     }
     for (int row = 1; row <= m_model->maxRows(); ++row) {
-        setRowHeight(row - 1, rowUnitsToPixels(m_model->rowHeight(row)));
+        setRowHeight(row - 1, rowPixels(m_model->rowHeight(row)));
         setRowHidden(row - 1, m_model->isRowHidden(row));
     }
     if (m_model->sizeToFit()) {
@@ -438,6 +642,7 @@ void GridView::applyGeometry()
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     }
     updateGeometry();
+    applyFrozen();
 }
 
 void GridView::noteDrawnFont(const QModelIndex& index, double pointSize)
@@ -466,16 +671,28 @@ void GridView::setPressedButton(const QModelIndex& index)
     m_pressedButton = index;
     if (m_pressedButton.isValid())
         viewport()->update(visualRect(m_pressedButton));
+    if (m_frozen)
+        m_frozen->viewport()->update();
+}
+
+void GridView::pressOn(const QModelIndex& index)
+{
+    if (isLiveButton(index))
+        setPressedButton(index);
+}
+
+void GridView::releaseOn(const QModelIndex& index, const QModelIndex& pressed)
+{
+    // The lock is checked again: the press may have run code that locked the cell.
+    if (pressed.isValid() && index == pressed && isLiveButton(pressed))
+        Q_EMIT buttonClicked(CellModel::colOf(pressed), CellModel::rowOf(pressed));
 }
 
 void GridView::mousePressEvent(QMouseEvent* event)
 {
     QTableView::mousePressEvent(event);
-    if (event->button() != Qt::LeftButton)
-        return;
-    const QModelIndex index = indexAt(event->position().toPoint());
-    if (isLiveButton(index))
-        setPressedButton(index);
+    if (event->button() == Qt::LeftButton)
+        pressOn(indexAt(event->position().toPoint()));
 }
 
 void GridView::mouseReleaseEvent(QMouseEvent* event)
@@ -484,10 +701,8 @@ void GridView::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton)
         setPressedButton(QModelIndex());
     QTableView::mouseReleaseEvent(event);
-    // The lock is checked again: the press may have run code that locked the cell.
-    if (event->button() == Qt::LeftButton && pressed.isValid()
-        && indexAt(event->position().toPoint()) == pressed && isLiveButton(pressed))
-        Q_EMIT buttonClicked(CellModel::colOf(pressed), CellModel::rowOf(pressed));
+    if (event->button() == Qt::LeftButton)
+        releaseOn(indexAt(event->position().toPoint()), pressed);
 }
 
 void GridView::keyPressEvent(QKeyEvent* event)
@@ -515,7 +730,7 @@ void GridView::keyPressEvent(QKeyEvent* event)
 void GridView::changeEvent(QEvent* event)
 {
     QTableView::changeEvent(event);
-    if (event->type() == QEvent::FontChange && m_charUnitPixels <= 0)
+    if (event->type() == QEvent::FontChange && m_charUnitPixels <= 0 && !m_zooming)
         applyGeometry();
 }
 

@@ -23,6 +23,14 @@
 // layouts were measured in. A text that still does not fit is drawn smaller, and the smallest
 // size each cell got is kept for tests (drawnPointSizes()).
 //
+// Zoom: a grid may be drawn larger than designed (a window grown with the screen): the font,
+// the width unit and the row heights all scale by the zoom, so rows grow only with the font.
+//
+// Frozen columns: the first frozenColumns() shown columns stay at the left edge while the rest
+// scroll sideways, and moving the cursor (arrows, Tab) never scrolls a cell under them. They
+// are drawn by a second view over the same model and selection, which hands its clicks to this
+// one: the grid's signals and keys are the same whichever part was clicked.
+//
 // Redraw: the model's redraw switch maps onto setUpdatesEnabled.
 //
 // Editing: locked cells and button cells are never edited; other cells only while the edit
@@ -31,6 +39,7 @@
 
 #include "ui/grid/cellmodel.h"
 
+#include <QFont>
 #include <QPersistentModelIndex>
 #include <QTableView>
 
@@ -89,7 +98,19 @@ public:
     // `pixels` (each may round up half a pixel): a layout measured for narrower digits than the
     // font's stays inside its box.
     void fitColumns(int first, int last, double pixels);
+    // At the designed size (zoom 1); rowPixels() with the grid's zoom.
     static int rowUnitsToPixels(double units);
+    int rowPixels(double units) const;
+
+    double zoom() const { return m_zoom; }
+    // Scales the font (from the one the grid had at zoom 1), the width unit and the rows.
+    void setZoom(double zoom);
+
+    int frozenColumns() const { return m_frozenCount; }
+    void setFrozenColumns(int count);
+    // The size that shows every shown column and row: frame, shown headers and cells, no
+    // scroll bars.
+    QSize wholeSize() const;
 
     // The size that size to fit gives, whether or not it is on.
     QSize fittedSize() const;
@@ -116,12 +137,23 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    void updateGeometries() override;
 
 protected Q_SLOTS:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
+    friend class FrozenView;
     void applyGeometry();
+    // The frozen part's columns, rows and place over this view.
+    void applyFrozen();
+    void shareWithFrozen();
+    int frozenWidth() const;
+    // A press and a release on a cell, whichever part of the grid took them.
+    void pressOn(const QModelIndex& index);
+    void releaseOn(const QModelIndex& index, const QModelIndex& pressed);
     void applyEditBehaviour();
     bool isLiveButton(const QModelIndex& index) const;
     void setPressedButton(const QModelIndex& index);
@@ -130,6 +162,11 @@ private:
     bool m_ownsModel = false;
     EditBehaviour m_edit;
     double m_charUnitPixels = 0;
+    double m_zoom = 1;
+    QFont m_designedFont;
+    bool m_zooming = false;
+    int m_frozenCount = 0;
+    QTableView* m_frozen = nullptr;
     QPersistentModelIndex m_pressedButton;
     DrawnSizes m_drawnPointSizes;
 };

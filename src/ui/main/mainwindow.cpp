@@ -29,6 +29,9 @@
 #include "ui/value/valuewindow.h"
 
 #include <QApplication>
+
+#include <algorithm>
+#include <cmath>
 #include <QScrollBar>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -432,6 +435,12 @@ bool MAIN_FRM::Form_Load()
     placeControls();
     SetSpreadLayout(u"MAIN_FRM"_s, *Spread3V2, true);
     LockRaceCardGrid(*Spread1V2);
+    // 詳細, 馬番 and 馬名 stay in view however far the card scrolls sideways, and Tab walks the
+    // cells as the arrows do.
+    Spread1V2->setFrozenColumns(kNameCol);
+    GridView::EditBehaviour cardKeys = Spread1V2->editBehaviour();
+    cardKeys.tabMovesBetweenCells = true;
+    Spread1V2->setEditBehaviour(cardKeys);
     SetSpreadLocked(*Spread3V2, 1, 16, 1, 8);
     SetSpreadLocked(*vaSpread1, 1, 1, 1, 16);
     TextID->setText(ReadInetId());
@@ -651,6 +660,9 @@ void MAIN_FRM::showEvent(QShowEvent* event)
         m_designedClient = m_client->size();
         for (QWidget* child : m_client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             m_designed.push_back({child, child->geometry()});
+        m_outcomeFont = lblOutcome->font();
+        m_cardWhole = Spread1V2->wholeSize();
+        m_cardCells = m_cardWhole - QSize(2 * Spread1V2->frameWidth(), 2 * Spread1V2->frameWidth());
         m_client->setMinimumSize(m_designedClient);
         m_client->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         setMinimumSize(size());
@@ -669,24 +681,104 @@ bool MAIN_FRM::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+double MAIN_FRM::zoomFor(QSize client) const
+{
+    // The card with every column and row, the right-hand column beside it and the payouts below
+    // it, each grown by the same zoom, must fit the client area; the header keeps its size.
+    const QRect card = designedRect(Spread1V2);
+    const QRect side = designedRect(vaSpread1);
+    const QRect outcome = designedRect(lblOutcome);
+    const QRect payouts = designedRect(Spread3V2);
+    const QRect service = designedRect(Label1_6);
+    const QSize frame = m_cardWhole - m_cardCells;
+    // Each column may round up half a pixel.
+    const double slack = 0.5 * kFinishCol + 1;
+    const double rightMargin = m_designedClient.width() - side.x() - side.width();
+    const double sideGap = side.x() - card.x() - card.width();
+    const double byWidth = (client.width() - card.x() - frame.width() - sideGap - rightMargin - slack)
+                           / (m_cardCells.width() + side.width());
+    const double bottomMargin = m_designedClient.height() - payouts.y() - payouts.height();
+    const double payoutsGap = payouts.y() - card.y() - card.height();
+    const double byHeight = (client.height() - card.y() - frame.height() - payoutsGap - bottomMargin - slack)
+                            / (m_cardCells.height() + payouts.height());
+    const int serviceTop = service.y() + client.height() - m_designedClient.height();
+    const double bySide = double(serviceTop - side.y() - (outcome.y() - side.y() - side.height())
+                                 - (service.y() - outcome.y() - outcome.height()))
+                          / (side.height() + outcome.height());
+    const double zoom = std::min({byWidth, byHeight, bySide, 3.0});
+    // In steps, so that a drag of the window's corner changes the fonts only now and then.
+    return std::max(1.0, std::floor(zoom * 20) / 20);
+}
+
+QRect MAIN_FRM::designedRect(const QWidget* widget) const
+{
+    for (const Designed& d : m_designed) {
+        if (d.widget == widget)
+            return d.rect;
+    }
+    return widget->geometry();
+}
+
 void MAIN_FRM::relayout(QSize client)
 {
     if (m_designed.empty())
         return;
     const int dx = std::max(0, client.width() - m_designedClient.width());
     const int dy = std::max(0, client.height() - m_designedClient.height());
+    const double zoom = zoomFor(client);
+    if (zoom != m_zoom) {
+        m_zoom = zoom;
+        for (GridView* grid : {Spread1V2, vaSpread1, Spread3V2})
+            grid->setZoom(zoom);
+        QFont outcomeFont = m_outcomeFont;
+        outcomeFont.setPointSizeF(m_outcomeFont.pointSizeF() * zoom);
+        lblOutcome->setFont(zoom == 1 ? m_outcomeFont : outcomeFont);
+    }
+    const auto scaled = [zoom](QSize size) { return zoom == 1 ? size : (QSizeF(size) * zoom).toSize(); };
+
+    // The right-hand column keeps to the right edge, the formations at the top, the outcome
+    // under them; the service controls keep to the bottom right corner.
+    const QRect side0 = designedRect(vaSpread1);
+    const QRect outcome0 = designedRect(lblOutcome);
+    const int rightMargin = m_designedClient.width() - side0.x() - side0.width();
+    const QSize sideSize = scaled(side0.size());
+    const QRect side(client.width() - rightMargin - sideSize.width(), side0.y(), sideSize.width(), sideSize.height());
+    const QSize outcomeSize = scaled(outcome0.size());
+    const QRect outcome(client.width() - rightMargin - outcomeSize.width(),
+                        side.bottom() + 1 + outcome0.y() - side0.y() - side0.height(), outcomeSize.width(),
+                        outcomeSize.height());
+
+    // The card takes the width to the left of them, and the height of its rows: never a grid of
+    // empty cells under the last runner.
+    const QRect card0 = designedRect(Spread1V2);
+    const int room = side.x() - (side0.x() - card0.x() - card0.width()) - card0.x();
+    const QSize whole = Spread1V2->wholeSize();
+    const int cardWidth = std::min(room, whole.width());
+    const int scrollBar = whole.width() > cardWidth ? Spread1V2->horizontalScrollBar()->sizeHint().height() : 0;
+    const QRect card(card0.topLeft(), QSize(cardWidth, std::max(card0.height(), whole.height() + scrollBar)));
+
+    // The payouts keep to the bottom.
+    const QRect payouts0 = designedRect(Spread3V2);
+    const QSize payoutsSize = zoom == 1 ? payouts0.size() : Spread3V2->cellModel()->sizeToFit()
+                                                                ? Spread3V2->fittedSize()
+                                                                : scaled(payouts0.size());
+    const QRect payouts(payouts0.x(), payouts0.y() + payouts0.height() + dy - payoutsSize.height(),
+                        payoutsSize.width(), payoutsSize.height());
+
     for (const Designed& d : m_designed) {
         QRect r = d.rect;
         QWidget* w = d.widget;
         if (w == Spread1V2) {
-            r.setSize(r.size() + QSize(dx, dy));
-        } else if (w == vaSpread1 || w == lblOutcome) {
-            r.translate(dx, 0);
+            r = card;
+        } else if (w == vaSpread1) {
+            r = side;
+        } else if (w == lblOutcome) {
+            r = outcome;
         } else if (w == Label1_6 || w == TextID || w == Command5 || w == Command6 || w == Cmdmodoshi
                    || w == CmdCancel) {
             r.translate(dx, dy);
         } else if (w == Spread3V2) {
-            r.translate(0, dy);
+            r = payouts;
         } else if (w == lblStatus) {
             r = QRect(0, client.height() - r.height(), client.width(), r.height());
         }

@@ -9,6 +9,7 @@
 #include "selection/meetingday.h"
 #include "ui/forms/forms.h"
 
+#include <QFont>
 #include <QMainWindow>
 #include <QRect>
 
@@ -93,10 +94,16 @@ public:
     const ChosenRace& chosenRace() const { return m_chosen; }
 
     // Lays the controls out for a client area of `client` pixels: at the designed 960×600
-    // everything is where it was designed; larger, the race card takes the extra width and
-    // height, the formations, the outcome and the service controls keep to the right edge and
-    // the payouts to the bottom. Runs on every resize once the window is shown.
+    // everything is where it was designed. Larger, the race card takes the extra width, as much
+    // as shows its columns to 着順, and its rows' height, never empty cells below them; once the
+    // whole card fits, the card, the formations, the outcome and the payouts grow by one zoom
+    // (font, columns and rows together, zoom()) as far as the client area allows. The header
+    // keeps its size, the formations, the outcome and the service controls keep to the right
+    // edge and the payouts and the service controls to the bottom. Runs on every resize once
+    // the window is shown.
     void relayout(QSize client);
+    // The zoom of the card, the formations, the outcome and the payouts (1 as designed).
+    double zoom() const { return m_zoom; }
 
 public Q_SLOTS:
     void syuryo_Click();
@@ -162,6 +169,13 @@ private:
     };
     std::vector<Designed> m_designed;
     QSize m_designedClient;
+    QRect designedRect(const QWidget* widget) const;
+    double zoomFor(QSize client) const;
+    double m_zoom = 1;
+    QFont m_outcomeFont;
+    // The whole card (frame and cells) and its cells alone, at zoom 1.
+    QSize m_cardWhole;
+    QSize m_cardCells;
     // Opened at the first race shown (its key takes a moment to derive), then kept.
     std::unique_ptr<HistoryStore> m_history;
 };

@@ -153,6 +153,49 @@ TEST_F(CellFonts, FiguresKeepTheGridFontAndNamesShrinkByAFifthAtMost)
     EXPECT_TRUE(problems.isEmpty()) << problems.size() << " cells:\n" << problems.join(u'\n').toStdString();
 }
 
+// At the card's design size a decimal point reads as a point, not a comma: it does not hang
+// below the digits beside it. Every 斤量 of the first race is looked at as drawn: the lowest row
+// of ink in the cell must hold more than the point (the digits' feet are there too).
+TEST_F(CellFonts, ADecimalPointSitsOnTheDigitsBaseline)
+{
+    rfpro::MAIN_FRM window;
+    ASSERT_TRUE(window.Form_Load());
+    showSized(&window, window);
+    window.Form_Activate();
+    window.OptKaisai_Click(0);
+    window.OptRace_Click(0);
+    rfpro::GridView* card = window.Spread1V2;
+    const QImage image = card->grab().toImage();
+    int looked = 0;
+    for (int row = rfpro::kCardFirstRunnerRow; row <= rfpro::kCardLastRunnerRow; ++row) {
+        const QString text = rfpro::GetCellText(*card->cellModel(), rfpro::kWeightCol, row);
+        if (!text.contains(u'.'))
+            continue;
+        ++looked;
+        const QRect cell = card->visualRect(card->cellModel()->cellIndex(rfpro::kWeightCol, row))
+                               .translated(card->viewport()->mapTo(card, QPoint(0, 0)))
+                               .adjusted(1, 1, -1, -1);
+        const QColor back = image.pixelColor(cell.right() - 1, cell.top() + 1);
+        const auto ink = [&](int x, int y) {
+            const QColor c = image.pixelColor(x, y);
+            return std::abs(c.lightness() - back.lightness()) > 60;
+        };
+        int bottom = -1;
+        int inkAtBottom = 0;
+        for (int y = cell.bottom(); y >= cell.top() && bottom < 0; --y) {
+            for (int x = cell.left(); x <= cell.right(); ++x) {
+                if (ink(x, y)) {
+                    bottom = y;
+                    ++inkAtBottom;
+                }
+            }
+        }
+        EXPECT_GT(inkAtBottom, 3) << "row " << row << " \"" << text.toStdString() << "\": only the point reaches row "
+                                  << bottom;
+    }
+    EXPECT_GT(looked, 0);
+}
+
 } // namespace
 
 int main(int argc, char** argv)

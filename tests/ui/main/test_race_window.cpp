@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextStream>
 #include <QTimer>
@@ -684,9 +685,12 @@ TEST_F(RaceWindowTest, AfterThePayoutsTheRaceShowsItsOutcomeFromTheHistory)
     EXPECT_GE(changed, 1);
 }
 
-// At its designed size the window is as designed; larger, the card takes the space (馬番 to
-// 着順 in view from 1280 pixels wide), the right-hand column keeps to the edge, the payouts to
-// the bottom; back at the designed size everything is where it was. A race starts unscrolled.
+// At its designed size the window is as designed. Larger, the card takes the width (馬番 to
+// 着順 in view from 1280 pixels wide) and only its rows' height, and once it fits it grows with
+// the formations, the outcome and the payouts by one zoom: maximised on 1600×1000 the card is
+// larger, not a grid of empty cells in the top left corner. The right-hand column keeps to the
+// right edge, the payouts and the service controls to the bottom, nothing overlaps; back at the
+// designed size everything is where it was. A race starts unscrolled.
 TEST_F(RaceWindowTest, TheWindowGrowsWithTheScreenAndTheCardTakesTheSpace)
 {
     clickRace(11);
@@ -694,6 +698,13 @@ TEST_F(RaceWindowTest, TheWindowGrowsWithTheScreenAndTheCardTakesTheSpace)
     std::vector<std::pair<QWidget*, QRect>> designed;
     for (QWidget* child : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         designed.emplace_back(child, child->geometry());
+    const auto designedRect = [&](QWidget* w) {
+        for (const auto& [widget, rect] : designed) {
+            if (widget == w)
+                return rect;
+        }
+        return QRect();
+    };
     rfpro::GridView* view = window().Spread1V2;
     const auto inView = [&](int col) {
         const QRect cell = view->visualRect(card().cellIndex(col, 2));
@@ -701,29 +712,127 @@ TEST_F(RaceWindowTest, TheWindowGrowsWithTheScreenAndTheCardTakesTheSpace)
     };
     EXPECT_FALSE(inView(24)); // at 960 pixels the card scrolls sideways to 着順
 
-    window().relayout({1280, 800});
-    EXPECT_TRUE(inView(2));
-    EXPECT_TRUE(inView(24)) << view->viewport()->width();
-    for (const auto& [widget, rect] : designed) {
-        if (widget == window().vaSpread1)
-            EXPECT_EQ(widget->geometry(), rect.translated(320, 0));
-        else if (widget == window().Spread3V2)
-            EXPECT_EQ(widget->geometry(), rect.translated(0, 200));
-        else if (widget == window().Command5)
-            EXPECT_EQ(widget->geometry(), rect.translated(320, 200));
-        else if (widget == window().Picture1)
-            EXPECT_EQ(widget->geometry(), rect);
+    const struct
+    {
+        QSize client;
+        bool zoomed;
+    } sizes[] = {{{1280, 800}, true}, {{1600, 976}, true}, {{1100, 1000}, false}, {{2560, 1400}, true}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.client.width()) + "x" + std::to_string(size.client.height()));
+        window().relayout(size.client);
+        EXPECT_EQ(window().zoom() > 1, size.zoomed) << window().zoom();
+        if (size.client.width() >= 1280) {
+            EXPECT_TRUE(inView(2));
+            EXPECT_TRUE(inView(24)) << view->viewport()->width();
+        }
+        // The card is as high as its rows (with a scroll bar where it still scrolls sideways).
+        const int rows = view->wholeSize().height() - 2 * view->frameWidth();
+        EXPECT_LE(view->viewport()->height(), std::max(rows, designedRect(view).height() - 2 * view->frameWidth()));
+        EXPECT_GE(view->viewport()->height(), rows);
+        const QRect cardRect = view->geometry();
+        const QRect side = window().vaSpread1->geometry();
+        const QRect outcome = window().lblOutcome->geometry();
+        const QRect payouts = window().Spread3V2->geometry();
+        const QRect login = window().Command5->geometry();
+        const QRect status = window().lblStatus->geometry();
+        EXPECT_EQ(side.right(), size.client.width() - (960 - designedRect(window().vaSpread1).right()));
+        EXPECT_EQ(login.right(), size.client.width() - (960 - designedRect(window().Command5).right()));
+        EXPECT_EQ(payouts.bottom(), size.client.height() - (600 - designedRect(window().Spread3V2).bottom()));
+        EXPECT_LT(cardRect.right(), side.left());
+        EXPECT_LT(cardRect.bottom(), payouts.top());
+        EXPECT_LT(side.bottom(), outcome.top());
+        EXPECT_LT(outcome.bottom(), window().Label1_6->geometry().top());
+        EXPECT_LT(payouts.right(), window().Label1_6->geometry().left());
+        EXPECT_LT(payouts.bottom(), status.top());
+        EXPECT_EQ(window().Picture1->geometry(), designedRect(window().Picture1));
+        if (window().zoom() >= 1.2) {
+            // Zoomed, the grids' cells grow with their font: a runner row is taller.
+            EXPECT_GT(view->rowHeight(1), 15);
+            EXPECT_GT(window().Spread3V2->rowHeight(1), designedRect(window().Spread3V2).height() / 8 - 3);
+        }
     }
 
     window().relayout({960, 600});
+    EXPECT_EQ(window().zoom(), 1.0);
     for (const auto& [widget, rect] : designed)
         EXPECT_EQ(widget->geometry(), rect) << widget->objectName().toStdString();
+    EXPECT_EQ(view->rowHeight(1), 15);
 
     // Scrolled sideways in one race, the next starts at its first column.
     view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
     ASSERT_GT(view->horizontalScrollBar()->value(), 0);
     clickRace(10);
     EXPECT_EQ(view->horizontalScrollBar()->value(), 0);
+}
+
+// 詳細, 馬番 and 馬名 stay at the card's left edge however far it scrolls sideways, whether by
+// its scroll bar or by Tab walking the cells, and a cell the cursor reaches is never hidden
+// under them; a click on the frozen 詳細 still opens the runner.
+TEST_F(RaceWindowTest, TheRunnerColumnsStayInViewWhenTheCardScrollsSideways)
+{
+    clickRace(11);
+    rfpro::GridView* view = window().Spread1V2;
+    QApplication::processEvents();
+    // What the user sees at a cell: the pixel near its top right corner, clear of its text.
+    const auto shownAt = [&](int col, int row) {
+        const QImage image = view->grab().toImage();
+        const QRect cell = view->visualRect(card().cellIndex(col, row));
+        const QPoint at = view->viewport()->mapTo(view, cell.topLeft()) + QPoint(cell.width() - 3, 2);
+        return image.pixelColor(at);
+    };
+    const QColor bracket = rfpro::ToQColor(card().backColor(rfpro::kUmabanCol, 2));
+    const QColor nameBack = rfpro::ToQColor(card().backColor(rfpro::kNameCol, 2));
+    ASSERT_EQ(shownAt(rfpro::kUmabanCol, 2), bracket);
+    const int frozenRight = view->visualRect(card().cellIndex(rfpro::kNameCol, 2)).right();
+    const int umabanRight = view->visualRect(card().cellIndex(rfpro::kUmabanCol, 2)).right();
+
+    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+    ASSERT_GT(view->horizontalScrollBar()->value(), 0);
+    const auto frozenPixel = [&](int x, int row) {
+        const QImage image = view->grab().toImage();
+        const QRect rowRect = view->visualRect(card().cellIndex(rfpro::kFinishCol, row));
+        return image.pixelColor(view->viewport()->mapTo(view, QPoint(x, rowRect.top() + 2)));
+    };
+    EXPECT_EQ(frozenPixel(umabanRight - 2, 2), bracket);
+    EXPECT_EQ(frozenPixel(frozenRight - 2, 2), nameBack);
+
+    // Tab from 馬番 to 着順 and back: every cell the cursor reaches is in view, right of the frozen ones.
+    view->horizontalScrollBar()->setValue(0);
+    view->setFocus();
+    view->setCurrentIndex(card().cellIndex(rfpro::kUmabanCol, 2));
+    for (int col = rfpro::kUmabanCol + 1; col <= rfpro::kFinishCol; ++col) {
+        QTest::keyClick(view, Qt::Key_Tab);
+        ASSERT_EQ(CellModel::colOf(view->currentIndex()), col);
+        const QRect cell = view->visualRect(view->currentIndex());
+        EXPECT_GT(cell.left(), col > rfpro::kNameCol ? frozenRight : 0) << col;
+        EXPECT_LE(cell.right(), view->viewport()->width()) << col;
+    }
+    EXPECT_GT(view->horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(frozenPixel(umabanRight - 2, 2), bracket);
+    for (int col = rfpro::kFinishCol - 1; col > rfpro::kNameCol; --col) {
+        QTest::keyClick(view, Qt::Key_Backtab);
+        ASSERT_EQ(CellModel::colOf(view->currentIndex()), col);
+        EXPECT_GT(view->visualRect(view->currentIndex()).left(), frozenRight) << col;
+    }
+    QTest::keyClick(view, Qt::Key_Backtab); // onto 馬名: frozen, nothing scrolls
+    EXPECT_EQ(CellModel::colOf(view->currentIndex()), rfpro::kNameCol);
+
+    // Scrolled sideways, a click on the frozen 詳細 opens that runner's detail window.
+    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+    auto* frozen = view->findChild<QTableView*>();
+    ASSERT_NE(frozen, nullptr);
+    ASSERT_TRUE(frozen->isVisible());
+    const QRect detail = frozen->visualRect(card().cellIndex(rfpro::kDetailCol, 3));
+    const int umaban = card().text(rfpro::kUmabanCol, 3).toInt();
+    int shown = 0;
+    QTimer::singleShot(0, [&shown] {
+        if (auto* detailWindow = qobject_cast<rfpro::UMADTL_frm*>(QApplication::activeModalWidget())) {
+            shown = detailWindow->selection().umaban;
+            detailWindow->close();
+        }
+    });
+    QTest::mouseClick(frozen->viewport(), Qt::LeftButton, {}, detail.center());
+    EXPECT_EQ(shown, umaban);
 }
 
 // The races a venue runs, as the messages name them: runs of numbers joined, single races alone.
