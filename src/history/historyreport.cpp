@@ -169,13 +169,20 @@ QStringList RaceListCells(const HistoryRace& race, const RaceResult& result, con
     return cells << RefundText(result, outcome);
 }
 
+QString CheckDateRange(const QString& from, const QString& to)
+{
+    if (!from.isEmpty() && !to.isEmpty() && from > to)
+        return u"開始日（--from）が終了日（--to）より後です。"_s;
+    return QString();
+}
+
 int CheckHistoryOptions(const HistoryCommandOptions& options, QTextStream& err)
 {
     if (!readDate(options.from, u"--from"_s, err) || !readDate(options.to, u"--to"_s, err)
         || !readDate(options.races, u"--races"_s, err))
         return 2;
-    if (!options.from.isEmpty() && !options.to.isEmpty() && options.from > options.to) {
-        err << "rfpro history: --from の日付が --to の日付より後です。\n";
+    if (const QString refused = CheckDateRange(options.from, options.to); !refused.isEmpty()) {
+        err << "rfpro history: " << refused << '\n';
         return 2;
     }
     if (!GroupingFromKey(options.by.isEmpty() ? u"type"_s : options.by)) {

@@ -53,6 +53,10 @@ struct HistoryCommandOptions
     bool csv = false;
 };
 
+// Empty for a range that reads, else why not: the same words for `rfpro history` and the window
+// 成績・収支, which both refuse a start after the end.
+QString CheckDateRange(const QString& from, const QString& to);
+
 // `rfpro history`'s options that cannot be read: 2 with a message on `err`, else 0.
 int CheckHistoryOptions(const HistoryCommandOptions& options, QTextStream& err);
 // Prints `rfpro history` from the history and the open working database (checked options): 0

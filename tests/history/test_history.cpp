@@ -688,7 +688,7 @@ TEST_F(HistoryTest, TheCommandRefusesWhatItCannotRead)
     };
     const Case cases[] = {
         {"a date that does not exist", {u"20020230"_s}, 2, u"--from には YYYYMMDD の日付を指定してください"},
-        {"a range the wrong way round", {u"20020112"_s, u"20020105"_s}, 2, u"--from の日付が --to の日付より後です"},
+        {"a range the wrong way round", {u"20020112"_s, u"20020105"_s}, 2, u"rfpro history: 開始日（--from）が終了日（--to）より後です。"},
         {"an unknown grouping", {{}, {}, u"week"_s}, 2, u"--by は day, month"},
         {"a shape that cannot be read", {{}, {}, {}, u"quinella=2"_s}, 2, u"--shape が読めません"},
         {"a day without a record", {{}, {}, {}, {}, u"20020107"_s}, 1, u"20020107 の記録がありません"},

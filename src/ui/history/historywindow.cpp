@@ -8,6 +8,7 @@
 #include "db/store.h"
 #include "history/historyreport.h"
 #include "ui/history/balancechart.h"
+#include "ui/history/datefield.h"
 #include "ui/history/racedetail.h"
 #include "ui/history/shapeeditor.h"
 #include "ui/history/texttable.h"
@@ -105,39 +106,43 @@ frmSeiseki::frmSeiseki(QWidget* parent)
     setSizeGripEnabled(true);
 
     m_figures = new TextTableModel(this);
+    m_figures->setHeaderToolTip(u"レース数"_s, u"買い目を買って払戻の確定したレースの数。払戻を待つレースは「未確定」、"
+                                               "中止のレースは「中止」に数えます。"_s);
     m_ranks = new TextTableModel(this);
+    m_ranks->setHeaderToolTip(u"レース数"_s, u"総合順位のある、払戻の確定したレースの数。新馬戦など買い目のないレースも"
+                                             "数えます。"_s);
     m_compare = new TextTableModel(this);
     m_days = new TextTableModel(this);
     m_races = new TextTableModel(this);
 
     // The range and the grouping.
-    DateFrom = new QDateEdit(this);
+    DateFrom = new DateField(this);
     DateFrom->setObjectName(u"DateFrom"_s);
-    DateTo = new QDateEdit(this);
+    DateTo = new DateField(this);
     DateTo->setObjectName(u"DateTo"_s);
-    for (QDateEdit* edit : {DateFrom, DateTo}) {
-        edit->setCalendarPopup(true);
-        edit->setDisplayFormat(u"yyyy/MM/dd"_s);
+    for (QDateEdit* edit : {DateFrom, DateTo})
         connect(edit, &QDateEdit::dateChanged, this, [this] { refresh(); });
-    }
     GroupBy = new QComboBox(this);
     GroupBy->setObjectName(u"GroupBy"_s);
     for (rfpro::Grouping g : kGroupings)
         GroupBy->addItem(GroupingLabel(g), GroupingKey(g));
-    GroupBy->setCurrentIndex(int(rfpro::Grouping::Type));
-    connect(GroupBy, &QComboBox::currentIndexChanged, this, [this] { regroup(); });
+    const auto savedGrouping = GroupingFromKey(ReadSetting(u"History"_s, u"By"_s, QString()));
+    GroupBy->setCurrentIndex(int(savedGrouping.value_or(rfpro::Grouping::Type)));
+    connect(GroupBy, &QComboBox::currentIndexChanged, this, [this] {
+        WriteSetting(u"History"_s, u"By"_s, GroupBy->currentData().toString());
+        regroup();
+    });
     auto* allDays = new QPushButton(u"全期間"_s, this);
     allDays->setObjectName(u"AllDays"_s);
+    // Return in a date field takes the date typed; it must not press this button instead.
+    allDays->setAutoDefault(false);
     connect(allDays, &QPushButton::clicked, this, [this] {
-        if (!m_store)
-            return;
-        const QStringList recorded = m_store->days();
-        if (recorded.isEmpty())
+        if (!m_store || m_recorded.isEmpty())
             return;
         const QSignalBlocker blockFrom(DateFrom);
         const QSignalBlocker blockTo(DateTo);
-        DateFrom->setDate(QDate::fromString(recorded.first(), u"yyyyMMdd"_s));
-        DateTo->setDate(QDate::fromString(recorded.last(), u"yyyyMMdd"_s));
+        DateFrom->setDate(QDate::fromString(m_recorded.first(), u"yyyyMMdd"_s));
+        DateTo->setDate(QDate::fromString(m_recorded.last(), u"yyyyMMdd"_s));
         refresh();
     });
 
@@ -156,13 +161,22 @@ frmSeiseki::frmSeiseki(QWidget* parent)
     Tabs->setObjectName(u"Tabs"_s);
 
     // Figures and the balance chart.
-    auto* figuresPage = new QSplitter(Qt::Vertical, Tabs);
-    FiguresTable = makeTable(figuresPage, u"FiguresTable"_s, m_figures, true);
-    Chart = new BalanceChart(figuresPage);
+    auto* figuresPage = new QWidget(Tabs);
+    auto* figuresSplitter = new QSplitter(Qt::Vertical, figuresPage);
+    FiguresTable = makeTable(figuresSplitter, u"FiguresTable"_s, m_figures, true);
+    Chart = new BalanceChart(figuresSplitter);
     Chart->setObjectName(u"Chart"_s);
-    figuresPage->addWidget(FiguresTable);
-    figuresPage->addWidget(Chart);
-    figuresPage->setSizes({260, 400});
+    figuresSplitter->addWidget(FiguresTable);
+    figuresSplitter->addWidget(Chart);
+    figuresSplitter->setSizes({260, 400});
+    FiguresCount = new QLabel(figuresPage);
+    FiguresCount->setObjectName(u"FiguresCount"_s);
+    FiguresCount->setWordWrap(true);
+    FiguresCount->hide();
+    auto* figuresLayout = new QVBoxLayout(figuresPage);
+    figuresLayout->setContentsMargins(0, 0, 0, 0);
+    figuresLayout->addWidget(FiguresCount);
+    figuresLayout->addWidget(figuresSplitter, 1);
     Tabs->addTab(figuresPage, u"集計"_s);
 
     // The ranking's own record.
@@ -172,6 +186,11 @@ frmSeiseki::frmSeiseki(QWidget* parent)
     ranksLayout->addWidget(new QLabel(u"総合順位1位・2位・3位の馬が、払戻のあるレースで1着（勝率）、2着以内（連対率）、"
                                       "3着以内（複勝率）に入った割合（%）。全体とオッズパターン別。"_s,
                                       ranksPage));
+    RanksCount = new QLabel(ranksPage);
+    RanksCount->setObjectName(u"RanksCount"_s);
+    RanksCount->setWordWrap(true);
+    RanksCount->hide();
+    ranksLayout->addWidget(RanksCount);
     ranksLayout->addWidget(RanksTable, 1);
     Tabs->addTab(ranksPage, u"ランキング成績"_s);
 
@@ -252,14 +271,16 @@ bool frmSeiseki::Form_Load()
         m_all = HistoryData{};
         m_loadError = u"成績を読めません: "_s + e.message();
     }
-    const QSignalBlocker blockFrom(DateFrom);
-    const QSignalBlocker blockTo(DateTo);
-    if (recorded.isEmpty()) {
-        DateFrom->setDate(QDate::currentDate());
-        DateTo->setDate(QDate::currentDate());
-    } else {
-        DateFrom->setDate(QDate::fromString(recorded.first(), u"yyyyMMdd"_s));
-        DateTo->setDate(QDate::fromString(recorded.last(), u"yyyyMMdd"_s));
+    m_recorded = recorded;
+    {
+        const QSignalBlocker blockFrom(DateFrom);
+        const QSignalBlocker blockTo(DateTo);
+        if (recorded.isEmpty()) {
+            DateFrom->setDate(QDate::currentDate());
+            DateTo->setDate(QDate::currentDate());
+        } else {
+            restoreRange(recorded);
+        }
     }
     refresh();
     if (recorded.isEmpty())
@@ -267,13 +288,74 @@ bool frmSeiseki::Form_Load()
     return true;
 }
 
+void frmSeiseki::restoreRange(const QStringList& recorded)
+{
+    const auto saved = [](const QString& key, const QString& recordedDay) {
+        const QString text = ReadSetting(u"History"_s, key, QString());
+        const QDate date = QDate::fromString(text, u"yyyyMMdd"_s);
+        return text.size() == 8 && date.isValid() ? date : QDate::fromString(recordedDay, u"yyyyMMdd"_s);
+    };
+    QDate from = saved(u"From"_s, recorded.first());
+    QDate to = saved(u"To"_s, recorded.last());
+    // A range the settings file was edited into is not held against the user: the whole history.
+    if (from > to) {
+        from = QDate::fromString(recorded.first(), u"yyyyMMdd"_s);
+        to = QDate::fromString(recorded.last(), u"yyyyMMdd"_s);
+    }
+    DateFrom->setDate(from);
+    DateTo->setDate(to);
+}
+
+void frmSeiseki::saveRange() const
+{
+    if (m_recorded.isEmpty())
+        return;
+    const QString from = yyyymmdd(DateFrom->date());
+    const QString to = yyyymmdd(DateTo->date());
+    WriteSetting(u"History"_s, u"From"_s, from == m_recorded.first() ? QString() : from);
+    WriteSetting(u"History"_s, u"To"_s, to == m_recorded.last() ? QString() : to);
+}
+
+void frmSeiseki::showRefused(const QString& why)
+{
+    m_refused = true;
+    m_data = HistoryData{};
+    m_outcomes = {};
+    Notes->setText(why);
+    Notes->setToolTip(QString());
+    regroup();
+    Chart->setPoints({});
+    m_ranks->setTable(RankHeaders(), {});
+    compareShapes();
+    showDays();
+    showCounts();
+}
+
+void frmSeiseki::showCounts()
+{
+    const bool differ = !m_refused && m_figureRaces != m_rankRaces;
+    FiguresCount->setVisible(differ);
+    RanksCount->setVisible(differ);
+    if (!differ)
+        return;
+    FiguresCount->setText(u"レース数は買い目を買って払戻の確定したレースの数です（合計 %1）。ランキング成績は"
+                          "買い目のないレースも数えます（%2）。"_s.arg(m_figureRaces).arg(m_rankRaces));
+    RanksCount->setText(u"レース数は総合順位のある払戻の確定したレースの数で、新馬戦など買い目のないレースも"
+                        "数えます（全体 %1）。集計は買い目を買ったレースだけです（%2）。"_s.arg(m_rankRaces)
+                            .arg(m_figureRaces));
+}
+
 void frmSeiseki::refresh()
 {
     if (!m_store)
         return;
-    DateRange range{yyyymmdd(DateFrom->date()), yyyymmdd(DateTo->date())};
-    if (range.from > range.to)
-        std::swap(range.from, range.to);
+    const DateRange range{yyyymmdd(DateFrom->date()), yyyymmdd(DateTo->date())};
+    if (const QString refused = CheckDateRange(range.from, range.to); !refused.isEmpty()) {
+        showRefused(refused);
+        return;
+    }
+    m_refused = false;
+    saveRange();
     m_data = SliceHistory(m_all, range);
     m_outcomes = ScoreRaces(m_data);
 
@@ -295,21 +377,28 @@ void frmSeiseki::refresh()
     Chart->setPoints(CumulativeBalance(m_data, m_outcomes));
 
     std::vector<TextRow> rankRows;
-    for (const RankRecord& record : RankingRecord(m_data))
-        rankRows.push_back(TextTableModel::figureRow(RankCells(record), 1));
+    const std::vector<RankRecord> record = RankingRecord(m_data);
+    m_rankRaces = record.front().races[0];
+    for (const RankRecord& row : record)
+        rankRows.push_back(TextTableModel::figureRow(RankCells(row), 1));
     m_ranks->setTable(RankHeaders(), withPatternLegend(std::move(rankRows)));
     fitColumns(RanksTable);
 
     compareShapes();
     showDays();
+    showCounts();
 }
 
 void frmSeiseki::regroup()
 {
     const auto grouping = GroupingFromKey(GroupBy->currentData().toString()).value_or(rfpro::Grouping::Type);
     std::vector<TextRow> rows;
-    for (const FigureRow& row : Summarize(m_data, m_outcomes, grouping))
-        rows.push_back(TextTableModel::figureRow(QStringList{row.name} + FigureCells(row.figures, true), 1));
+    if (!m_refused) {
+        const std::vector<FigureRow> figures = Summarize(m_data, m_outcomes, grouping);
+        m_figureRaces = figures.back().figures.races;
+        for (const FigureRow& row : figures)
+            rows.push_back(TextTableModel::figureRow(QStringList{row.name} + FigureCells(row.figures, true), 1));
+    }
     m_figures->setTable(QStringList{GroupColumnName(grouping)} + FigureHeaders(), withPatternLegend(std::move(rows)), true);
     fitColumns(FiguresTable);
 }
@@ -328,7 +417,7 @@ void frmSeiseki::compareShapes()
         return Figures{};
     };
     std::vector<TextRow> rows;
-    for (int type = 0; type <= kBetTypes; ++type) {
+    for (int type = 0; type <= kBetTypes && !m_refused; ++type) {
         const QString name = type < kBetTypes ? BetTypeName(type) : u"合計"_s;
         for (int which = 0; which < 2; ++which) {
             const Shape& shape = which == 0 ? standard : edited;

@@ -54,6 +54,9 @@ public:
     QTableView* RacesTable = nullptr;
     QTextBrowser* RaceDetail = nullptr;
     QLabel* Notes = nullptr;
+    // What each tab's レース数 counts, shown when the two counts differ.
+    QLabel* FiguresCount = nullptr;
+    QLabel* RanksCount = nullptr;
 
     TextTableModel& figures() { return *m_figures; }
     TextTableModel& ranks() { return *m_ranks; }
@@ -69,6 +72,12 @@ protected:
     void done(int result) override;
 
 private:
+    // The range as the window keeps it between sessions: empty for the first or last recorded day,
+    // so that a range up to the last day takes in the days imported later.
+    void restoreRange(const QStringList& recorded);
+    void saveRange() const;
+    void showRefused(const QString& why);
+    void showCounts();
     void regroup();
     void compareShapes();
     void showDays();
@@ -79,6 +88,10 @@ private:
     HistoryData m_all;  // every recorded day, read when the window opens
     HistoryData m_data; // the range shown
     QString m_loadError;
+    QStringList m_recorded;                 // the recorded days, oldest first
+    bool m_refused = false;                 // the dates chosen are not a range: nothing shown
+    int m_figureRaces = 0;                  // レース数 of 集計's total
+    int m_rankRaces = 0;                    // レース数 of ランキング成績's 全体
     SharedRun<RaceOutcome> m_outcomes;
     TextTableModel* m_figures = nullptr;
     TextTableModel* m_ranks = nullptr;

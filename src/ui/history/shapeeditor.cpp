@@ -50,6 +50,8 @@ ShapeEditor::ShapeEditor(QWidget* parent)
     grid->addWidget(m_debut, kBetTypes + 1, 0, 1, 2);
     auto* reset = new QPushButton(u"標準に戻す"_s, this);
     reset->setObjectName(u"shapeReset"_s);
+    // Return in a size takes the number typed; it must not put the standard back instead.
+    reset->setAutoDefault(false);
     connect(reset, &QPushButton::clicked, this, [this] {
         setShape(Shape::Standard());
         Q_EMIT shapeChanged(shape());

@@ -75,9 +75,20 @@ QVariant TextTableModel::data(const QModelIndex& index, int role) const
     }
 }
 
+void TextTableModel::setHeaderToolTip(const QString& header, const QString& toolTip)
+{
+    m_headerTips.insert(header, toolTip);
+}
+
 QVariant TextTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 || section >= m_headers.size())
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_headers.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::ToolTipRole) {
+        const auto tip = m_headerTips.constFind(m_headers[section]);
+        return tip == m_headerTips.constEnd() ? QVariant() : QVariant(*tip);
+    }
+    if (role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     return m_headers[section];
 }

@@ -6,6 +6,7 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QHash>
 #include <QSortFilterProxyModel>
 #include <QStringList>
 #include <QVariant>
@@ -36,6 +37,8 @@ public:
     explicit TextTableModel(QObject* parent = nullptr);
 
     void setTable(const QStringList& headers, std::vector<TextRow> rows, bool pinLastRow = false);
+    // A tooltip for the column titled `header`, in every table set after.
+    void setHeaderToolTip(const QString& header, const QString& toolTip);
     // Cells of text whose figures after the first `textColumns` columns are numbers to sort by.
     static TextRow figureRow(const QStringList& cells, int textColumns);
 
@@ -49,6 +52,7 @@ public:
 
 private:
     QStringList m_headers;
+    QHash<QString, QString> m_headerTips;
     std::vector<TextRow> m_rows;
     bool m_pinLastRow = false;
 };

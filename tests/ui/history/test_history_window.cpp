@@ -10,19 +10,30 @@
 #include "ui/history/shapeeditor.h"
 #include "ui/history/texttable.h"
 
+#include "history/historyreport.h"
+
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QChart>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
 #include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 #include <QTextBrowser>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 using rfpro::test::HistoryTest;
@@ -41,6 +52,19 @@ QStringList rowTexts(const rfpro::TextTableModel& model, int row)
 QString shownText(QTableView* view, int row, int col)
 {
     return view->model()->index(row, col).data().toString();
+}
+
+// Every text the chart shows: title, legend, axis labels.
+QStringList chartTexts(rfpro::BalanceChart* chart)
+{
+    QStringList texts;
+    for (QGraphicsItem* item : chart->scene()->items()) {
+        if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible())
+            texts << text->toPlainText();
+        else if (auto* simple = dynamic_cast<QGraphicsSimpleTextItem*>(item); simple && simple->isVisible())
+            texts << simple->text();
+    }
+    return texts;
 }
 
 class HistoryWindowTest : public HistoryTest
@@ -108,6 +132,12 @@ TEST_F(HistoryWindowTest, FollowsTheRangeTheGroupingAndAnEditedShape)
     EXPECT_EQ(compare.text(9, 5), u"2,100"_s);
     EXPECT_EQ(rfpro::ReadSetting(u"History"_s, u"Shape"_s, {}),
               u"quinella=2x5,trio=none,exacta=none,trifecta=none,debut=no"_s);
+    // Return in a size is the number typed, not 標準に戻す.
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QApplication::processEvents();
+    QTest::keyClick(window.findChild<QSpinBox*>(u"shapeSize_0_1"_s), Qt::Key_Return);
+    EXPECT_EQ(window.Shapes->shape().bets[rfpro::Quinella].sizes, (std::array<int, 3>{2, 5, 0}));
     window.findChild<QCheckBox*>(u"shapeDebut"_s)->setChecked(true);
     EXPECT_EQ(compare.text(1, 6), u"1,530"_s); // the debut race's 1-2 pays 300
 
@@ -172,6 +202,15 @@ TEST_F(HistoryWindowTest, AnUnreadablePayoutIsNotedAndAnEmptyHistorySaysSo)
     EXPECT_TRUE(empty.Notes->text().contains(u"まだ記録がありません"_s));
     EXPECT_EQ(empty.figures().rowCount(), 1);
     EXPECT_EQ(empty.days().rowCount(), 0);
+    // An empty chart: no lines, no axes, no date (today's least of all) and no amount.
+    empty.show();
+    QApplication::processEvents();
+    EXPECT_EQ(empty.Chart->seriesCount(), 0);
+    EXPECT_TRUE(empty.Chart->chart()->axes().isEmpty());
+    const QStringList texts = chartTexts(empty.Chart);
+    EXPECT_TRUE(texts.contains(u"累積収支（円）"_s));
+    for (const QString& text : texts)
+        EXPECT_FALSE(text.contains(QRegularExpression(u"\\d"_s))) << text.toStdString();
 }
 
 TEST_F(HistoryWindowTest, AScreenshotOfTheFigures)
@@ -216,6 +255,239 @@ TEST_F(HistoryWindowTest, AScreenshotOfTheFigures)
             window.grab().save(QString::fromLocal8Bit(shots) + u"/history-tab"_s + QString::number(tab) + u".png"_s);
         }
     }
+}
+
+
+// A click in a date field selects the year, month or day under it, the digits typed replace it,
+// and the date counts when Return takes it, not digit by digit on the way.
+TEST_F(HistoryWindowTest, TypingADateTakesTheDigitsTyped)
+{
+    struct Case
+    {
+        const char* what;
+        bool end;              // the end of the range, else its start
+        const char16_t* before; // the text before the part clicked
+        const char16_t* typed;
+        QDate date;
+    };
+    const Case cases[] = {
+        {"the start's day", false, u"2002/01/", u"06", QDate(2002, 1, 6)},
+        {"the end's day, one digit a time", true, u"2002/01/", u"6", QDate(2002, 1, 6)},
+        {"the end's month", true, u"2002/", u"02", QDate(2002, 2, 12)},
+        {"the start's year", false, u"", u"2001", QDate(2001, 1, 5)},
+        {"the end's day clicked between its digits", true, u"2002/01/1", u"12", QDate(2002, 1, 12)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString key : {u"From"_s, u"To"_s})
+            rfpro::WriteSetting(u"History"_s, key, QString());
+        rfpro::frmSeiseki window;
+        ASSERT_TRUE(window.Form_Load());
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QApplication::processEvents();
+        QDateEdit* edit = c.end ? window.DateTo : window.DateFrom;
+        const QDate before = edit->date();
+        auto* line = edit->findChild<QLineEdit*>();
+        ASSERT_TRUE(line);
+        const QPoint at(line->contentsMargins().left() + 3 + line->fontMetrics().horizontalAdvance(QString::fromUtf16(c.before)),
+                        line->height() / 2);
+        QTest::mouseClick(line, Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+        QTest::keyClicks(line, QString::fromUtf16(c.typed));
+        EXPECT_EQ(edit->date(), before) << "taken half typed";
+        QTest::keyClick(line, Qt::Key_Return);
+        EXPECT_EQ(edit->date(), c.date) << line->text().toStdString();
+        // Return took the date; it pressed no button (全期間 would put the whole range back).
+        const QDate other = c.end ? window.DateFrom->date() : window.DateTo->date();
+        EXPECT_EQ(other, c.end ? QDate(2002, 1, 5) : QDate(2002, 1, 12));
+    }
+}
+
+TEST_F(HistoryWindowTest, AStartAfterTheEndIsRefusedAsTheCommandRefusesIt)
+{
+    rfpro::frmSeiseki window;
+    ASSERT_TRUE(window.Form_Load());
+    window.DateFrom->setDate(QDate(2002, 1, 6));
+    ASSERT_EQ(window.figures().rowCount(), 5);
+    window.DateTo->setDate(QDate(2002, 1, 5));
+    // The command's words, and nothing shown for a range that is not one.
+    EXPECT_EQ(window.Notes->text(), rfpro::CheckDateRange(u"20020106"_s, u"20020105"_s));
+    EXPECT_TRUE(window.Notes->text().contains(u"開始日（--from）が終了日（--to）より後です"_s));
+    EXPECT_EQ(window.figures().rowCount(), 0);
+    EXPECT_EQ(window.ranks().rowCount(), 0);
+    EXPECT_EQ(window.comparison().rowCount(), 0);
+    EXPECT_EQ(window.days().rowCount(), 0);
+    EXPECT_EQ(window.Chart->seriesCount(), 0);
+    EXPECT_FALSE(window.FiguresCount->isVisibleTo(&window));
+    // Nor is it kept for the next time.
+    EXPECT_EQ(rfpro::ReadSetting(u"History"_s, u"To"_s, u"none"_s), QString());
+
+    window.DateTo->setDate(QDate(2002, 1, 12));
+    EXPECT_EQ(window.Notes->text(), QString());
+    EXPECT_EQ(window.figures().rowCount(), 5);
+    EXPECT_EQ(window.days().rowCount(), 2);
+}
+
+// The grouping and the range are the user's until he changes them; a range up to the last day
+// takes in the days recorded later.
+TEST_F(HistoryWindowTest, TheGroupingAndTheRangeAreKeptForTheNextTime)
+{
+    {
+        rfpro::frmSeiseki window;
+        ASSERT_TRUE(window.Form_Load());
+        window.GroupBy->setCurrentIndex(window.GroupBy->findData(u"month"_s));
+        window.DateFrom->setDate(QDate(2002, 1, 6));
+    }
+    {
+        rfpro::frmSeiseki window;
+        ASSERT_TRUE(window.Form_Load());
+        EXPECT_EQ(window.GroupBy->currentData().toString(), u"month"_s);
+        EXPECT_EQ(window.figures().headerData(0, Qt::Horizontal).toString(), u"月"_s);
+        EXPECT_EQ(window.DateFrom->date(), QDate(2002, 1, 6));
+        EXPECT_EQ(window.DateTo->date(), QDate(2002, 1, 12));
+    }
+    recordDay({{u"20020119"_s, u"中山"_s, u"06"_s, 1}});
+    m_history.reset();
+    {
+        rfpro::frmSeiseki window;
+        ASSERT_TRUE(window.Form_Load());
+        EXPECT_EQ(window.DateFrom->date(), QDate(2002, 1, 6));
+        EXPECT_EQ(window.DateTo->date(), QDate(2002, 1, 19));
+        window.DateTo->setDate(QDate(2002, 1, 12));
+    }
+    recordDay({{u"20020120"_s, u"中山"_s, u"06"_s, 1}});
+    m_history.reset();
+    rfpro::frmSeiseki window;
+    ASSERT_TRUE(window.Form_Load());
+    EXPECT_EQ(window.DateTo->date(), QDate(2002, 1, 12)); // an end chosen before the last day stays
+}
+
+// 集計 counts the races bought, ランキング成績 every settled race with a ranking: where the two
+// differ (the debut race of 01-06 is ranked but not bought), each says what it counts.
+TEST_F(HistoryWindowTest, TheTabsSayWhatTheyCountWhenTheirRaceCountsDiffer)
+{
+    rfpro::frmSeiseki window;
+    ASSERT_TRUE(window.Form_Load());
+    window.show();
+    QApplication::processEvents();
+    EXPECT_EQ(window.figures().text(4, 1), u"3"_s);
+    EXPECT_EQ(window.ranks().text(0, 1), u"4"_s);
+    EXPECT_TRUE(window.FiguresCount->isVisible());
+    EXPECT_TRUE(window.FiguresCount->text().contains(u"買い目を買って払戻の確定したレース"_s));
+    EXPECT_TRUE(window.FiguresCount->text().contains(u"（合計 3）"_s)) << window.FiguresCount->text().toStdString();
+    EXPECT_TRUE(window.RanksCount->text().contains(u"（全体 4）"_s)) << window.RanksCount->text().toStdString();
+    EXPECT_FALSE(window.RanksCount->isHidden()); // on its tab, which is not the one shown
+    // The column says it always.
+    EXPECT_TRUE(window.figures().headerData(1, Qt::Horizontal, Qt::ToolTipRole).toString().contains(u"買い目を買って"_s));
+    EXPECT_TRUE(window.ranks().headerData(1, Qt::Horizontal, Qt::ToolTipRole).toString().contains(u"買い目のないレース"_s));
+
+    window.DateFrom->setDate(QDate(2002, 1, 12));
+    EXPECT_EQ(window.figures().text(4, 1), window.ranks().text(0, 1));
+    EXPECT_FALSE(window.FiguresCount->isVisible());
+    EXPECT_TRUE(window.RanksCount->isHidden());
+}
+
+TEST(RacingRuns, JoinTheDaysOfAMeetingAndLeaveTheWeeksBetweenOpen)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<const char16_t*> days;
+        std::vector<std::pair<std::size_t, std::size_t>> runs;
+    };
+    const Case cases[] = {
+        {"none", {}, {}},
+        {"one day", {u"20020105"}, {{0, 0}}},
+        {"two weekends", {u"20020105", u"20020106", u"20020112", u"20020113"}, {{0, 1}, {2, 3}}},
+        {"a holiday Monday", {u"20020112", u"20020113", u"20020114"}, {{0, 2}}},
+        {"Saturday and Monday", {u"20020112", u"20020114"}, {{0, 1}}},
+        {"Sundays only", {u"20020106", u"20020113", u"20020120"}, {{0, 0}, {1, 1}, {2, 2}}},
+        {"over the new year", {u"20011229", u"20011230", u"20020105"}, {{0, 1}, {2, 2}}},
+        {"weeks skipped", {u"20020105", u"20020106", u"20020202"}, {{0, 1}, {2, 2}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<rfpro::BalancePoint> points;
+        for (const char16_t* day : c.days)
+            points.push_back({QString::fromUtf16(day), {}, false});
+        EXPECT_EQ(rfpro::RacingRuns(points), c.runs) << c.what;
+    }
+}
+
+// How far apart two colours stay for readers without one kind of cone (Machado, Oliveira and
+// Fernandes 2009, full severity): the distance in CIELAB of the colours as those readers see them.
+double distanceAsSeen(const QColor& a, const QColor& b, const double (&m)[3][3])
+{
+    const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    const auto lab = [&](const QColor& colour) {
+        const double rgb[3] = {linear(colour.redF()), linear(colour.greenF()), linear(colour.blueF())};
+        double seen[3];
+        for (int i = 0; i < 3; ++i)
+            seen[i] = std::clamp(m[i][0] * rgb[0] + m[i][1] * rgb[1] + m[i][2] * rgb[2], 0.0, 1.0);
+        const double x = (0.4124 * seen[0] + 0.3576 * seen[1] + 0.1805 * seen[2]) / 0.95047;
+        const double y = 0.2126 * seen[0] + 0.7152 * seen[1] + 0.0722 * seen[2];
+        const double z = (0.0193 * seen[0] + 0.1192 * seen[1] + 0.9505 * seen[2]) / 1.08883;
+        const auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116; };
+        return std::array<double, 3>{116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
+    };
+    const auto p = lab(a);
+    const auto q = lab(b);
+    return std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]);
+}
+
+TEST(BalanceChartColours, StayApartForColourBlindReaders)
+{
+    static const double protanopia[3][3] = {
+        {0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}};
+    static const double deuteranopia[3][3] = {
+        {0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}};
+    static const double tritanopia[3][3] = {
+        {1.255528, -0.076749, -0.178779}, {-0.078411, 0.930809, 0.147602}, {0.004733, 0.691367, 0.303900}};
+    const struct
+    {
+        const char* who;
+        const double (&matrix)[3][3];
+    } readers[] = {{"protanopia", protanopia}, {"deuteranopia", deuteranopia}, {"tritanopia", tritanopia}};
+    for (const auto& reader : readers) {
+        for (int a = 0; a <= rfpro::kBetTypes; ++a) {
+            for (int b = a + 1; b <= rfpro::kBetTypes; ++b) {
+                // The formations grid's pink, yellow and orange were 5 to 6 apart for red-green readers.
+                EXPECT_GT(distanceAsSeen(rfpro::BalanceChart::seriesColour(a), rfpro::BalanceChart::seriesColour(b),
+                                         reader.matrix),
+                          12.0)
+                    << reader.who << ": series " << a << " and " << b;
+            }
+        }
+    }
+}
+
+// Points per racing day, a line only within a meeting, amounts with their separators.
+TEST(BalanceChart, JoinsTheDaysOfAMeetingAndGroupsItsDigits)
+{
+    rfpro::BalanceChart chart;
+    chart.resize(900, 400);
+    chart.show();
+    std::vector<rfpro::BalancePoint> points;
+    const std::pair<const char16_t*, qint64> days[] = {
+        {u"20020105", -159390}, {u"20020106", -315700}, {u"20020112", -253400}, {u"20020113", -404330}};
+    for (const auto& [day, total] : days)
+        points.push_back({QString::fromUtf16(day), {total / 4, total / 4, total / 4, total / 4, total}, false});
+    chart.setPoints(points);
+    QTest::qWait(50);
+    EXPECT_EQ(chart.seriesCount(), 5);
+    EXPECT_DOUBLE_EQ(chart.lastValue(4), -404330);
+    // 01-05 with 01-06 and 01-12 with 01-13; nothing across the week between.
+    for (int series = 0; series <= rfpro::kBetTypes; ++series)
+        EXPECT_EQ(chart.segmentCount(series), 2) << series;
+    const QStringList texts = chartTexts(&chart);
+    for (const char16_t* day : {u"2002/01/05", u"2002/01/12", u"2002/01/13"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf16(day))) << texts.join(u'|').toStdString();
+    int grouped = 0;
+    for (const QString& text : texts) {
+        EXPECT_FALSE(text.contains(QRegularExpression(u"^-?\\d{4,}$"_s))) << "no separator: " << text.toStdString();
+        grouped += text.contains(QRegularExpression(u"^-?\\d{1,3}(,\\d{3})+$"_s)) ? 1 : 0;
+    }
+    EXPECT_GE(grouped, 3) << texts.join(u'|').toStdString();
 }
 
 } // namespace
