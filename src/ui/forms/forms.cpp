@@ -58,19 +58,6 @@ void centre(QWidget* window)
     }
 }
 
-void centreOver(QWidget* window, const QWidget* owner)
-{
-    const QRect over = owner->frameGeometry();
-    QPoint at = over.center() - QPoint(window->width() / 2, window->height() / 2);
-    // Whole on the screen, the title bar above all.
-    if (const QScreen* screen = owner->screen()) {
-        const QRect area = screen->availableGeometry();
-        at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - window->width())));
-        at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - window->height())));
-    }
-    window->move(at);
-}
-
 // Shows a window modally and returns when it has closed.
 void showModal(QWidget* window)
 {
@@ -137,10 +124,44 @@ void RestoreFormPosition(QWidget* window)
 
 void SaveFormPosition(QWidget* window)
 {
+    const QScreen* screen = window->screen();
+    KeepPlacement(window->objectName(), screen ? screen->name() : QString(), window->pos());
+}
+
+std::vector<ScreenArea> CurrentScreens()
+{
+    std::vector<ScreenArea> screens;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary)
+        screens.push_back({primary->name(), primary->availableGeometry()});
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen != primary)
+            screens.push_back({screen->name(), screen->availableGeometry()});
+    }
+    return screens;
+}
+
+void PlaceFormWindow(QWidget* window, Opening how)
+{
     const QString name = window->objectName();
-    const QPoint pos = window->pos();
-    WriteSetting(name, u"Top"_s, QString::number(pos.y() * gTwipsPerPixelX));
-    WriteSetting(name, u"Left"_s, QString::number(pos.x() * gTwipsPerPixelX));
+    KeptPlacement kept = ReadKeptPlacement(name);
+    // A Top and Left of an older version: read as before, a value that is not a number reported.
+    if (kept.byScreen.empty() && HasStoredPosition(window))
+        kept.unscreened = QPoint(readPositionTwips(name, u"Left"_s) / gTwipsPerPixelX,
+                                 readPositionTwips(name, u"Top"_s) / gTwipsPerPixelX);
+    const QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    std::optional<QRect> ownerFrame;
+    if (owner)
+        ownerFrame = owner->frameGeometry();
+    QSize frame = window->frameGeometry().size();
+    // Before its first showing a window has no frame yet: it will get one like its owner's.
+    if (frame == window->size() && owner)
+        frame += owner->frameGeometry().size() - owner->size();
+    const bool resizable = window->minimumSize() != window->maximumSize();
+    const QRect placed = PlaceWindow(frame, kept, ownerFrame, CurrentScreens(), how, resizable);
+    if (placed.size() != frame)
+        window->resize(window->size() - frame + placed.size());
+    window->move(placed.topLeft());
 }
 
 void ShowFormCentered(QWidget* window)
@@ -162,20 +183,18 @@ bool ShowForm(QWidget* window)
     window->adjustSize();
     window->setFixedSize(window->size());
 
-    centre(window);
-    if (name != u"DataSiji_frm") {
-        // A window opened from another one, with no position kept yet, opens centred over its
-        // owner rather than at the screen's corner over the owner's menu.
-        QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
-        if (owner && !HasStoredPosition(window))
-            centreOver(window, owner);
-        else
-            RestoreFormPosition(window);
-    }
-    if (IsModalForm(name))
+    // A window opened from another one, with no position kept yet, opens centred over its
+    // owner rather than at the screen's corner over the owner's menu.
+    PlaceFormWindow(window, Opening::Over);
+    if (IsModalForm(name)) {
+        QPointer<QWidget> guard(window);
         showModal(window);
-    else
+        // Where the user left it, for the next time on this screen.
+        if (guard)
+            SaveFormPosition(guard);
+    } else {
         window->show();
+    }
     return true;
 }
 

@@ -8,6 +8,8 @@
 // every screen and shrink font sizes on screens with fewer twips per pixel, so a
 // window looks the same in pixels whatever the screen's dpi setting.
 
+#include "core/placement.h"
+
 #include <QSize>
 #include <QString>
 
@@ -46,7 +48,14 @@ void ShowFormCentered(QWidget* window);
 // Whether a Top or Left is kept for the window (by its objectName).
 bool HasStoredPosition(const QWidget* window);
 void RestoreFormPosition(QWidget* window);
+// Keeps the window's position, for the screen it is on (core/placement.h).
 void SaveFormPosition(QWidget* window);
+// Moves a window that is about to be shown to where PlaceWindow puts it: its position kept for
+// a screen that is still there, else over or beside its owner (the window of its parent), and
+// wholly on that screen; a resizable window larger than the screen is made smaller.
+void PlaceFormWindow(QWidget* window, Opening how);
+// The screens as the placement sees them, the primary one first.
+std::vector<ScreenArea> CurrentScreens();
 
 // Font size in points for a layout font size f: Int(f × gTwipsPerPixelX / 15).
 int ScaledFontSize(int f);

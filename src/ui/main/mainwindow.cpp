@@ -622,8 +622,9 @@ void MAIN_FRM::myomi_Click()
     if (!m_valueList) {
         m_valueList = new ValueList_frm(this);
         connect(m_valueList, &ValueList_frm::raceChosen, this, &MAIN_FRM::ShowRaceOf);
-        // Beside the main window, where both can be seen.
-        m_valueList->move(frameGeometry().topRight() + QPoint(8, 0));
+        // Beside the main window, where both can be seen, wholly on its screen; or where the
+        // user left it on that screen.
+        PlaceFormWindow(m_valueList, Opening::Beside);
     }
     m_valueList->refresh();
     m_valueList->show();

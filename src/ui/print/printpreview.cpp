@@ -7,6 +7,7 @@
 #include "db/store.h"
 #include "print/cardpainter.h"
 #include "selection/meetingday.h"
+#include "ui/forms/forms.h"
 #include "ui/print/cardfill.h"
 
 #include <QApplication>
@@ -193,8 +194,13 @@ void CardPreview_frm::paintPages(QPrinter* device)
 void ShowPrintPreview(const ChosenRace& race, QWidget* parent)
 {
     CardPreview_frm preview(race, parent);
-    if (preview.Form_Load())
-        preview.exec();
+    if (!preview.Form_Load())
+        return;
+    // Over the main window, wholly on its screen, or where the user left it on that screen.
+    preview.adjustSize();
+    PlaceFormWindow(&preview, Opening::Over);
+    preview.exec();
+    SaveFormPosition(&preview);
 }
 
 } // namespace rfpro

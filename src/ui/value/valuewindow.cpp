@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/value/valuewindow.h"
 
+#include "ui/forms/forms.h"
+
 #include "core/messages.h"
 #include "db/database.h"
 #include "ui/grid/gridview.h"
@@ -12,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QHideEvent>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -78,6 +81,13 @@ void ValueList_frm::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         refresh();
+}
+
+void ValueList_frm::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (!event->spontaneous())
+        SaveFormPosition(this);
 }
 
 void ValueList_frm::cellClicked(int, int row)

@@ -44,6 +44,8 @@ Q_SIGNALS:
 
 protected:
     void changeEvent(QEvent* event) override;
+    // Keeps where the user left the list, for the screen it is on.
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void cellClicked(int col, int row);

@@ -127,7 +127,8 @@ TEST_F(FormsTest, AWindowWithAnOwnerOpensCentredOverItUntilItsPositionIsKept)
         QWidget window(&owner, Qt::Window);
         window.setObjectName(u"frmOther"_s);
         ASSERT_TRUE(rfpro::ShowForm(&window));
-        EXPECT_LE((window.geometry().center() - owner.geometry().center()).manhattanLength(), 2);
+        // Centred frame over frame: within the platform's frame margins of each other.
+        EXPECT_LE((window.frameGeometry().center() - owner.frameGeometry().center()).manhattanLength(), 4);
         EXPECT_FALSE(rfpro::HasStoredPosition(&window));
     }
     rfpro::WriteSetting(u"frmOther"_s, u"Top"_s, u"150"_s);

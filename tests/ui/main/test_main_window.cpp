@@ -140,7 +140,8 @@ TEST_F(MainWindowTest, ExitCommandStoresThePositionForTheNextStart)
     EXPECT_EQ(rfpro::ReadSetting(u"MAIN_FRM"_s, u"Left"_s, {}), u"450"_s);
     rfpro::MAIN_FRM again;
     ASSERT_TRUE(rfpro::ShowForm(&again));
-    EXPECT_EQ(again.pos(), QPoint(30, 20));
+    // Wider than the test's screen (800 pixels), the window keeps its left edge on it.
+    EXPECT_EQ(again.pos(), QPoint(0, 20));
 }
 
 TEST_F(MainWindowTest, AMissingDatabaseIsReportedAndTheWindowDoesNotOpen)
