@@ -257,6 +257,7 @@ int main(int argc, char** argv)
         });
         time("a7 summarize by bet type", [&] { rfpro::Summarize(data, outcomes, rfpro::Grouping::Type); });
         time("a8 summarize by day", [&] { rfpro::Summarize(data, outcomes, rfpro::Grouping::Day); });
+        time("a8b summarize by venue", [&] { rfpro::Summarize(data, outcomes, rfpro::Grouping::Venue); });
         time("a9 cumulative balance and ranking record", [&] {
             rfpro::CumulativeBalance(data, outcomes);
             rfpro::RankingRecord(data);

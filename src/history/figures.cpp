@@ -4,8 +4,12 @@
 #include "codes/codenames.h"
 #include "history/summary.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <iterator>
 #include <map>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -65,10 +69,72 @@ struct Tally
     }
 };
 
-QString className(const QString& code)
+// The JRA's order of its racecourses, north to south, which the race files follow.
+constexpr const char16_t* kVenueOrder[] = {u"札幌", u"函館", u"福島", u"新潟", u"東京",
+                                           u"中山", u"中京", u"京都", u"阪神", u"小倉"};
+
+int nationalPlace(const QString& venue)
 {
-    const QString name = GetCodeName(u"JYOKEN2"_s, code).trimmed();
-    return name.isEmpty() ? code : name;
+    for (std::size_t i = 0; i < std::size(kVenueOrder); ++i) {
+        if (venue == QStringView(kVenueOrder[i]))
+            return int(i);
+    }
+    return int(std::size(kVenueOrder));
+}
+
+// The named classes' codes; the others are the class's prize money in thousands of yen.
+constexpr std::pair<const char16_t*, const char16_t*> kNamedClasses[] = {
+    {u"00001", u"新馬"}, {u"00002", u"未出走"}, {u"00003", u"未勝利"}, {u"00004", u"オープン"}};
+
+// The prize money of a class in 万円 (05000: 500), 0 for a code that is not one.
+int classAmount(const QString& code)
+{
+    bool ok = false;
+    const int thousands = code.trimmed().toInt(&ok);
+    return ok && thousands > 0 && thousands % 10 == 0 ? thousands / 10 : 0;
+}
+
+// Sorts the classes from 新馬 up: the named ones below the money classes by amount, オープン on top.
+QString classKey(const QString& code)
+{
+    const QString trimmed = code.trimmed();
+    if (trimmed == u"00004")
+        return u"2"_s;
+    for (const auto& [named, name] : kNamedClasses) {
+        if (trimmed == QStringView(named))
+            return u"0"_s + trimmed;
+    }
+    if (const int amount = classAmount(trimmed))
+        return u"1"_s + QString::number(amount).rightJustified(8, u'0');
+    return u"3"_s + trimmed;
+}
+
+// Each venue's place for the groups by venue: its earliest place in a day's order, the JRA's
+// order between venues of the same place.
+QHash<QString, QString> venueKeys(const HistoryData& data)
+{
+    QStringList days;
+    for (const HistoryRace& race : data.races) {
+        if (days.isEmpty() || days.back() != race.ymd)
+            days << race.ymd;
+    }
+    QHash<QString, int> earliest;
+    for (const QString& ymd : days) {
+        const QStringList venues = DayVenues(data, ymd);
+        for (int place = 0; place < venues.size(); ++place) {
+            auto at = earliest.find(venues[place]);
+            if (at == earliest.end())
+                earliest.insert(venues[place], place);
+            else
+                *at = std::min(*at, place);
+        }
+    }
+    QHash<QString, QString> keys;
+    for (auto at = earliest.cbegin(); at != earliest.cend(); ++at) {
+        keys.insert(at.key(), QString::number(at.value()).rightJustified(2, u'0')
+                                  + QString::number(nationalPlace(at.key())).rightJustified(2, u'0') + u'\t' + at.key());
+    }
+    return keys;
 }
 
 } // namespace
@@ -107,6 +173,7 @@ HistoryData LoadHistory(HistoryStore& store, const DateRange& range)
         data.races = std::move(races);
         data.results = std::move(results);
         data.standard = std::move(outcomes);
+        data.dayVenues = std::make_shared<const std::map<QString, QStringList>>(store.dayVenues(range));
         return data;
     }
 }
@@ -123,6 +190,7 @@ HistoryData ReadHistory(const HistoryStore& store, const DateRange& range)
         results.push_back(byRace.take(RaceKey(race.ymd, race.basyo, race.rno)));
     data.races = std::move(races);
     data.results = std::move(results);
+    data.dayVenues = std::make_shared<const std::map<QString, QStringList>>(store.dayVenues(range));
     return data;
 }
 
@@ -144,6 +212,7 @@ HistoryData SliceHistory(const HistoryData& data, const DateRange& range)
     slice.results = data.results.run(from, to - from);
     if (data.standard.size() == data.races.size())
         slice.standard = data.standard.run(from, to - from);
+    slice.dayVenues = data.dayVenues;
     for (const QString& note : data.notes) {
         // A note starts with its day as yyyy-mm-dd.
         const QString ymd = note.left(10).remove(u'-');
@@ -190,20 +259,20 @@ QString GroupingLabel(Grouping grouping)
 
 std::vector<FigureRow> Summarize(const HistoryData& data, std::span<const RaceOutcome> outcomes, Grouping grouping)
 {
+    const QHash<QString, QString> venues = grouping == Grouping::Venue ? venueKeys(data) : QHash<QString, QString>();
     // A group's key sorts the groups in their natural order.
-    const auto keyOf = [grouping](const HistoryRace& race) -> QString {
+    const auto keyOf = [grouping, &venues](const HistoryRace& race) -> QString {
         switch (grouping) {
         case Grouping::Day:
             return race.ymd;
         case Grouping::Month:
             return race.ymd.left(6);
         case Grouping::Venue:
-            // The data's venue code leads the race code and orders the venues as the data does.
-            return race.raceCode.left(2) + u'\t' + race.basyo;
+            return venues.value(race.basyo);
         case Grouping::Pattern:
             return race.pattern == 0 ? u"9"_s : QString::number(race.pattern);
         case Grouping::Class:
-            return race.raceClass;
+            return classKey(race.raceClass) + u'\t' + race.raceClass;
         case Grouping::Type:
             break;
         }
@@ -220,7 +289,7 @@ std::vector<FigureRow> Summarize(const HistoryData& data, std::span<const RaceOu
         case Grouping::Pattern:
             return race.pattern == 0 ? u"パターンなし"_s : u"パターン"_s + QString::number(race.pattern);
         case Grouping::Class:
-            return className(race.raceClass);
+            return RaceClassName(race.raceClass);
         case Grouping::Type:
             break;
         }
@@ -363,10 +432,60 @@ std::vector<std::size_t> RacesOfDay(const HistoryData& data, const QString& ymd)
         if (data.races[i].ymd == ymd)
             order.push_back(i);
     }
+    const QStringList venues = DayVenues(data, ymd);
+    const auto place = [&](std::size_t i) { return venues.indexOf(data.races[i].basyo); };
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return std::tie(data.races[a].raceCode, data.races[a].rno) < std::tie(data.races[b].raceCode, data.races[b].rno);
+        return std::pair(place(a), data.races[a].rno) < std::pair(place(b), data.races[b].rno);
     });
     return order;
+}
+
+QStringList DayVenues(const HistoryData& data, const QString& ymd)
+{
+    // The races are in date order: a day's are one run of them.
+    const auto first = std::lower_bound(data.races.begin(), data.races.end(), ymd,
+                                        [](const HistoryRace& race, const QString& day) { return race.ymd < day; });
+    QStringList present;
+    for (auto race = first; race != data.races.end() && race->ymd == ymd; ++race) {
+        if (!present.contains(race->basyo))
+            present << race->basyo;
+    }
+    QStringList venues;
+    if (data.dayVenues) {
+        if (const auto kept = data.dayVenues->find(ymd); kept != data.dayVenues->end()) {
+            for (const QString& venue : kept->second) {
+                if (present.contains(venue))
+                    venues << venue;
+            }
+        }
+    }
+    // A venue the kept order lacks (or every venue of a day recorded before it was kept) follows
+    // in the JRA's order.
+    std::stable_sort(present.begin(), present.end(),
+                     [](const QString& a, const QString& b) { return nationalPlace(a) < nationalPlace(b); });
+    for (const QString& venue : present) {
+        if (!venues.contains(venue))
+            venues << venue;
+    }
+    return venues;
+}
+
+QString RaceClassName(const QString& code)
+{
+    const QString trimmed = code.trimmed();
+    for (const auto& [named, name] : kNamedClasses) {
+        if (trimmed == QStringView(named))
+            return QString::fromUtf16(name);
+    }
+    if (const int amount = classAmount(trimmed)) {
+        // Full-width digits, as the class is written in a race's conditions.
+        QString digits = QString::number(amount);
+        for (QChar& c : digits)
+            c = QChar(c.unicode() - u'0' + 0xFF10);
+        return digits + u"万下"_s;
+    }
+    const QString name = GetCodeName(u"JYOKEN2"_s, code).trimmed();
+    return name.isEmpty() ? trimmed : name;
 }
 
 } // namespace rfpro

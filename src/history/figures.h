@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -66,7 +67,17 @@ struct HistoryData
     SharedRun<RaceResult> results;   // one per race; not settled where there is no payout row
     SharedRun<RaceOutcome> standard; // what the stored formations did, when read with the races
     QStringList notes;               // payout rows that could not be read
+    // The days' venues in the main window's order (HistoryStore::dayVenues), shared by slices.
+    std::shared_ptr<const std::map<QString, QStringList>> dayVenues;
 };
+
+// A day's venues in the order the main window showed them: the day's own order where the history
+// kept it, else the JRA's order of its racecourses (札幌, 函館, 福島, 新潟, 東京, 中山, 中京, 京都,
+// 阪神, 小倉). Only the venues the day has races of.
+QStringList DayVenues(const HistoryData& data, const QString& ymd);
+
+// The class as people write it: 新馬, 未出走, 未勝利, ５００万下, １０００万下, オープン.
+QString RaceClassName(const QString& code);
 
 // The range as the figures read it: the recorded days' summaries, brought up to date with the
 // working database's payout rows first (HistoryStore::updateSummaries).
@@ -114,8 +125,9 @@ struct FigureRow
     Figures figures;
 };
 
-// One row per group in the groups' natural order (dates, venues by their code, patterns,
-// classes by code, bet types as the formations), then the row "合計".
+// One row per group in the groups' natural order (dates; venues as the main window orders them,
+// each at its earliest place in a day, the JRA's order between equals; patterns; classes from
+// 新馬 up to オープン; bet types as the formations), then the row "合計".
 std::vector<FigureRow> Summarize(const HistoryData& data, std::span<const RaceOutcome> outcomes, Grouping grouping);
 
 // The balance after each day, per bet type and in total (index 4).
@@ -142,7 +154,8 @@ struct RankRecord
 };
 std::vector<RankRecord> RankingRecord(const HistoryData& data);
 
-// The races of a day, venue by venue in the order of their race codes, each venue by race number.
+// The races of a day, venue by venue as the main window orders them (DayVenues), each venue by
+// race number.
 std::vector<std::size_t> RacesOfDay(const HistoryData& data, const QString& ymd);
 
 } // namespace rfpro

@@ -151,11 +151,18 @@ CREATE INDEX "H_inputs_ymd" ON "H_inputs" ("ymd"); -- a day recorded again repla
 CREATE TABLE "H_uninput" ("none" INTEGER);
 )sql";
 
+// Version 6 keeps each recorded day's venues in the order the main window showed them (the race
+// file's order, T_kaisaiti.kno), joined with ","; '' for days recorded before, whose venues
+// then stand in the JRA's order of its racecourses.
+constexpr char16_t kVersion6[] = uR"sql(
+ALTER TABLE "H_days" ADD COLUMN "venues" TEXT NOT NULL DEFAULT '';
+)sql";
+
 const db::SchemaHistory& HistorySchema()
 {
     static const db::SchemaHistory history{{QString::fromUtf16(kVersion1), QString::fromUtf16(kVersion2),
                                             QString::fromUtf16(kVersion3), QString::fromUtf16(kVersion4),
-                                            QString::fromUtf16(kVersion5)},
+                                            QString::fromUtf16(kVersion5), QString::fromUtf16(kVersion6)},
                                            db::kHistoryApplicationId,
                                            u"成績・収支のファイル"_s};
     return history;
@@ -758,6 +765,12 @@ int HistoryStore::recordDay()
         }
     }
 
+    // The venues as the main window's buttons show them.
+    QStringList venues;
+    for (db::Snapshot rows = gDb->snapshot(u"SELECT kaisaiti FROM T_kaisaiti ORDER BY kno"_s); !rows.eof();
+         rows.moveNext())
+        venues << rows.field(0).toString();
+
     QStringList dates;
     for (const HistoryRace& race : races) {
         if (!dates.contains(race.ymd))
@@ -775,8 +788,8 @@ int HistoryStore::recordDay()
     for (const QString& ymd : dates) {
         for (const char16_t* table : {u"H_days", u"H_races", u"H_runners", u"H_inputs"})
             m_db->execute(u"DELETE FROM "_s + QString::fromUtf16(table) + u" WHERE ymd = ?"_s, {ymd});
-        m_db->execute(u"INSERT INTO H_days (ymd, recorded, theory, shape) VALUES (?, ?, ?, ?)"_s,
-                      {ymd, QDateTime::currentDateTime().toString(Qt::ISODate), theory, shapeText});
+        m_db->execute(u"INSERT INTO H_days (ymd, recorded, theory, shape, venues) VALUES (?, ?, ?, ?, ?)"_s,
+                      {ymd, QDateTime::currentDateTime().toString(Qt::ISODate), theory, shapeText, venues.join(u',')});
     }
     for (const DayInputs& day : inputs) {
         if (dates.contains(day.ymd))
@@ -895,6 +908,17 @@ std::vector<HistoryRunner> HistoryStore::runners(const QString& ymd, const QStri
         runners.push_back(std::move(h));
     }
     return runners;
+}
+
+std::map<QString, QStringList> HistoryStore::dayVenues(const DateRange& range) const
+{
+    std::map<QString, QStringList> days;
+    for (db::Snapshot rows = m_db->snapshot(u"SELECT ymd, venues FROM H_days WHERE ymd >= ? AND ymd <= ? AND venues <> ''"_s,
+                                            {range.from.isEmpty() ? u"0"_s : range.from,
+                                             range.to.isEmpty() ? u"99999999"_s : range.to});
+         !rows.eof(); rows.moveNext())
+        days[rows.field(0).toString()] = rows.field(1).toString().split(u',');
+    return days;
 }
 
 QStringList HistoryStore::days() const

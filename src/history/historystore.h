@@ -19,6 +19,7 @@
 #include <array>
 #include <functional>
 #include <future>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -140,6 +141,9 @@ public:
     std::vector<HistoryRunner> runners(const QString& ymd, const QString& basyo, int rno) const;
     // The recorded days, oldest first.
     QStringList days() const;
+    // The venues of the range's days in the order the main window showed them, for the days
+    // recorded since the history kept it.
+    std::map<QString, QStringList> dayVenues(const DateRange& range) const;
 
     // The results of races (history/results.h), as the payout download read them: each race's
     // earlier result and payouts are replaced, and the worked-out days of their dates follow in

@@ -69,10 +69,15 @@ protected:
     void recordDay(const std::vector<PlannedRace>& races, const std::function<double(int umaban)>& total = {})
     {
         db::Transaction tx(*gDb); // one write to the disk rather than one per row
-        for (const char16_t* table : {u"W_DEN1", u"W_DEN2", u"K_odds"})
+        for (const char16_t* table : {u"W_DEN1", u"W_DEN2", u"K_odds", u"T_kaisaiti"})
             gDb->execute(u"DELETE FROM "_s + QString::fromUtf16(table));
+        int venues = 0;
         for (const PlannedRace& r : races) {
             const QString code = raceCode(r);
+            // The venues as the import numbers them: in the order their first races come.
+            if (gDb->snapshot(u"SELECT count(*) FROM T_kaisaiti WHERE kaisaiti = ?"_s, {r.basyo}).field(0).toInt() == 0)
+                gDb->execute(u"INSERT INTO T_kaisaiti (kno, kaisaiti, kai, RACECD) VALUES (?, ?, '', ?)"_s,
+                             {++venues, r.basyo, code.left(10)});
             gDb->execute(u"INSERT INTO W_DEN1 (RACECD, basyo, RACE, ne, ga, hi, TOKU15, JYOKEN1, TOSU, パターン, HASOU) "
                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
                          {code, r.basyo, QString::number(r.rno).rightJustified(2, u'0'), r.ymd.left(4).toInt(),

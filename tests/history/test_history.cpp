@@ -511,14 +511,19 @@ TEST_F(HistoryTest, AnOlderHistoryFileIsUpgradedAndANewerOneRefused)
             .field(0)
             .toInt();
     };
-    for (int layout : {4, 3, 2, 1}) {
+    for (int layout : {5, 4, 3, 2, 1}) {
         SCOPED_TRACE(layout);
         m_history.reset();
         {
             auto file = rfpro::db::Database::open(path, rfpro::DatabasePassword());
-            file->execScript(u"DROP TABLE H_inputs; CREATE TABLE old AS SELECT ymd, recorded FROM H_days; "
+            // The days without their venues' order, which version 6 added.
+            file->execScript(u"CREATE TABLE old AS SELECT ymd, recorded, theory, shape FROM H_days; "
                              "DROP TABLE H_days; ALTER TABLE old RENAME TO H_days; "
-                             "CREATE UNIQUE INDEX H_days_PKEY ON H_days (ymd); PRAGMA user_version = 4"_s);
+                             "CREATE UNIQUE INDEX H_days_PKEY ON H_days (ymd); PRAGMA user_version = 5"_s);
+            if (layout <= 4)
+                file->execScript(u"DROP TABLE H_inputs; CREATE TABLE old AS SELECT ymd, recorded FROM H_days; "
+                                 "DROP TABLE H_days; ALTER TABLE old RENAME TO H_days; "
+                                 "CREATE UNIQUE INDEX H_days_PKEY ON H_days (ymd); PRAGMA user_version = 4"_s);
             if (layout <= 3)
                 file->execScript(u"DROP TABLE H_results; DROP TABLE H_payouts; PRAGMA user_version = 3"_s);
             if (layout <= 2)
@@ -536,8 +541,10 @@ TEST_F(HistoryTest, AnOlderHistoryFileIsUpgradedAndANewerOneRefused)
         EXPECT_EQ(figuresText(data), before);
         EXPECT_EQ(count(u"H_summary"_s), 3);
         EXPECT_EQ(count(u"H_results"_s), 4); // every payout row of a recorded day
-        // The figures the runners' rows kept, for a theory to weigh: the day's races and seven terms.
-        EXPECT_EQ(count(u"H_inputs"_s), 3 * 8);
+        // The figures the runners' rows kept, for a theory to weigh: the day's races and seven terms
+        // (a file of layout 5 keeps every figure it recorded).
+        if (layout <= 4)
+            EXPECT_EQ(count(u"H_inputs"_s), 3 * 8);
         EXPECT_EQ(history().inputs({}, {u"総合率"_s})[0].term(u"総合率"_s)->front(), 99.0);
         EXPECT_EQ(data.races[0].lines, rfpro::LinesFromKaime(history().races({})[0].kaime));
         // Taken over once: the payout rows are not read again.
@@ -549,9 +556,9 @@ TEST_F(HistoryTest, AnOlderHistoryFileIsUpgradedAndANewerOneRefused)
     }
 
     m_history.reset();
-    rfpro::db::Database::open(path, rfpro::DatabasePassword())->execScript(u"PRAGMA user_version = 6"_s);
+    rfpro::db::Database::open(path, rfpro::DatabasePassword())->execScript(u"PRAGMA user_version = 7"_s);
     EXPECT_THROW(rfpro::HistoryStore::open(), rfpro::db::Error);
-    EXPECT_EQ(rfpro::db::Database::open(path, rfpro::DatabasePassword())->snapshot(u"PRAGMA user_version"_s).field(0).toInt(), 6);
+    EXPECT_EQ(rfpro::db::Database::open(path, rfpro::DatabasePassword())->snapshot(u"PRAGMA user_version"_s).field(0).toInt(), 7);
 }
 
 // The figures are the history's own: the working database's payout rows edited by a database
@@ -673,6 +680,55 @@ TEST_F(HistoryTest, TheCommandPrintsTheThreeDaysLineByLine)
     ASSERT_EQ(shaped.size(), 4);
     EXPECT_EQ(shaped[0], u"形\tquinella=2x5,trio=none,exacta=none,trifecta=none,debut=no"_s);
     EXPECT_EQ(shaped[2], u"馬連\t3\t21\t2100\t1230\t-870\t1\t33.3\t58.6\t2\t1230\t1\t0\t0"_s);
+}
+
+TEST(RaceClasses, AreNamedAsPeopleWriteThem)
+{
+    const std::pair<const char16_t*, const char16_t*> cases[] = {
+        {u"00001", u"新馬"},      {u"00002", u"未出走"},      {u"00003", u"未勝利"},
+        {u"00004", u"オープン"},  {u"05000", u"５００万下"}, {u"10000", u"１０００万下"},
+        {u"16000", u"１６００万下"}, {u"", u""},              {u"abc", u"abc"},
+    };
+    for (const auto& [code, name] : cases)
+        EXPECT_EQ(rfpro::RaceClassName(QString::fromUtf16(code)), QString::fromUtf16(name)) << QString::fromUtf16(code).toStdString();
+}
+
+// A day's venues stand as the main window showed them (the race file's order), a day recorded
+// before the history kept that order in the JRA's; the groups by venue follow, and the classes
+// run from the lowest up to オープン.
+TEST_F(HistoryTest, VenuesStandAsTheMainWindowShowedThemAndClassesFromTheLowestUp)
+{
+    recordDay({{u"20020119"_s, u"小倉"_s, u"10"_s, 1, u"00004"_s, 1, u"10:00"_s},
+               {u"20020119"_s, u"京都"_s, u"08"_s, 1, u"16000"_s, 1, u"10:05"_s},
+               {u"20020119"_s, u"小倉"_s, u"10"_s, 2, u"00002"_s, 1, u"10:30"_s}});
+    recordDay({{u"20020120"_s, u"小倉"_s, u"10"_s, 1, u"00003"_s, 1, u"10:00"_s},
+               {u"20020120"_s, u"京都"_s, u"08"_s, 1, u"05000"_s, 1, u"10:05"_s}});
+    const rfpro::DateRange range{u"20020119"_s, u"20020120"_s};
+    const auto names = [](const std::vector<rfpro::FigureRow>& rows) {
+        QStringList list;
+        for (const rfpro::FigureRow& row : rows)
+            list << row.name;
+        return list;
+    };
+    {
+        const rfpro::HistoryData data = rfpro::LoadHistory(history(), range);
+        EXPECT_EQ(rfpro::DayVenues(data, u"20020119"_s), (QStringList{u"小倉"_s, u"京都"_s}));
+        QStringList races;
+        for (std::size_t i : rfpro::RacesOfDay(data, u"20020119"_s))
+            races << data.races[i].basyo + QString::number(data.races[i].rno);
+        EXPECT_EQ(races, (QStringList{u"小倉1"_s, u"小倉2"_s, u"京都1"_s}));
+        const auto outcomes = rfpro::ScoreRaces(data);
+        EXPECT_EQ(names(rfpro::Summarize(data, outcomes, rfpro::Grouping::Venue)),
+                  (QStringList{u"小倉"_s, u"京都"_s, u"合計"_s}));
+        EXPECT_EQ(names(rfpro::Summarize(data, outcomes, rfpro::Grouping::Class)),
+                  (QStringList{u"未出走"_s, u"未勝利"_s, u"５００万下"_s, u"１６００万下"_s, u"オープン"_s, u"合計"_s}));
+    }
+    // Days recorded before the order was kept.
+    history().database().execute(u"UPDATE H_days SET venues = ''"_s);
+    const rfpro::HistoryData before = rfpro::LoadHistory(history(), range);
+    EXPECT_EQ(rfpro::DayVenues(before, u"20020119"_s), (QStringList{u"京都"_s, u"小倉"_s}));
+    EXPECT_EQ(names(rfpro::Summarize(before, rfpro::ScoreRaces(before), rfpro::Grouping::Venue)),
+              (QStringList{u"京都"_s, u"小倉"_s, u"合計"_s}));
 }
 
 TEST_F(HistoryTest, TheCommandRefusesWhatItCannotRead)

@@ -440,7 +440,6 @@ void frmSeiseki::showDays()
 {
     struct Day
     {
-        QStringList venues;
         int races = 0;
         int settled = 0;
         qint64 stake = 0;
@@ -450,8 +449,6 @@ void frmSeiseki::showDays()
     for (std::size_t i = 0; i < m_data.races.size(); ++i) {
         const HistoryRace& race = m_data.races[i];
         Day& day = days[race.ymd];
-        if (!day.venues.contains(race.basyo))
-            day.venues << race.basyo;
         ++day.races;
         if (m_data.results[i].settled)
             ++day.settled;
@@ -469,7 +466,7 @@ void frmSeiseki::showDays()
         const QString rate = day.stake ? QString::number(100.0 * double(day.payback) / double(day.stake), 'f', 1)
                                        : QString();
         TextRow row = TextTableModel::figureRow(
-            {date, day.venues.join(u'・'), QString::number(day.races), QString::number(day.settled),
+            {date, DayVenues(m_data, ymd).join(u'・'), QString::number(day.races), QString::number(day.settled),
              japanese.toString(day.stake), japanese.toString(day.payback), japanese.toString(day.payback - day.stake),
              rate},
             2);

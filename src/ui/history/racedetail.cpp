@@ -3,7 +3,6 @@
 
 #include "rating/ranking.h"
 
-#include "codes/codenames.h"
 #include "history/historyreport.h"
 
 #include <QLocale>
@@ -53,7 +52,7 @@ QString RaceDetailHtml(const HistoryRace& race, const std::vector<HistoryRunner>
     QString heading = race.ymd.left(4) + u'/' + race.ymd.mid(4, 2) + u'/' + race.ymd.mid(6, 2) + u' ' + race.basyo
                     + u' ' + QString::number(race.rno) + u"R "_s + race.name;
     QStringList facts;
-    const QString className = GetCodeName(u"JYOKEN2"_s, race.raceClass).trimmed();
+    const QString className = RaceClassName(race.raceClass);
     if (!className.isEmpty())
         facts << className;
     if (race.pattern != 0)

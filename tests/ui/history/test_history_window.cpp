@@ -388,6 +388,31 @@ TEST_F(HistoryWindowTest, TheTabsSayWhatTheyCountWhenTheirRaceCountsDiffer)
     EXPECT_TRUE(window.RanksCount->isHidden());
 }
 
+// Venues as the main window showed them, classes as people write them, everywhere in the window.
+TEST_F(HistoryWindowTest, VenuesStandInTheMainWindowsOrderAndClassesAsPeopleWriteThem)
+{
+    recordDay({{u"20020119"_s, u"小倉"_s, u"10"_s, 1, u"00004"_s, 1, u"10:00"_s},
+               {u"20020119"_s, u"京都"_s, u"08"_s, 1, u"16000"_s, 1, u"10:05"_s}});
+    m_history.reset();
+    rfpro::frmSeiseki window;
+    ASSERT_TRUE(window.Form_Load());
+    window.DateFrom->setDate(QDate(2002, 1, 19));
+    ASSERT_EQ(window.days().rowCount(), 1);
+    EXPECT_EQ(window.days().text(0, 1), u"小倉・京都"_s);
+    ASSERT_EQ(window.races().rowCount(), 2);
+    EXPECT_EQ(window.races().text(0, 0), u"小倉"_s);
+    EXPECT_TRUE(window.RaceDetail->toPlainText().contains(u"オープン"_s)) << window.RaceDetail->toPlainText().toStdString();
+    window.RacesTable->setCurrentIndex(window.races().index(1, 0));
+    EXPECT_TRUE(window.RaceDetail->toPlainText().contains(u"１６００万下"_s));
+
+    window.GroupBy->setCurrentIndex(window.GroupBy->findData(u"venue"_s));
+    EXPECT_EQ(window.figures().text(0, 0), u"小倉"_s);
+    EXPECT_EQ(window.figures().text(1, 0), u"京都"_s);
+    window.GroupBy->setCurrentIndex(window.GroupBy->findData(u"class"_s));
+    EXPECT_EQ(window.figures().text(0, 0), u"１６００万下"_s);
+    EXPECT_EQ(window.figures().text(1, 0), u"オープン"_s);
+}
+
 TEST(RacingRuns, JoinTheDaysOfAMeetingAndLeaveTheWeeksBetweenOpen)
 {
     struct Case

@@ -833,6 +833,11 @@ TEST_F(RaceWindowTest, TheRunnerColumnsStayInViewWhenTheCardScrollsSideways)
     });
     QTest::mouseClick(frozen->viewport(), Qt::LeftButton, {}, detail.center());
     EXPECT_EQ(shown, umaban);
+    // And the frozen 馬名 title switches the column to the sires, as the title always did.
+    ASSERT_FALSE(rfpro::NameColumnShowsSires(card()));
+    QTest::mouseClick(frozen->viewport(), Qt::LeftButton, {},
+                      frozen->visualRect(card().cellIndex(rfpro::kNameCol, 1)).center());
+    EXPECT_TRUE(rfpro::NameColumnShowsSires(card()));
 }
 
 // The races a venue runs, as the messages name them: runs of numbers joined, single races alone.
