@@ -128,10 +128,7 @@ frmSeiseki::frmSeiseki(QWidget* parent)
         GroupBy->addItem(GroupingLabel(g), GroupingKey(g));
     const auto savedGrouping = GroupingFromKey(ReadSetting(u"History"_s, u"By"_s, QString()));
     GroupBy->setCurrentIndex(int(savedGrouping.value_or(rfpro::Grouping::Type)));
-    connect(GroupBy, &QComboBox::currentIndexChanged, this, [this] {
-        WriteSetting(u"History"_s, u"By"_s, GroupBy->currentData().toString());
-        regroup();
-    });
+    connect(GroupBy, &QComboBox::currentIndexChanged, this, [this] { regroup(); });
     auto* allDays = new QPushButton(u"全期間"_s, this);
     allDays->setObjectName(u"AllDays"_s);
     // Return in a date field takes the date typed; it must not press this button instead.
@@ -355,7 +352,6 @@ void frmSeiseki::refresh()
         return;
     }
     m_refused = false;
-    saveRange();
     m_data = SliceHistory(m_all, range);
     m_outcomes = ScoreRaces(m_data);
 
@@ -544,7 +540,11 @@ void frmSeiseki::showRace(const QModelIndex& index)
 
 void frmSeiseki::done(int result)
 {
+    // Kept when the window closes, as its place is: every write waits for the disk.
     WriteSetting(objectName(), u"Geometry"_s, QString::fromLatin1(saveGeometry().toBase64()));
+    WriteSetting(u"History"_s, u"By"_s, GroupBy->currentData().toString());
+    if (!m_refused)
+        saveRange();
     QDialog::done(result);
 }
 

@@ -72,8 +72,9 @@ protected:
     void done(int result) override;
 
 private:
-    // The range as the window keeps it between sessions: empty for the first or last recorded day,
-    // so that a range up to the last day takes in the days imported later.
+    // The range as the window keeps it between sessions (written when it closes): empty for the
+    // first or last recorded day, so that a range up to the last day takes in the days imported
+    // later. A range refused is not kept.
     void restoreRange(const QStringList& recorded);
     void saveRange() const;
     void showRefused(const QString& why);

@@ -690,7 +690,7 @@ double MAIN_FRM::zoomFor(QSize client) const
     const QRect side = designedRect(vaSpread1);
     const QRect outcome = designedRect(lblOutcome);
     const QRect payouts = designedRect(Spread3V2);
-    const QRect service = designedRect(Label1_6);
+    const QRect service = designedServiceRect();
     const QSize frame = m_cardWhole - m_cardCells;
     // Each column may round up half a pixel.
     const double slack = 0.5 * kFinishCol + 1;
@@ -702,13 +702,27 @@ double MAIN_FRM::zoomFor(QSize client) const
     const double payoutsGap = payouts.y() - card.y() - card.height();
     const double byHeight = (client.height() - card.y() - frame.height() - payoutsGap - bottomMargin - slack)
                             / (m_cardCells.height() + payouts.height());
-    const int serviceTop = service.y() + client.height() - m_designedClient.height();
-    const double bySide = double(serviceTop - side.y() - (outcome.y() - side.y() - side.height())
-                                 - (service.y() - outcome.y() - outcome.height()))
+    // The formations, the balance under them and the service controls under that keep above
+    // the payouts' bottom margin.
+    const double bySide = (client.height() - bottomMargin - service.height() - (service.y() - outcome.y() - outcome.height())
+                           - (outcome.y() - side.y() - side.height()) - side.y())
                           / (side.height() + outcome.height());
     const double zoom = std::min({byWidth, byHeight, bySide, 3.0});
     // In steps, so that a drag of the window's corner changes the fonts only now and then.
     return std::max(1.0, std::floor(zoom * 20) / 20);
+}
+
+std::array<QWidget*, 6> MAIN_FRM::serviceControls() const
+{
+    return {Label1_6, TextID, Command5, Command6, Cmdmodoshi, CmdCancel};
+}
+
+QRect MAIN_FRM::designedServiceRect() const
+{
+    QRect block;
+    for (const QWidget* w : serviceControls())
+        block |= designedRect(w);
+    return block;
 }
 
 QRect MAIN_FRM::designedRect(const QWidget* widget) const
@@ -725,7 +739,6 @@ void MAIN_FRM::relayout(QSize client)
     if (m_designed.empty())
         return;
     const int dx = std::max(0, client.width() - m_designedClient.width());
-    const int dy = std::max(0, client.height() - m_designedClient.height());
     const double zoom = zoomFor(client);
     if (zoom != m_zoom) {
         m_zoom = zoom;
@@ -738,7 +751,7 @@ void MAIN_FRM::relayout(QSize client)
     const auto scaled = [zoom](QSize size) { return zoom == 1 ? size : (QSizeF(size) * zoom).toSize(); };
 
     // The right-hand column keeps to the right edge, the formations at the top, the outcome
-    // under them; the service controls keep to the bottom right corner.
+    // under them.
     const QRect side0 = designedRect(vaSpread1);
     const QRect outcome0 = designedRect(lblOutcome);
     const int rightMargin = m_designedClient.width() - side0.x() - side0.width();
@@ -750,21 +763,32 @@ void MAIN_FRM::relayout(QSize client)
                         outcomeSize.height());
 
     // The card takes the width to the left of them, and the height of its rows: never a grid of
-    // empty cells under the last runner.
+    // empty cells under the last runner. Zoomed, it is exactly as high as its rows; at zoom 1 it
+    // keeps at least its designed height.
     const QRect card0 = designedRect(Spread1V2);
     const int room = side.x() - (side0.x() - card0.x() - card0.width()) - card0.x();
     const QSize whole = Spread1V2->wholeSize();
     const int cardWidth = std::min(room, whole.width());
     const int scrollBar = whole.width() > cardWidth ? Spread1V2->horizontalScrollBar()->sizeHint().height() : 0;
-    const QRect card(card0.topLeft(), QSize(cardWidth, std::max(card0.height(), whole.height() + scrollBar)));
+    const int rowsHeight = whole.height() + scrollBar;
+    const QRect card(card0.topLeft(), QSize(cardWidth, zoom == 1 ? std::max(card0.height(), rowsHeight) : rowsHeight));
 
-    // The payouts keep to the bottom.
+    // The payouts follow the card at the designed gap, whatever the zoom: the race reads as one
+    // piece from the top, and what the screen has over stays below it, not between the two.
     const QRect payouts0 = designedRect(Spread3V2);
     const QSize payoutsSize = zoom == 1 ? payouts0.size() : Spread3V2->cellModel()->sizeToFit()
                                                                 ? Spread3V2->fittedSize()
                                                                 : scaled(payouts0.size());
-    const QRect payouts(payouts0.x(), payouts0.y() + payouts0.height() + dy - payoutsSize.height(),
-                        payoutsSize.width(), payoutsSize.height());
+    const QRect payouts(QPoint(payouts0.x(), card.y() + card.height() + payouts0.y() - card0.y() - card0.height()),
+                        payoutsSize);
+
+    // The service controls keep to the right edge, beside the payouts' top and under the balance
+    // as designed; whichever of the two is lower places them.
+    const QRect service0 = designedServiceRect();
+    const int serviceTop = std::max(payouts.y() + service0.y() - payouts0.y(),
+                                    outcome.y() + outcome.height() + service0.y() - outcome0.y() - outcome0.height());
+    const QPoint serviceShift(dx, serviceTop - service0.y());
+    const std::array<QWidget*, 6> services = serviceControls();
 
     for (const Designed& d : m_designed) {
         QRect r = d.rect;
@@ -775,9 +799,8 @@ void MAIN_FRM::relayout(QSize client)
             r = side;
         } else if (w == lblOutcome) {
             r = outcome;
-        } else if (w == Label1_6 || w == TextID || w == Command5 || w == Command6 || w == Cmdmodoshi
-                   || w == CmdCancel) {
-            r.translate(dx, dy);
+        } else if (std::ranges::find(services, w) != services.end()) {
+            r.translate(serviceShift);
         } else if (w == Spread3V2) {
             r = payouts;
         } else if (w == lblStatus) {

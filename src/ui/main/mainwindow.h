@@ -99,8 +99,10 @@ public:
     // whole card fits, the card, the formations, the outcome and the payouts grow by one zoom
     // (font, columns and rows together, zoom()) as far as the client area allows. The header
     // keeps its size, the formations, the outcome and the service controls keep to the right
-    // edge and the payouts and the service controls to the bottom. Runs on every resize once
-    // the window is shown.
+    // edge; the payouts follow the card at the designed gap and the service controls sit beside
+    // the payouts' top and under the outcome as designed, so that what the client area has over
+    // is left below everything, never between the card and the payouts. Runs on every resize
+    // once the window is shown.
     void relayout(QSize client);
     // The zoom of the card, the formations, the outcome and the payouts (1 as designed).
     double zoom() const { return m_zoom; }
@@ -171,6 +173,9 @@ private:
     QSize m_designedClient;
     QRect designedRect(const QWidget* widget) const;
     double zoomFor(QSize client) const;
+    // INET-ID with its label and the service buttons, and the rectangle they were designed in.
+    std::array<QWidget*, 6> serviceControls() const;
+    QRect designedServiceRect() const;
     double m_zoom = 1;
     QFont m_outcomeFont;
     // The whole card (frame and cells) and its cells alone, at zoom 1.

@@ -279,8 +279,6 @@ TEST_F(HistoryWindowTest, TypingADateTakesTheDigitsTyped)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const QString key : {u"From"_s, u"To"_s})
-            rfpro::WriteSetting(u"History"_s, key, QString());
         rfpro::frmSeiseki window;
         ASSERT_TRUE(window.Form_Load());
         window.show();
@@ -320,8 +318,10 @@ TEST_F(HistoryWindowTest, AStartAfterTheEndIsRefusedAsTheCommandRefusesIt)
     EXPECT_EQ(window.days().rowCount(), 0);
     EXPECT_EQ(window.Chart->seriesCount(), 0);
     EXPECT_FALSE(window.FiguresCount->isVisibleTo(&window));
+
     // Nor is it kept for the next time.
-    EXPECT_EQ(rfpro::ReadSetting(u"History"_s, u"To"_s, u"none"_s), QString());
+    window.reject();
+    EXPECT_EQ(rfpro::ReadSetting(u"History"_s, u"To"_s, u"none"_s), u"none"_s);
 
     window.DateTo->setDate(QDate(2002, 1, 12));
     EXPECT_EQ(window.Notes->text(), QString());
@@ -338,6 +338,7 @@ TEST_F(HistoryWindowTest, TheGroupingAndTheRangeAreKeptForTheNextTime)
         ASSERT_TRUE(window.Form_Load());
         window.GroupBy->setCurrentIndex(window.GroupBy->findData(u"month"_s));
         window.DateFrom->setDate(QDate(2002, 1, 6));
+        window.reject(); // Esc or the close button
     }
     {
         rfpro::frmSeiseki window;
@@ -355,6 +356,7 @@ TEST_F(HistoryWindowTest, TheGroupingAndTheRangeAreKeptForTheNextTime)
         EXPECT_EQ(window.DateFrom->date(), QDate(2002, 1, 6));
         EXPECT_EQ(window.DateTo->date(), QDate(2002, 1, 19));
         window.DateTo->setDate(QDate(2002, 1, 12));
+        window.reject();
     }
     recordDay({{u"20020120"_s, u"中山"_s, u"06"_s, 1}});
     m_history.reset();

@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -689,8 +690,10 @@ TEST_F(RaceWindowTest, AfterThePayoutsTheRaceShowsItsOutcomeFromTheHistory)
 // 着順 in view from 1280 pixels wide) and only its rows' height, and once it fits it grows with
 // the formations, the outcome and the payouts by one zoom: maximised on 1600×1000 the card is
 // larger, not a grid of empty cells in the top left corner. The right-hand column keeps to the
-// right edge, the payouts and the service controls to the bottom, nothing overlaps; back at the
-// designed size everything is where it was. A race starts unscrolled.
+// right edge; the payouts follow the card at the designed gap and the service controls sit as
+// designed beside the payouts' top and under the balance, so that the room the window has over
+// is below everything, not a band across the middle; nothing overlaps. Back at the designed size
+// everything is where it was. A race starts unscrolled.
 TEST_F(RaceWindowTest, TheWindowGrowsWithTheScreenAndTheCardTakesTheSpace)
 {
     clickRace(11);
@@ -737,7 +740,22 @@ TEST_F(RaceWindowTest, TheWindowGrowsWithTheScreenAndTheCardTakesTheSpace)
         const QRect status = window().lblStatus->geometry();
         EXPECT_EQ(side.right(), size.client.width() - (960 - designedRect(window().vaSpread1).right()));
         EXPECT_EQ(login.right(), size.client.width() - (960 - designedRect(window().Command5).right()));
-        EXPECT_EQ(payouts.bottom(), size.client.height() - (600 - designedRect(window().Spread3V2).bottom()));
+        if (window().zoom() > 1) // zoomed, the card's frame closes under its last row
+            EXPECT_EQ(view->viewport()->height(), rows);
+        const int payoutsGap = designedRect(window().Spread3V2).top() - designedRect(view).bottom();
+        EXPECT_NEAR(payouts.top() - cardRect.bottom(), payoutsGap, 1);
+        // INET-ID and ログイン as designed beside the payouts' top and under the balance, at
+        // least that far from both and no farther from one of them.
+        const QRect id = window().TextID->geometry();
+        const int besidePayouts = id.top() - payouts.top()
+                                  - (designedRect(window().TextID).top() - designedRect(window().Spread3V2).top());
+        const int underOutcome = id.top() - outcome.bottom()
+                                 - (designedRect(window().TextID).top() - designedRect(window().lblOutcome).bottom());
+        EXPECT_GE(besidePayouts, 0);
+        EXPECT_GE(underOutcome, 0);
+        EXPECT_LE(std::min(besidePayouts, underOutcome), 1);
+        EXPECT_EQ(login.top() - id.top(), designedRect(window().Command5).top() - designedRect(window().TextID).top());
+        EXPECT_LT(window().Command6->geometry().bottom(), status.top());
         EXPECT_LT(cardRect.right(), side.left());
         EXPECT_LT(cardRect.bottom(), payouts.top());
         EXPECT_LT(side.bottom(), outcome.top());
