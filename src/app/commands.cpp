@@ -243,6 +243,16 @@ int RunHistory(CommandContext& context)
     return PrintHistory(HistoryOptionsOf(context.values), *context.history, context.out, context.err);
 }
 
+// A command of the betting service: it takes the instance lock and opens the store itself, and
+// any misuse shows the three service commands' usage.
+Command ServiceEntry(Command command)
+{
+    command.store = CommandStore::Own;
+    command.misuse = Misuse::Text;
+    command.misuseText = ServiceCommandsUsage();
+    return command;
+}
+
 } // namespace
 
 // The table. A command's values reach its function by the names declared here.
@@ -267,27 +277,18 @@ const QList<Command>& Commands()
          .arguments = {kVenue, kRace, kUmaban},
          .description = u"競走馬詳細情報の画面が出走馬について表示するものを出力する"_s,
          .run = RunHorse},
-        {.name = u"login"_s,
-         .options = {{u"id"_s, u"INET-ID（省略時は保存されたもの）"_s, u"INETID"_s}},
-         .description = u"投票情報サービスにログインする（「ログイン」）"_s,
-         .run = [](CommandContext& c) { return RunService(c, ServiceCommand::Login); },
-         .store = CommandStore::Own,
-         .misuse = Misuse::Text,
-         .misuseText = ServiceCommandsUsage()},
-        {.name = u"odds"_s,
-         .options = {kStopOnError},
-         .description = u"取り込んだ開催日のリアル単勝オッズを取得する（「単勝」）"_s,
-         .run = [](CommandContext& c) { return RunService(c, ServiceCommand::Odds); },
-         .store = CommandStore::Own,
-         .misuse = Misuse::Text,
-         .misuseText = ServiceCommandsUsage()},
-        {.name = u"payouts"_s,
-         .options = {kStopOnError},
-         .description = u"取り込んだ開催日の払戻を取得する（「払戻」）"_s,
-         .run = [](CommandContext& c) { return RunService(c, ServiceCommand::Payouts); },
-         .store = CommandStore::Own,
-         .misuse = Misuse::Text,
-         .misuseText = ServiceCommandsUsage()},
+        ServiceEntry({.name = u"login"_s,
+                      .options = {{u"id"_s, u"INET-ID（省略時は保存されたもの）"_s, u"INETID"_s}},
+                      .description = u"投票情報サービスにログインする（「ログイン」）"_s,
+                      .run = [](CommandContext& c) { return RunService(c, ServiceCommand::Login); }}),
+        ServiceEntry({.name = u"odds"_s,
+                      .options = {kStopOnError},
+                      .description = u"取り込んだ開催日のリアル単勝オッズを取得する（「単勝」）"_s,
+                      .run = [](CommandContext& c) { return RunService(c, ServiceCommand::Odds); }}),
+        ServiceEntry({.name = u"payouts"_s,
+                      .options = {kStopOnError},
+                      .description = u"取り込んだ開催日の払戻を取得する（「払戻」）"_s,
+                      .run = [](CommandContext& c) { return RunService(c, ServiceCommand::Payouts); }}),
         {.name = u"explain"_s,
          .arguments = {kVenue, kRace, kUmaban},
          .description = u"出走馬の基準指数・総合・WP を内訳ごとに出力する（項目、値、出どころ）"_s,

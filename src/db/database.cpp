@@ -423,16 +423,7 @@ void Table::set(const QString& column, const QVariant& value)
 {
     if (m_mode == Mode::None)
         throw Error(u"テーブル「"_s + m_table + u"」は追加も編集も始まっていません"_s);
-    const std::size_t place = m_order.size();
-    int index = -1;
-    if (place < m_hints.size() && m_hints[place].name == column) {
-        index = m_hints[place].index;
-    } else {
-        index = resolveColumn(column);
-        if (place >= m_hints.size())
-            m_hints.resize(place + 1);
-        m_hints[place] = {column, index};
-    }
+    const int index = resolveColumn(column);
     if (!m_assigned[std::size_t(index)]) {
         m_assigned[std::size_t(index)] = 1;
         m_order.push_back(index);
@@ -475,19 +466,13 @@ void Table::update()
         return;
 
     // The statement depends only on which columns are assigned, and in which order.
-    const char modeMark = mode == Mode::AddNew ? 'I' : 'U';
-    if (!m_lastWrite || m_lastMode != modeMark || m_lastOrder != m_order) {
-        QByteArray signature(1, modeMark);
-        for (int i : m_order)
-            signature.append(reinterpret_cast<const char*>(&i), sizeof i);
-        std::unique_ptr<Statement>& prepared = m_writes[signature];
-        if (!prepared)
-            prepared = prepareWrite(mode);
-        m_lastWrite = prepared.get();
-        m_lastMode = modeMark;
-        m_lastOrder = m_order;
-    }
-    Statement* statement = m_lastWrite;
+    QByteArray signature(1, mode == Mode::AddNew ? 'I' : 'U');
+    for (int i : m_order)
+        signature.append(reinterpret_cast<const char*>(&i), sizeof i);
+    std::unique_ptr<Statement>& prepared = m_writes[signature];
+    if (!prepared)
+        prepared = prepareWrite(mode);
+    Statement* statement = prepared.get();
 
     statement->reset();
     statement->clearBindings();
@@ -500,26 +485,6 @@ void Table::update()
     }
     clearPending();
     statement->exec();
-}
-
-bool Table::insertIfAbsent(const std::vector<std::pair<QString, QVariant>>& row)
-{
-    std::vector<QVariant> keys;
-    for (const QString& k : m_keys) {
-        const QString wanted = normalizedColumnName(k);
-        auto it = std::find_if(row.begin(), row.end(),
-                               [&](const auto& cell) { return normalizedColumnName(cell.first) == wanted; });
-        if (it == row.end())
-            throw Error(u"テーブル「"_s + m_table + u"」の行に索引の列「"_s + k + u"」がありません"_s);
-        keys.push_back(it->second);
-    }
-    if (seek(keys))
-        return false;
-    addNew();
-    for (const auto& [name, value] : row)
-        set(name, value);
-    update();
-    return true;
 }
 
 // ---------------------------------------------------------------- InsertRow and Inserter

@@ -128,7 +128,9 @@ private:
     std::size_t m_pos = 0;
 };
 
-// A table opened on one of its unique indexes, for seek / insert-if-absent / edit by key.
+// A table opened on one of its unique indexes, to edit rows by key: seek, then edit the row
+// found or add it (the downloads' rows, which a later download writes again). Importers write
+// their rows with Inserter instead.
 // The index "PKEY" of table "W_DEN1" is the SQLite index "W_DEN1_PKEY" (names are global
 // in SQLite, so the table's name is part of it); its columns, in order, are the seek keys.
 class Table
@@ -156,10 +158,6 @@ public:
     void set(const QString& column, const QVariant& value);
     void update();
 
-    // Insert-if-absent: seek the key columns' values from the row; insert only when absent.
-    // Returns true when a row was inserted.
-    bool insertIfAbsent(const std::vector<std::pair<QString, QVariant>>& row);
-
 private:
     enum class Mode { None, AddNew, Edit };
     int resolveColumn(const QString& name) const;
@@ -172,25 +170,13 @@ private:
     QHash<QString, int> m_columnByNormalized; // normalized name -> index
     QStringList m_keys;
     std::unique_ptr<Statement> m_seek;
-    // Inserts and updates prepared once per set of assigned columns: importers assign the
-    // same columns on every row, so each of their statements is prepared once.
+    // Inserts and updates prepared once per set of assigned columns and their order: a
+    // download assigns the same columns on every row.
     std::map<QByteArray, std::unique_ptr<Statement>> m_writes;
     // The values assigned since addNew/edit, by column index, in the order first assigned.
     std::vector<QVariant> m_values;
     std::vector<char> m_assigned;
     std::vector<int> m_order;
-    // Importers assign the same columns in the same order on every row: the name assigned at
-    // each place of the last row and its column are tried first, before a lookup by name.
-    struct Hint
-    {
-        QString name;
-        int index = -1;
-    };
-    std::vector<Hint> m_hints;
-    // The statement of the last update and the columns it was prepared for.
-    std::vector<int> m_lastOrder;
-    char m_lastMode = 0;
-    Statement* m_lastWrite = nullptr;
     std::vector<QVariant> m_foundKeys;
     QStringList m_foundColumns;
     std::vector<QVariant> m_foundRow;
@@ -242,7 +228,7 @@ private:
     std::string m_text;
 };
 
-// Inserts rows into one table for importers that write many: the columns are named once and
+// Inserts rows into one table, the way every importer writes: the columns are named once and
 // then addressed by their place in that list, and values are bound as they are (integers,
 // reals, UTF-8 text), without a QVariant or a lookup by name per value. Names match the
 // table's columns as Table matches them. A column a row gives no value keeps the table's
@@ -326,11 +312,14 @@ public:
     // Tells whether a table or view exists.
     bool hasObject(const QString& name);
 
+private:
+    // The connection stays inside this layer: statements, inserters and transactions work on it.
+    friend class Statement;
+    friend class Inserter;
+    friend class Transaction;
+    Database(sqlite3* db, QString path);
     sqlite3* handle() const { return m_db; }
     [[noreturn]] void fail(const QString& what) const;
-
-private:
-    Database(sqlite3* db, QString path);
     sqlite3* m_db = nullptr;
     QString m_path;
 };

@@ -8,6 +8,7 @@
 #include "db/store.h"
 #include "db/upgrade.h"
 #include "history/figures.h"
+#include "history/payoutrow.h"
 #include "history/scoring.h"
 #include "history/summary.h"
 #include "history/terminputs.h"
@@ -633,19 +634,6 @@ void HistoryStore::keepRealOdds(const QString& ymd)
 void HistoryStore::takeOverPayoutRows()
 {
     // Every column a payout row has, read by name: the oldest working databases lack none of them.
-    struct Column
-    {
-        PayoutType type;
-        const char16_t* code;
-        const char16_t* payout;
-        int entries;
-    };
-    static const Column columns[] = {
-        {PayoutType::Win, u"tanno", u"tanhaito", 3},      {PayoutType::Place, u"fukno", u"fukhaito", 5},
-        {PayoutType::Bracket, u"wakno", u"wakhaito", 3},  {PayoutType::Wide, u"widno", u"widhaito", 7},
-        {PayoutType::Quinella, u"umano", u"umahaito", 3}, {PayoutType::Exacta, u"ut", u"uthaito", 6},
-        {PayoutType::Trio, u"f3", u"f3haito", 3},         {PayoutType::Trifecta, u"t3", u"t3haito", 3},
-    };
     const QStringList days = this->days();
     for (const QString& ymd : days) {
         for (db::Snapshot row = gDb->snapshot(u"SELECT * FROM K_seiseki WHERE ymd = ?"_s, {ymd}); !row.eof();
@@ -660,20 +648,22 @@ void HistoryStore::takeOverPayoutRows()
                      .eof())
                 continue;
             std::vector<RawPayout> raw;
-            for (const Column& c : columns) {
+            for (int t = 0; t < kPayoutTypes; ++t) {
+                const PayoutType type = PayoutType(t);
+                const PayoutRowColumns& c = PayoutRowLayout(type);
                 for (int n = 1; n <= c.entries; ++n) {
-                    const QVariant payout = row.field(QString::fromUtf16(c.payout) + QString::number(n));
-                    QVariant code = row.field(QString::fromUtf16(c.code) + QString::number(n));
+                    const QVariant payout = row.field(c.payoutColumn(n));
+                    QVariant code = row.field(c.codeColumn(n));
                     // A payout of 0 is no entry.
                     if (payout.isNull() || (payout.typeId() != QMetaType::QString && payout.toLongLong() == 0))
                         continue;
                     // Horse numbers are stored as numbers; the history keeps every combination as its code.
-                    if (c.type == PayoutType::Win || c.type == PayoutType::Place)
+                    if (type == PayoutType::Win || type == PayoutType::Place)
                         code = QString::number(code.toInt()).rightJustified(2, u'0');
-                    raw.push_back({int(c.type), n, code.toString(), payout});
-                    if (c.type == PayoutType::Win && code.toString().toInt() > 0)
+                    raw.push_back({t, n, code.toString(), payout});
+                    if (type == PayoutType::Win && code.toString().toInt() > 0)
                         result.winners.push_back(code.toString().toInt());
-                    if (c.type == PayoutType::Place && n <= 3 && code.toString().toInt() > 0)
+                    if (type == PayoutType::Place && n <= 3 && code.toString().toInt() > 0)
                         result.finish.push_back(code.toString().toInt());
                 }
             }

@@ -9,6 +9,21 @@ namespace {
 
 constexpr int kMaxHorse = 18;
 
+// The value of text of plain ASCII digits, at most maxDigits of them (few enough that the value
+// cannot wrap); nothing for empty text, more digits or any other character.
+std::optional<qint64> CappedDigits(QStringView text, qsizetype maxDigits)
+{
+    if (text.isEmpty() || text.size() > maxDigits)
+        return std::nullopt;
+    qint64 value = 0;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return value;
+}
+
 } // namespace
 
 QString PayoutTypeName(PayoutType type)
@@ -36,17 +51,10 @@ std::optional<std::vector<int>> ReadHorseList(const QString& text)
     if (text.isEmpty())
         return horses;
     for (QStringView part : QStringView(text).split(u',')) {
-        if (part.isEmpty() || part.size() > 2)
+        const std::optional<qint64> horse = CappedDigits(part, 2);
+        if (!horse || *horse < 1 || *horse > kMaxHorse)
             return std::nullopt;
-        int horse = 0;
-        for (QChar c : part) {
-            if (c < u'0' || c > u'9')
-                return std::nullopt;
-            horse = horse * 10 + (c.unicode() - u'0');
-        }
-        if (horse < 1 || horse > kMaxHorse)
-            return std::nullopt;
-        horses.push_back(horse);
+        horses.push_back(int(*horse));
     }
     return horses;
 }
@@ -62,17 +70,9 @@ std::optional<qint64> CheckedAmount(const QVariant& stored)
         return value;
     }
     case QMetaType::QString: {
-        // Plain digits only, added up with a bound on every step so that no text can wrap.
-        const QString text = stored.toString();
-        if (text.isEmpty() || text.size() > 13)
-            return std::nullopt;
-        qint64 value = 0;
-        for (QChar c : text) {
-            if (c < u'0' || c > u'9')
-                return std::nullopt;
-            value = value * 10 + (c.unicode() - u'0');
-        }
-        if (value > kMaxStoredAmount)
+        // Plain digits only, no more than the bound has, so that no text can wrap.
+        const std::optional<qint64> value = CappedDigits(stored.toString(), 13);
+        if (!value || *value > kMaxStoredAmount)
             return std::nullopt;
         return value;
     }

@@ -65,8 +65,15 @@ ImportOutcome LoadDen1File(ImportProgress& progress)
         return ImportOutcome::Empty;
     }
 
-    db::Table venues(db, u"T_kaisaiti"_s, u"PrimaryKey"_s);
-    db::Table date(db, u"T_kaisaibiM"_s, u"PrimaryKey"_s);
+    // A venue's row the first time the day names it, the date's row once.
+    enum VenueColumn { VenueOrder, VenueName, VenueMeeting, VenueRaceCode };
+    enum DateColumn { DateSeq, DateText };
+    db::Inserter venues(db, u"T_kaisaiti"_s, {u"kno"_s, u"kaisaiti"_s, u"kai"_s, u"RACECD"_s});
+    db::Statement venueStored(db, u"SELECT 1 FROM T_kaisaiti WHERE kaisaiti = ? LIMIT 1"_s);
+    db::Inserter date(db, u"T_kaisaibiM"_s, {u"seq"_s, u"kaisaibi"_s});
+    db::Statement dateStored(db, u"SELECT 1 FROM T_kaisaibiM WHERE seq = 1 LIMIT 1"_s);
+    db::InsertRow venueRow;
+    db::InsertRow dateRow;
     // W_DEN1's columns: the layout's, then the venue's name.
     std::vector<QString> columns;
     appendColumns(columns, kRaceFields);
@@ -92,21 +99,21 @@ ImportOutcome LoadDen1File(ImportProgress& progress)
         setFields(row, 0, record, kRaceFields);
         row.setText(venueColumn, venue);
 
-        if (!venues.seek({venue})) {
+        if (venueStored.fetch({venue}).eof()) {
             ++venueCount;
-            venues.addNew();
-            venues.set(u"kno"_s, venueCount);
-            venues.set(u"kaisaiti"_s, venue);
-            venues.set(u"kai"_s, QString(VenueDigit(venue) + twoDigitYear(year) + QString::number(meeting)
-                                             + QString::number(day)));
-            venues.set(u"RACECD"_s, raceCode.left(10));
-            venues.update();
+            venueRow.clear();
+            venueRow.setInteger(VenueOrder, venueCount);
+            venueRow.setText(VenueName, venue);
+            venueRow.setText(VenueMeeting, QString(VenueDigit(venue) + twoDigitYear(year) + QString::number(meeting)
+                                                   + QString::number(day)));
+            venueRow.setText(VenueRaceCode, raceCode.left(10));
+            venues.insert(venueRow);
         }
-        if (!date.seek({1})) {
-            date.addNew();
-            date.set(u"seq"_s, 1);
-            date.set(u"kaisaibi"_s, meetingDate);
-            date.update();
+        if (dateStored.fetch().eof()) {
+            dateRow.clear();
+            dateRow.setInteger(DateSeq, 1);
+            dateRow.setText(DateText, meetingDate);
+            date.insert(dateRow);
         }
         // The race code is 12 digits once checked: its bytes are its UTF-8.
         raceStored.reset();

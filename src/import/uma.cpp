@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <cmath>
 #include <optional>
 #include <string_view>
@@ -168,6 +169,121 @@ std::vector<QString> pastRaceColumns()
     return columns;
 }
 
+// The first byte of past race block i (1 to 5).
+constexpr int blockStart(int i)
+{
+    return kFirstBlock + kBlockSize * (i - 1);
+}
+
+// ---- Decoding: the record's fields into the two tables' rows, checked and converted.
+
+// The record's keys: the horse code, and the race code of every block that is not blank
+// (a blank one means "no race").
+void requireKeys(const Record& record, const QString& horse)
+{
+    RequireHorseCode(horse, u"UMACD"_s);
+    for (int i = 1; i <= 5; ++i) {
+        const int s = blockStart(i);
+        if (!record.isBlank(s, 12))
+            RequireRaceCode(record.text(s, 12), QString::number(i) + u" 走前の RACECD"_s);
+    }
+}
+
+// What the horse's own row takes from a past race besides its W_SEI2 row.
+struct DecodedRace
+{
+    qint32 speed = 0; // SPSISU
+    // The last race only, when the horse did not win it: the margin behind the winner (timesa)
+    // as the record spells it and as a number.
+    std::optional<QString> marginText;
+    double margin = 0;
+};
+
+// Past race block i (first byte s) of the horse into its W_SEI2 row: the block's fields, the
+// horse's code, the finish, the margin ("000" when blank) and the fields after it. The last
+// race's finish and margin are read as numbers between the two, where a bad one stops the record.
+DecodedRace decodePastRace(const Record& record, int i, int s, std::string_view horse, db::InsertRow& race)
+{
+    DecodedRace decoded;
+    race.clear();
+    setFields(race, 0, record, kPastRaceFields, s);
+    race.setText(kHorseColumn, horse);
+    decoded.speed = LongOrZero(record.bytes(s + 251, 3), u"SPSISU");
+    setFields(race, kFinishColumn, record, kFinishFields, s);
+    QString timesa = record.text(s + 381, 3);
+    if (timesa.trimmed().isEmpty())
+        timesa = u"000"_s;
+    race.setText(kTimeColumn, timesa);
+    if (i == 1 && strictNumber(record.text(s + 366, 2), u"CYAKJUN"_s) != 1) {
+        decoded.margin = strictNumber(timesa, u"timesa"_s);
+        decoded.marginText = timesa;
+    }
+    setFields(race, kAfterTimeColumn, record, kAfterTimeFields, s);
+    return decoded;
+}
+
+// ---- Derived fields: what the horse's and its races' rows are given beyond the record's fields.
+
+// The race's class mark (JKIGO): G1 to G3 by its grade, else the name of its condition code.
+QString classMark(const Record& record, int s)
+{
+    const QString grade = record.text(s + 73, 1);
+    if (grade == u"0")
+        return u"G1"_s;
+    if (grade == u"1")
+        return u"G2"_s;
+    if (grade == u"2")
+        return u"G3"_s;
+    return GetCodeName(u"JKIGO"_s, record.text(s + 100, 5));
+}
+
+// The running style's counts over every race of the record (front runner, stalker, closer,
+// deep closer), from the position at the fourth corner.
+std::array<int, 4> styleCounts(const Record& record)
+{
+    std::array<int, 4> counts{};
+    for (int i = 1; i <= 5; ++i) {
+        const int s = blockStart(i);
+        if (record.isBlank(s, 12))
+            continue;
+        const int corner = int(LeadingNumber(record.text(s + 396, 2)));
+        if (corner == 1)
+            ++counts[0];
+        else if (corner >= 2 && corner <= 5)
+            ++counts[1];
+        else if (corner >= 6 && corner <= 9)
+            ++counts[2];
+        else if (corner >= 10)
+            ++counts[3];
+    }
+    return counts;
+}
+
+// The horse's columns worked out from its races: the best speed index (SPSISU0, from the
+// column's default 0) and each race's (SPSISU1 to 5, by block; none for a race not written),
+// the last race's margin (capped at 30) and the running style.
+void setDerivedHorseColumns(db::InsertRow& horseRow, const std::array<std::optional<DecodedRace>, 5>& races,
+                            const std::array<int, 4>& styles)
+{
+    double best = 0;
+    for (int i = 1; i <= 5; ++i) {
+        const std::optional<DecodedRace>& race = races[std::size_t(i - 1)];
+        if (!race)
+            continue;
+        if (race->speed > best)
+            best = race->speed;
+        horseRow.setInteger(kSpeedColumn + i - 1, race->speed);
+    }
+    horseRow.setReal(kBestColumn, best);
+    if (const std::optional<DecodedRace>& last = races[0]; last && last->marginText) {
+        if (last->margin > 30)
+            horseRow.setInteger(kMarginColumn, 30);
+        else
+            horseRow.setText(kMarginColumn, *last->marginText);
+    }
+    horseRow.setText(kStyleColumn, runningStyle(styles));
+}
+
 } // namespace
 
 ImportOutcome LoadUmaFile(ImportProgress& progress)
@@ -192,6 +308,15 @@ ImportOutcome LoadUmaFile(ImportProgress& progress)
     // The keys of the two tables' unique indexes, looked up before a row is made.
     db::Statement horseStored(db, u"SELECT 1 FROM W_UMA WHERE UMACD = ? LIMIT 1"_s);
     db::Statement pastRaceStored(db, u"SELECT 1 FROM W_SEI2 WHERE RACECD = ? AND UMACD = ? LIMIT 1"_s);
+    const auto stored = [](db::Statement& lookup, std::initializer_list<std::string_view> keys) {
+        lookup.reset();
+        int n = 1;
+        for (std::string_view key : keys)
+            lookup.bindText(n++, key);
+        const bool found = lookup.step();
+        lookup.reset();
+        return found;
+    };
     db::Inserter horses(db, u"W_UMA"_s, horseColumns());
     db::Inserter pastRaces(db, u"W_SEI2"_s, pastRaceColumns());
     db::InsertRow horseRow;
@@ -203,13 +328,7 @@ ImportOutcome LoadUmaFile(ImportProgress& progress)
         progress.processEvents();
 
         const QString horse = record.text(1, 7);
-        RequireHorseCode(horse, u"UMACD"_s);
-        // A blank race code in a block means "no race"; any other must be a race's code.
-        for (int i = 1; i <= 5; ++i) {
-            const int s = kFirstBlock + kBlockSize * (i - 1);
-            if (!record.isBlank(s, 12))
-                RequireRaceCode(record.text(s, 12), QString::number(i) + u" 走前の RACECD"_s);
-        }
+        requireKeys(record, horse);
         int rote = 0;
         if (!record.isBlank(1077, 8)) {
             // The horses of a day ran their last races on a few dates: each is worked out once.
@@ -219,102 +338,32 @@ ImportOutcome LoadUmaFile(ImportProgress& progress)
                                                 : *weeksByDate.insert(lastRace, weeksSinceLastRace(lastRace, fileTime));
         }
         const QByteArray horseUtf8 = horse.toUtf8();
-        horseStored.reset();
-        horseStored.bindText(1, viewOf(horseUtf8));
-        const bool stored = horseStored.step();
-        horseStored.reset();
-        if (stored)
+        if (stored(horseStored, {viewOf(horseUtf8)}))
             return;
-
-        horseRow.clear();
-        setFields(horseRow, 0, record, kHorseFields);
-        progress.setStatus(record.text(8, 30));
-        horseRow.setInteger(kRoteColumn, rote);
 
         // Everything is converted before anything is written, so a bad field leaves nothing
         // of this horse behind.
+        horseRow.clear();
+        setFields(horseRow, 0, record, kHorseFields);
+        progress.setStatus(record.text(8, 30));
         int raceCount = 0;
         QStringList raceCodes;
-        std::array<int, 4> styleCounts{}; // front runner, stalker, closer, deep closer
-        double best = 0;                  // SPSISU0 starts at the column's default
-        std::array<std::optional<qint32>, 5> speed;
-        std::optional<QString> lastMargin; // the margin's text, or none when capped at 30
-        bool marginCapped = false;
-
+        std::array<std::optional<DecodedRace>, 5> races; // by block; none for a race not written
         for (int i = 1; i <= 5; ++i) {
-            const int s = kFirstBlock + kBlockSize * (i - 1);
+            const int s = blockStart(i);
             if (record.isBlank(s, 12))
                 continue;
             const QString raceCode = record.text(s, 12);
-
-            const int corner = int(LeadingNumber(record.text(s + 396, 2)));
-            if (corner == 1)
-                ++styleCounts[0];
-            else if (corner >= 2 && corner <= 5)
-                ++styleCounts[1];
-            else if (corner >= 6 && corner <= 9)
-                ++styleCounts[2];
-            else if (corner >= 10)
-                ++styleCounts[3];
-
-            if (raceCodes.contains(raceCode))
+            if (raceCodes.contains(raceCode) || stored(pastRaceStored, {viewOf(raceCode.toUtf8()), viewOf(horseUtf8)}))
                 continue;
-            const QByteArray raceUtf8 = raceCode.toUtf8();
-            pastRaceStored.reset();
-            pastRaceStored.bindText(1, viewOf(raceUtf8));
-            pastRaceStored.bindText(2, viewOf(horseUtf8));
-            const bool raceStored = pastRaceStored.step();
-            pastRaceStored.reset();
-            if (raceStored)
-                continue;
-
             db::InsertRow& race = raceRows[std::size_t(raceCount)];
-            race.clear();
-            setFields(race, 0, record, kPastRaceFields, s);
-            race.setText(kHorseColumn, viewOf(horseUtf8));
-            const qint32 speedIndex = LongOrZero(record.bytes(s + 251, 3), u"SPSISU");
-            if (speedIndex > best)
-                best = speedIndex;
-            speed[std::size_t(i - 1)] = speedIndex;
-
-            setFields(race, kFinishColumn, record, kFinishFields, s);
-            QString timesa = record.text(s + 381, 3);
-            if (timesa.trimmed().isEmpty())
-                timesa = u"000"_s;
-            race.setText(kTimeColumn, timesa);
-
-            if (i == 1 && strictNumber(record.text(s + 366, 2), u"CYAKJUN"_s) != 1) {
-                const double margin = strictNumber(timesa, u"timesa"_s);
-                marginCapped = margin > 30;
-                lastMargin = timesa;
-            }
-
-            setFields(race, kAfterTimeColumn, record, kAfterTimeFields, s);
-            const QString grade = record.text(s + 73, 1);
-            QString mark;
-            if (grade == u"0")
-                mark = u"G1"_s;
-            else if (grade == u"1")
-                mark = u"G2"_s;
-            else if (grade == u"2")
-                mark = u"G3"_s;
-            else
-                mark = GetCodeName(u"JKIGO"_s, record.text(s + 100, 5));
-            race.setText(kClassColumn, mark);
+            races[std::size_t(i - 1)] = decodePastRace(record, i, s, viewOf(horseUtf8), race);
+            race.setText(kClassColumn, classMark(record, s));
             ++raceCount;
             raceCodes << raceCode;
         }
-
-        horseRow.setReal(kBestColumn, best);
-        for (int i = 1; i <= 5; ++i) {
-            if (speed[std::size_t(i - 1)])
-                horseRow.setInteger(kSpeedColumn + i - 1, *speed[std::size_t(i - 1)]);
-        }
-        if (marginCapped)
-            horseRow.setInteger(kMarginColumn, 30);
-        else if (lastMargin)
-            horseRow.setText(kMarginColumn, *lastMargin);
-        horseRow.setText(kStyleColumn, runningStyle(styleCounts));
+        horseRow.setInteger(kRoteColumn, rote);
+        setDerivedHorseColumns(horseRow, races, styleCounts(record));
 
         for (int r = 0; r < raceCount; ++r)
             pastRaces.insert(raceRows[std::size_t(r)]);

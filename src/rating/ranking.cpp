@@ -392,6 +392,149 @@ std::vector<Runner*> sorted(Race& race, Less less)
     return order;
 }
 
+// Ratings by rating, then the higher odds; the passes over the rating take this order.
+std::vector<Runner*> byRating(const RankingRun& run, Race& race)
+{
+    const ViewColumns& c = run.columns();
+    return sorted(race, [&](const Runner& a, const Runner& b) {
+        if (const int r = compareValues(run.value(a, c.rating), run.value(b, c.rating)))
+            return r > 0;
+        return compareValues(run.value(a, c.odds), run.value(b, c.odds)) > 0;
+    });
+}
+
+// Rating pass: rank by rating; the jockey figure and the user's points.
+void ratingPass(RankingRun& run, Race& race, int pattern, ImportProgress& progress)
+{
+    const ViewColumns& c = run.columns();
+    int counter = 0;
+    for (Runner* r : byRating(run, race)) {
+        ++counter;
+        const QVariant rating = run.value(*r, c.rating);
+        if (IsBlankValue(rating))
+            continue;
+        const QString jockey = run.value(*r, c.jockey).toString();
+        const int jockeyFigure = GetKisyuPoint(run.value(*r, c.basyo).toString(), jockey);
+        int points[4] = {0, 0, 0, 0};
+        if (gUseMyPoints) {
+            points[0] = GetMyPoint(1, run.value(*r, c.umacd).toString());
+            points[1] = GetMyPoint(2, jockey);
+            points[2] = GetMyPoint(3, run.value(*r, c.trainer).toString());
+            points[3] = GetMyPoint(4, run.value(*r, c.sire).toString());
+        }
+        const double rate = GetIndexRate(u"R"_s, pattern, counter, FigureValue(rating));
+        run.write(race, run.value(*r, c.umaban), [&](Runner& w) {
+            w.written[RatingRank] = counter;
+            w.written[RatingRate] = rate;
+            w.written[JockeyFigure] = jockeyFigure;
+            for (int k = 0; k < 4; ++k)
+                w.written[std::size_t(Point1 + k)] = points[k];
+        });
+        progress.processEvents();
+    }
+}
+
+// Jockey pass: rank by jockey figure among the jockeys that have one.
+void jockeyPass(RankingRun& run, Race& race, ImportProgress& progress)
+{
+    const ViewColumns& c = run.columns();
+    const auto byJockey = sorted(race, [&](const Runner& a, const Runner& b) {
+        if (const int r = compareValues(run.current(a, JockeyFigure), run.current(b, JockeyFigure)))
+            return r > 0;
+        return compareValues(run.value(a, c.odds), run.value(b, c.odds)) > 0;
+    });
+    int counter = 0;
+    for (Runner* r : byJockey) {
+        ++counter;
+        const QVariant figure = run.current(*r, JockeyFigure);
+        if (IsBlankValue(figure) || FigureValue(figure) == -1)
+            continue;
+        run.write(race, run.value(*r, c.umaban), [&](Runner& w) { w.written[JockeyRank] = counter; });
+        progress.processEvents();
+    }
+}
+
+// Popularity pass: rank by odds, equal odds by the higher rating (`popular`, the race's rows
+// by date, venue and race number in that order). The odds rows take their rank and the race
+// its pattern in the store at once.
+void popularityPass(RankingRun& run, Statements& s, Race& race, const QVariant& raceCode,
+                    const std::vector<const std::vector<QVariant>*>& popular, int pattern, ImportProgress& progress)
+{
+    const ViewColumns& c = run.columns();
+    int rank = 0;
+    for (const std::vector<QVariant>* row : popular) {
+        ++rank;
+        const auto field = [&](int column) { return (*row)[std::size_t(column)]; };
+        const QVariant umaban = field(c.umaban);
+        s.writeOddsRank.exec({rank, field(c.ymd), field(c.basyo), field(c.rno), umaban});
+        const double rate = GetIndexRate(u"N"_s, pattern, rank, FigureValue(field(c.odds)));
+        run.write(race, umaban, [&](Runner& w) {
+            w.written[Popularity] = rank;
+            w.written[Pattern] = pattern;
+            w.written[PopularityRate] = rate;
+        });
+        if (rank == 1)
+            s.writePattern.exec({pattern, raceCode});
+        progress.processEvents();
+    }
+}
+
+// Index pass: the base index and the total, from what the passes above wrote.
+void indexPass(RankingRun& run, Race& race, ImportProgress& progress)
+{
+    const ViewColumns& c = run.columns();
+    for (Runner* r : byRating(run, race)) {
+        if (IsBlankValue(run.value(*r, c.rating)))
+            continue;
+        const IndexParts index = ComputeIndex(run.inputs(*r));
+        run.write(race, run.value(*r, c.umaban), [&](Runner& w) {
+            w.written[Base] = index.base;
+            w.written[Total] = index.total;
+        });
+        progress.processEvents();
+    }
+}
+
+// Pick pass: every runner's pick value, in the order of the values written so far.
+void pickPass(RankingRun& run, Race& race, ImportProgress& progress)
+{
+    const ViewColumns& c = run.columns();
+    const auto byPick = sorted(race, [&](const Runner& a, const Runner& b) {
+        if (const int r = compareValues(run.current(a, Pick), run.current(b, Pick)))
+            return r < 0;
+        return compareValues(run.current(a, RatingRank), run.current(b, RatingRank)) < 0;
+    });
+    for (Runner* r : byPick) {
+        const PickParts pick = ComputePick(run.inputs(*r));
+        run.write(race, run.value(*r, c.umaban), [&](Runner& w) { w.written[Pick] = pick.pick; });
+        progress.processEvents();
+    }
+}
+
+// Pick rank pass: the ranks are taken over the race's rows themselves, each runner once.
+void pickRankPass(RankingRun& run, Race& race, ImportProgress& progress)
+{
+    const ViewColumns& c = run.columns();
+    std::vector<Runner*> originals;
+    for (Runner& r : race.runners) {
+        if (!originals.empty() && compareValues(run.value(*originals.back(), c.umacd), run.value(r, c.umacd)) == 0)
+            continue;
+        originals.push_back(&r);
+    }
+    std::vector<Runner*> byPickDesc = originals;
+    std::stable_sort(byPickDesc.begin(), byPickDesc.end(), [&](const Runner* a, const Runner* b) {
+        if (const int r = compareValues(run.current(*a, Pick), run.current(*b, Pick)))
+            return r > 0;
+        return compareValues(run.current(*a, RatingRank), run.current(*b, RatingRank)) < 0;
+    });
+    int counter = 0;
+    for (Runner* r : byPickDesc) {
+        ++counter;
+        run.write(race, run.value(*r, c.umaban), [&](Runner& w) { w.written[PickRank] = counter; });
+        progress.processEvents();
+    }
+}
+
 } // namespace
 
 void BuildRanking(ImportProgress& progress)
@@ -412,143 +555,27 @@ void BuildRanking(ImportProgress& progress)
     progress.setStatus(u"ランキング作成中"_s);
     progress.setRange(0, 100);
 
-    // Ratings by rating, then the higher odds; jockey figures likewise.
-    const auto byRating = [&](Race& race) {
-        const ViewColumns& c = run.columns();
-        return sorted(race, [&](const Runner& a, const Runner& b) {
-            if (const int r = compareValues(run.value(a, c.rating), run.value(b, c.rating)))
-                return r > 0;
-            return compareValues(run.value(a, c.odds), run.value(b, c.odds)) > 0;
-        });
-    };
-
     db::Snapshot races = s.races.fetch();
-    int n = 0;
-    for (; !races.eof(); races.moveNext()) {
-        ++n;
+    for (int n = 1; !races.eof(); races.moveNext(), ++n) {
         const QVariant raceCode = races.field(u"RACECD"_s);
-        const QVariant ymd = races.field(u"ymd"_s);
-        const QVariant venue = races.field(u"basyo"_s);
-        const QVariant rno = races.field(u"rno"_s);
         progress.setValue(0);
         progress.setStatus(QString::number(n) + u"R目を作成中"_s);
-
         Race& race = run.race(raceCode);
         // The popularity order selects by date, venue and race number, as it always has.
-        const ViewColumns& c = run.columns();
-        const auto popular = run.popularity(ymd, venue, rno);
-        const int pattern = popular.empty() ? 0 : OddsPattern(FigureValue((*popular.front())[std::size_t(c.odds)]));
-
-        // Rating pass: rank by rating; the jockey figure and the user's points.
-        int counter = 0;
-        for (Runner* r : byRating(race)) {
-            ++counter;
-            const QVariant rating = run.value(*r, c.rating);
-            if (IsBlankValue(rating))
-                continue;
-            const QString jockey = run.value(*r, c.jockey).toString();
-            const int jockeyFigure = GetKisyuPoint(run.value(*r, c.basyo).toString(), jockey);
-            int points[4] = {0, 0, 0, 0};
-            if (gUseMyPoints) {
-                points[0] = GetMyPoint(1, run.value(*r, c.umacd).toString());
-                points[1] = GetMyPoint(2, jockey);
-                points[2] = GetMyPoint(3, run.value(*r, c.trainer).toString());
-                points[3] = GetMyPoint(4, run.value(*r, c.sire).toString());
-            }
-            const double rate = GetIndexRate(u"R"_s, pattern, counter, FigureValue(rating));
-            run.write(race, run.value(*r, c.umaban), [&](Runner& w) {
-                w.written[RatingRank] = counter;
-                w.written[RatingRate] = rate;
-                w.written[JockeyFigure] = jockeyFigure;
-                for (int k = 0; k < 4; ++k)
-                    w.written[std::size_t(Point1 + k)] = points[k];
-            });
-            progress.processEvents();
-        }
-
-        // Jockey pass: rank by jockey figure among the jockeys that have one.
-        counter = 0;
-        const auto byJockey = sorted(race, [&](const Runner& a, const Runner& b) {
-            if (const int r = compareValues(run.current(a, JockeyFigure), run.current(b, JockeyFigure)))
-                return r > 0;
-            return compareValues(run.value(a, c.odds), run.value(b, c.odds)) > 0;
-        });
-        for (Runner* r : byJockey) {
-            ++counter;
-            const QVariant figure = run.current(*r, JockeyFigure);
-            if (IsBlankValue(figure) || FigureValue(figure) == -1)
-                continue;
-            run.write(race, run.value(*r, c.umaban), [&](Runner& w) { w.written[JockeyRank] = counter; });
-            progress.processEvents();
-        }
-
-        // Popularity pass: rank by odds, equal odds by the higher rating.
-        int rank = 0;
-        for (const std::vector<QVariant>* row : popular) {
-            ++rank;
-            const auto field = [&](int column) { return (*row)[std::size_t(column)]; };
-            const QVariant umaban = field(c.umaban);
-            s.writeOddsRank.exec({rank, field(c.ymd), field(c.basyo), field(c.rno), umaban});
-            const double rate = GetIndexRate(u"N"_s, pattern, rank, FigureValue(field(c.odds)));
-            run.write(race, umaban, [&](Runner& w) {
-                w.written[Popularity] = rank;
-                w.written[Pattern] = pattern;
-                w.written[PopularityRate] = rate;
-            });
-            if (rank == 1)
-                s.writePattern.exec({pattern, raceCode});
-            progress.processEvents();
-        }
-
-        // Index pass: the base index and the total, from what the passes above wrote.
-        for (Runner* r : byRating(race)) {
-            if (IsBlankValue(run.value(*r, c.rating)))
-                continue;
-            const IndexParts index = ComputeIndex(run.inputs(*r));
-            run.write(race, run.value(*r, c.umaban), [&](Runner& w) {
-                w.written[Base] = index.base;
-                w.written[Total] = index.total;
-            });
-            progress.processEvents();
-        }
+        const auto popular = run.popularity(races.field(u"ymd"_s), races.field(u"basyo"_s), races.field(u"rno"_s));
+        const int pattern =
+            popular.empty() ? 0 : OddsPattern(FigureValue((*popular.front())[std::size_t(run.columns().odds)]));
+        ratingPass(run, race, pattern, progress);
+        jockeyPass(run, race, progress);
+        popularityPass(run, s, race, raceCode, popular, pattern, progress);
+        indexPass(run, race, progress);
     }
 
     // Pick values over every race of the day.
-    db::Snapshot all = s.allRaces.fetch();
-    for (; !all.eof(); all.moveNext()) {
-        const QVariant raceCode = all.field(u"RACECD"_s);
-        Race& race = run.race(raceCode);
-        const ViewColumns& c = run.columns();
-        const auto byPick = sorted(race, [&](const Runner& a, const Runner& b) {
-            if (const int r = compareValues(run.current(a, Pick), run.current(b, Pick)))
-                return r < 0;
-            return compareValues(run.current(a, RatingRank), run.current(b, RatingRank)) < 0;
-        });
-        for (Runner* r : byPick) {
-            const PickParts pick = ComputePick(run.inputs(*r));
-            run.write(race, run.value(*r, c.umaban), [&](Runner& w) { w.written[Pick] = pick.pick; });
-            progress.processEvents();
-        }
-        // The pick ranks are taken over the race's rows themselves, each runner once.
-        std::vector<Runner*> originals;
-        for (Runner& r : race.runners) {
-            if (!originals.empty()
-                && compareValues(run.value(*originals.back(), c.umacd), run.value(r, c.umacd)) == 0)
-                continue;
-            originals.push_back(&r);
-        }
-        std::vector<Runner*> byPickDesc = originals;
-        std::stable_sort(byPickDesc.begin(), byPickDesc.end(), [&](const Runner* a, const Runner* b) {
-            if (const int r = compareValues(run.current(*a, Pick), run.current(*b, Pick)))
-                return r > 0;
-            return compareValues(run.current(*a, RatingRank), run.current(*b, RatingRank)) < 0;
-        });
-        int counter = 0;
-        for (Runner* r : byPickDesc) {
-            ++counter;
-            run.write(race, run.value(*r, c.umaban), [&](Runner& w) { w.written[PickRank] = counter; });
-            progress.processEvents();
-        }
+    for (db::Snapshot all = s.allRaces.fetch(); !all.eof(); all.moveNext()) {
+        Race& race = run.race(all.field(u"RACECD"_s));
+        pickPass(run, race, progress);
+        pickRankPass(run, race, progress);
     }
 
     run.store(db);

@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include <initializer_list>
+#include <optional>
 #include <variant>
 
 using namespace Qt::StringLiterals;
@@ -182,6 +183,59 @@ public:
         ++m_result.failures;
         return AskToContinue(m_view, error, question);
     }
+    // Shows the download under way, then readies the client; false (the download ended) when
+    // the settings do not allow a request.
+    bool start()
+    {
+        m_view.setStatus({});
+        m_view.setCancelVisible(true);
+        gblnCancelFlag = false;
+        return Prepare(m_http);
+    }
+    // How a race's or a venue's part of a download went: the next part follows (after a look
+    // at Cancel, unless the part was passed over without a request), or the download ends.
+    struct Part
+    {
+        enum class Kind { Next, PassedOver, End } kind = Kind::Next;
+        ServiceResult result;
+        static Part next() { return {}; }
+        static Part passedOver() { return {Kind::PassedOver, {}}; }
+        static Part end(ServiceResult result) { return {Kind::End, std::move(result)}; }
+    };
+    // Runs one part; a failure ends the download when the service cannot be reached, else asks
+    // `question` whether to go on with the next part. Returns the result the download ends
+    // with, or nothing to go on. `beforeEnd` runs before the download ends after the part.
+    template <typename RunPart, typename BeforeEnd>
+    std::optional<ServiceResult> attempt(const QString& question, RunPart runPart, BeforeEnd beforeEnd)
+    {
+        try {
+            Part part = runPart();
+            if (part.kind == Part::Kind::End)
+                return std::move(part.result);
+            if (part.kind == Part::Kind::PassedOver)
+                return std::nullopt;
+        } catch (const ServiceError& e) {
+            if (e.isConnectionFailure()) {
+                beforeEnd();
+                return unreachable(e);
+            }
+            if (!failed(e, question)) {
+                beforeEnd();
+                return end(ServiceOutcome::Failed);
+            }
+        } catch (const db::Error& e) {
+            if (!failed(ServiceError(kStoreError, e.message()), question)) {
+                beforeEnd();
+                return end(ServiceOutcome::Failed);
+            }
+        }
+        // A Cancel pressed during a part that failed is not lost either.
+        if (gblnCancelFlag) {
+            beforeEnd();
+            return cancelled();
+        }
+        return std::nullopt;
+    }
     ServiceView& view() { return m_view; }
     // What is being fetched, then what was done, in the status bar in order; the line of an
     // earlier failure goes with them.
@@ -337,12 +391,10 @@ ServiceResult Login(ServiceHttp& http, ServiceView& view, const QString& inetId)
 ServiceResult DownloadWinOdds(ServiceHttp& http, ServiceView& view, const ServiceDay& day, const QString& wValue)
 {
     Download run(http, view);
-    view.setStatus({});
-    view.setCancelVisible(true);
-    gblnCancelFlag = false;
-    if (!Prepare(http))
+    if (!run.start())
         return run.end(ServiceOutcome::Failed);
 
+    using Part = Download::Part;
     for (const ServiceVenue& venue : day.venues) {
         if (venue.kai.trimmed().isEmpty())
             continue;
@@ -350,41 +402,33 @@ ServiceResult DownloadWinOdds(ServiceHttp& http, ServiceView& view, const Servic
             const QString race = venue.kaisaiti + QString::number(r);
             const QString question = venue.kaisaiti + u' ' + QString::number(r) + u"Ｒの取得に失敗しました。"_s
                 + u"次のレースの取得を続けます。よろしいですか？"_s;
-            try {
+            const auto fetchRace = [&]() -> Part {
                 // A race the day does not have is neither asked for nor named.
                 if (LookupRaceCode(day.kaisaibi, venue.kaisaiti, r).isEmpty())
-                    continue;
+                    return Part::passedOver();
                 if (!GetRno(day.kaisaibi, venue.kaisaiti, r, u"oddstan"_s)) {
                     run.done(race + u"Ｒ　確定オッズを取得済み"_s);
                     if (!run.processEvents())
-                        return run.end(ServiceOutcome::Dropped);
-                    continue;
+                        return Part::end(run.end(ServiceOutcome::Dropped));
+                    return Part::passedOver();
                 }
                 run.fetching(race + u"Ｒ　単勝オッズを取得中"_s);
                 auto fetched = run.fetch(OddsParameters(venue.kai, r, wValue), instrFunc);
                 if (auto* done = std::get_if<ServiceResult>(&fetched))
-                    return *done;
+                    return Part::end(*done);
                 const QString& page = std::get<QString>(fetched);
                 if (!page.contains(u"このレースでは"_s)) {
                     odds_tan0517(page, day.kaisaibi, venue.kaisaiti, r);
                     run.done(race + u"Ｒ完了"_s);
                     if (!run.processEvents())
-                        return run.end(ServiceOutcome::Dropped);
+                        return Part::end(run.end(ServiceOutcome::Dropped));
                 }
                 if (page.contains(u"確定"_s))
                     SetRnoIpat(day.kaisaibi, venue.racecd, r, u"oddstan"_s);
-            } catch (const ServiceError& e) {
-                if (e.isConnectionFailure())
-                    return run.unreachable(e);
-                if (!run.failed(e, question))
-                    return run.end(ServiceOutcome::Failed);
-            } catch (const db::Error& e) {
-                if (!run.failed(ServiceError(kStoreError, e.message()), question))
-                    return run.end(ServiceOutcome::Failed);
-            }
-            // A Cancel pressed during a race that failed is not lost either.
-            if (gblnCancelFlag)
-                return run.cancelled();
+                return Part::next();
+            };
+            if (std::optional<ServiceResult> ended = run.attempt(question, fetchRace, [] {}))
+                return *ended;
         }
     }
     return run.completed(u"単勝オッズの取得が完了しました。"_s);
@@ -393,26 +437,25 @@ ServiceResult DownloadWinOdds(ServiceHttp& http, ServiceView& view, const Servic
 ServiceResult DownloadPayouts(ServiceHttp& http, ServiceView& view, const ServiceDay& day, const QString& wValue)
 {
     Download run(http, view);
-    view.setStatus({});
-    view.setCancelVisible(true);
-    gblnCancelFlag = false;
-    if (!Prepare(http))
+    if (!run.start())
         return run.end(ServiceOutcome::Failed);
 
     // The history keeps its own copy of every result, written in the same run: it opens beside
-    // the first request (its key derivation takes tens of milliseconds).
+    // the first request (its key derivation takes tens of milliseconds). What it was given is
+    // written before the download's last word.
     HistoryRecorder history;
+    using Part = Download::Part;
     for (const ServiceVenue& venue : day.venues) {
         if (venue.kai.trimmed().isEmpty())
             continue;
         const QString question =
             venue.kaisaiti + u"開催取得に失敗しました。"_s + u"次のレースの取得を続けます。よろしいですか？"_s;
-        try {
+        const auto fetchVenue = [&]() -> Part {
             run.fetching(venue.kaisaiti + u"　払戻を取得中"_s);
             auto fetched = run.fetch(PayoutParameters(venue.kai, wValue), CleanPayoutPage);
             if (auto* done = std::get_if<ServiceResult>(&fetched)) {
                 history.finish();
-                return *done;
+                return Part::end(*done);
             }
             const QString& page = std::get<QString>(fetched);
             if (!page.contains(u"このレースでは"_s)) {
@@ -429,28 +472,13 @@ ServiceResult DownloadPayouts(ServiceHttp& http, ServiceView& view, const Servic
                 run.done(venue.kaisaiti + u"開催完了"_s);
                 if (!run.processEvents()) {
                     history.finish();
-                    return run.end(ServiceOutcome::Dropped);
+                    return Part::end(run.end(ServiceOutcome::Dropped));
                 }
             }
-        } catch (const ServiceError& e) {
-            if (e.isConnectionFailure()) {
-                history.finish();
-                return run.unreachable(e);
-            }
-            if (!run.failed(e, question)) {
-                history.finish();
-                return run.end(ServiceOutcome::Failed);
-            }
-        } catch (const db::Error& e) {
-            if (!run.failed(ServiceError(kStoreError, e.message()), question)) {
-                history.finish();
-                return run.end(ServiceOutcome::Failed);
-            }
-        }
-        if (gblnCancelFlag) {
-            history.finish();
-            return run.cancelled();
-        }
+            return Part::next();
+        };
+        if (std::optional<ServiceResult> ended = run.attempt(question, fetchVenue, [&] { history.finish(); }))
+            return *ended;
     }
     history.finish();
     return run.completed(u"払戻情報の取得が完了しました。"_s);

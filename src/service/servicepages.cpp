@@ -4,6 +4,7 @@
 #include "codes/codenames.h"
 #include "db/store.h"
 #include "history/historystore.h"
+#include "history/payoutrow.h"
 #include "service/serviceerror.h"
 
 #include <QHash>
@@ -126,6 +127,31 @@ bool IsRaceHeader(const QString& line, int r)
     return false;
 }
 
+// A race's bet lines on the payout page: the line after the race's header that each bet type
+// takes (line 5 is none of them), and the piece of its first entry.
+struct BetLine
+{
+    PayoutType type;
+    int line;
+    int first;
+};
+constexpr BetLine kBetLines[] = {
+    {PayoutType::Win, 1, 6},      {PayoutType::Place, 2, 1},    {PayoutType::Bracket, 3, 1},
+    {PayoutType::Wide, 4, 1},     {PayoutType::Quinella, 6, 5}, {PayoutType::Exacta, 7, 1},
+    {PayoutType::Trio, 8, 1},     {PayoutType::Trifecta, 9, 1},
+};
+constexpr int kBetLineCount = 9; // the lines after the header that a race's bets take
+
+// The bet line of a type, split into its pieces.
+Pieces BetPieces(const QStringList& lines, qsizetype h, PayoutType type, const QString& where)
+{
+    for (const BetLine& bet : kBetLines) {
+        if (bet.type == type)
+            return Pieces(lines[h + bet.line], where + u"（"_s + PayoutTypeName(type) + u"）"_s);
+    }
+    Q_UNREACHABLE();
+}
+
 // The columns of one K_seiseki row being written, so that the finishing order can read the
 // place numbers as the row holds them.
 class SeisekiRow
@@ -153,31 +179,26 @@ private:
     QHash<QString, QVariant> m_values;
 };
 
-QString Column(const char16_t* name, int n)
-{
-    return QString::fromUtf16(name) + QString::number(n);
-}
-
 void WriteSeisekiRace(const QStringList& lines, qsizetype h, int r, const QString& pymd, const QString& pBasyo)
 {
     const QString where = pBasyo + QString::number(r) + u"Ｒの払戻"_s;
-    // Ten bet lines follow the header; a page whose race runs into the next race's header is cut.
-    if (h + 9 >= lines.size())
+    // The bet lines follow the header; a page whose race runs into the next race's header is cut.
+    if (h + kBetLineCount >= lines.size())
         throw PageLayoutError(where + u"の行が足りません"_s);
-    for (qsizetype k = h + 1; k <= h + 9; ++k) {
+    for (qsizetype k = h + 1; k <= h + kBetLineCount; ++k) {
         for (int later = r + 1; later <= 12; ++later) {
             if (IsRaceHeader(lines[k], later))
                 throw PageLayoutError(where + u"の行が足りません"_s);
         }
     }
-    const Pieces win(lines[h + 1], where + u"（単勝）"_s);
-    const Pieces place(lines[h + 2], where + u"（複勝）"_s);
-    const Pieces bracket(lines[h + 3], where + u"（枠連）"_s);
-    const Pieces wide(lines[h + 4], where + u"（ワイド）"_s);
-    const Pieces quinella(lines[h + 6], where + u"（馬連）"_s);
-    const Pieces exacta(lines[h + 7], where + u"（馬単）"_s);
-    const Pieces trio(lines[h + 8], where + u"（３連複）"_s);
-    const Pieces trifecta(lines[h + 9], where + u"（３連単）"_s);
+    const Pieces win = BetPieces(lines, h, PayoutType::Win, where);
+    const Pieces place = BetPieces(lines, h, PayoutType::Place, where);
+    const Pieces bracket = BetPieces(lines, h, PayoutType::Bracket, where);
+    const Pieces wide = BetPieces(lines, h, PayoutType::Wide, where);
+    const Pieces quinella = BetPieces(lines, h, PayoutType::Quinella, where);
+    const Pieces exacta = BetPieces(lines, h, PayoutType::Exacta, where);
+    const Pieces trio = BetPieces(lines, h, PayoutType::Trio, where);
+    const Pieces trifecta = BetPieces(lines, h, PayoutType::Trifecta, where);
 
     const QString raceCode = LookupRaceCode(pymd, pBasyo, r);
     db::Transaction tx(*gDb);
@@ -194,58 +215,63 @@ void WriteSeisekiRace(const QStringList& lines, qsizetype h, int r, const QStrin
     const int first = Number(win[6], where);
     if (first != 0) {
         // Win: up to three entries (dead heats).
-        for (int n = 1; n <= 3; ++n) {
+        const PayoutRowColumns& winColumns = PayoutRowLayout(PayoutType::Win);
+        for (int n = 1; n <= winColumns.entries; ++n) {
             if (n == 1 || win.upper() >= 2 * n + 6) {
-                row.set(Column(u"tanno", n), Number(win[2 * n + 4], where));
-                row.set(Column(u"tanhaito", n), Amount(win[2 * n + 5], where));
+                row.set(winColumns.codeColumn(n), Number(win[2 * n + 4], where));
+                row.set(winColumns.payoutColumn(n), Amount(win[2 * n + 5], where));
             }
         }
         // Place, in finishing order; the first three are the finishing order of the race.
+        const PayoutRowColumns& placeColumns = PayoutRowLayout(PayoutType::Place);
         if (place[1].trimmed() != kNotSold) {
-            for (int n = 1; n <= 5; ++n) {
+            for (int n = 1; n <= placeColumns.entries; ++n) {
                 if (n <= 2 || place.upper() - 1 > 2 * n - 2) {
                     const int number = n == 2 ? StrictHorseNumber(place[3], where) : Number(place[2 * n - 1], where);
-                    row.set(Column(u"fukno", n), number);
-                    row.set(Column(u"fukhaito", n), Amount(place[2 * n], where));
+                    row.set(placeColumns.codeColumn(n), number);
+                    row.set(placeColumns.payoutColumn(n), Amount(place[2 * n], where));
                 }
             }
             for (int k = 1; k <= 3; ++k) {
                 gDb->execute(u"UPDATE W_DEN2 SET 着順 = ? WHERE RACECD = ? AND umaban = ?"_s,
-                             {k, raceCode, row.number(Column(u"fukno", k))});
+                             {k, raceCode, row.number(placeColumns.codeColumn(k))});
             }
         }
         // Bracket quinella: the code is the first and last character of the printed pair.
+        const PayoutRowColumns& bracketColumns = PayoutRowLayout(PayoutType::Bracket);
         const bool bracketSold = bracket[1].trimmed() != kNotSold;
-        for (int n = 1; n <= 3; ++n) {
+        for (int n = 1; n <= bracketColumns.entries; ++n) {
             const bool present = n == 1 || bracket.upper() - 1 > 2 * n - 2;
             if (!present || (n <= 2 && !bracketSold))
                 continue;
             const QString pair = bracket[2 * n - 1].trimmed();
-            row.set(Column(u"wakno", n), QString(pair.left(1) + pair.right(1)));
-            row.set(Column(u"wakhaito", n), Amount(bracket[2 * n], where));
+            row.set(bracketColumns.codeColumn(n), QString(pair.left(1) + pair.right(1)));
+            row.set(bracketColumns.payoutColumn(n), Amount(bracket[2 * n], where));
         }
         // Wide, exacta, trio and trifecta: entry k in pieces 2k - 1 and 2k.
         const int entryLimits[] = {1, 2, 4, 6, 8, 10, 12};
-        const auto pairs = [&](const Pieces& line, int count, const char16_t* code, const char16_t* payout) {
-            for (int k = 1; k <= count; ++k) {
+        const auto pairs = [&](const Pieces& line, PayoutType type) {
+            const PayoutRowColumns& columns = PayoutRowLayout(type);
+            for (int k = 1; k <= columns.entries; ++k) {
                 if (line.upper() - 1 > entryLimits[k - 1]) {
-                    row.set(Column(code, k), NoHaifun(line[2 * k - 1]));
-                    row.set(Column(payout, k), Amount(line[2 * k], where));
+                    row.set(columns.codeColumn(k), NoHaifun(line[2 * k - 1]));
+                    row.set(columns.payoutColumn(k), Amount(line[2 * k], where));
                 }
             }
         };
-        pairs(wide, 7, u"widno", u"widhaito");
+        pairs(wide, PayoutType::Wide);
         // Quinella: its entries start at piece 5.
+        const PayoutRowColumns& quinellaColumns = PayoutRowLayout(PayoutType::Quinella);
         const int quinellaLimits[] = {5, 6, 8};
-        for (int n = 1; n <= 3; ++n) {
+        for (int n = 1; n <= quinellaColumns.entries; ++n) {
             if (quinella.upper() - 1 > quinellaLimits[n - 1]) {
-                row.set(Column(u"umano", n), NoHaifun(quinella[2 * n + 3]));
-                row.set(Column(u"umahaito", n), Amount(quinella[2 * n + 4], where));
+                row.set(quinellaColumns.codeColumn(n), NoHaifun(quinella[2 * n + 3]));
+                row.set(quinellaColumns.payoutColumn(n), Amount(quinella[2 * n + 4], where));
             }
         }
-        pairs(exacta, 6, u"ut", u"uthaito");
-        pairs(trio, 3, u"f3", u"f3haito");
-        pairs(trifecta, 3, u"t3", u"t3haito");
+        pairs(exacta, PayoutType::Exacta);
+        pairs(trio, PayoutType::Trio);
+        pairs(trifecta, PayoutType::Trifecta);
     }
     row.set(u"RACECD"_s, raceCode);
     table.update();
@@ -257,22 +283,11 @@ void WriteSeisekiRace(const QStringList& lines, qsizetype h, int r, const QStrin
 StoredResult ReadRaceResult(const QStringList& lines, qsizetype h, int r, const QString& pymd, const QString& pBasyo)
 {
     const QString where = pBasyo + QString::number(r) + u"Ｒの払戻"_s;
-    struct BetLine
-    {
-        PayoutType type;
-        int line;  // after the header
-        int first; // the piece of the first entry
-    };
-    static const BetLine betLines[] = {
-        {PayoutType::Win, 1, 6},      {PayoutType::Place, 2, 1},  {PayoutType::Bracket, 3, 1},
-        {PayoutType::Wide, 4, 1},     {PayoutType::Quinella, 6, 5}, {PayoutType::Exacta, 7, 1},
-        {PayoutType::Trio, 8, 1},     {PayoutType::Trifecta, 9, 1},
-    };
     StoredResult result;
     result.ymd = pymd;
     result.basyo = pBasyo;
     result.rno = r;
-    for (const BetLine& bet : betLines) {
+    for (const BetLine& bet : kBetLines) {
         const QStringList pieces = lines[h + bet.line].split(u'\t');
         PaidType& paid = result.paid(bet.type);
         if (pieces.size() > bet.first && pieces[bet.first].trimmed() == kNotSold) {

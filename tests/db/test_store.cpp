@@ -54,16 +54,24 @@ protected:
     rfpro::test::AppFolder m_folder;
 };
 
-TEST_F(StoreTest, InsertIfAbsentKeepsTheFirstRowAndSeekFindsIt)
+TEST_F(StoreTest, AddedRowIsFoundBySeekAndEditedByKey)
 {
     auto db = Database::open(dbPath(), kPassword);
     rfpro::db::Table table(*db, u"W_TEST"_s, u"pkey"_s); // index names match without regard to case
     EXPECT_EQ(table.keyColumns(), (QStringList{u"RACECD"_s, u"UMACD"_s}));
 
-    EXPECT_TRUE(table.insertIfAbsent({{u"RACECD"_s, u"050200010111"_s}, {u"UMACD"_s, u"1234567"_s},
-                                      {u"KBAMEI"_s, u"ル'フェリオ"_s}, {u"加算１"_s, 3}}));
-    EXPECT_FALSE(table.insertIfAbsent({{u"RACECD"_s, u"050200010111"_s}, {u"UMACD"_s, u"1234567"_s},
-                                       {u"KBAMEI"_s, u"later"_s}, {u"加算1"_s, 9}}));
+    EXPECT_FALSE(table.seek({u"050200010111"_s, u"1234567"_s}));
+    table.addNew();
+    table.set(u"RACECD"_s, u"050200010111"_s);
+    table.set(u"UMACD"_s, u"1234567"_s);
+    table.set(u"KBAMEI"_s, u"ル'フェリオ"_s);
+    table.set(u"加算１"_s, 3);
+    table.update();
+    // A second row of the same key breaks the unique index.
+    table.addNew();
+    table.set(u"RACECD"_s, u"050200010111"_s);
+    table.set(u"UMACD"_s, u"1234567"_s);
+    EXPECT_THROW(table.update(), Error);
 
     ASSERT_TRUE(table.seek({u"050200010111"_s, u"1234567"_s}));
     EXPECT_EQ(table.field(u"KBAMEI"_s).toString(), u"ル'フェリオ"_s);

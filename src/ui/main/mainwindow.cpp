@@ -771,7 +771,6 @@ void MAIN_FRM::relayout(QSize client)
 {
     if (m_designed.empty())
         return;
-    const int dx = std::max(0, client.width() - m_designedClient.width());
     const double zoom = zoomFor(client);
     if (zoom != m_zoom) {
         m_zoom = zoom;
@@ -783,28 +782,30 @@ void MAIN_FRM::relayout(QSize client)
     }
     const auto scaled = [zoom](QSize size) { return zoom == 1 ? size : (QSizeF(size) * zoom).toSize(); };
 
-    // The right-hand column keeps to the right edge, the formations at the top, the outcome
-    // under them.
+    // The card takes the width left of the right-hand column at the right edge, and the height
+    // of its rows: never a grid of empty cells under the last runner. Zoomed, it is exactly as
+    // high as its rows; at zoom 1 it keeps at least its designed height.
+    const QRect card0 = designedRect(Spread1V2);
     const QRect side0 = designedRect(vaSpread1);
     const QRect outcome0 = designedRect(lblOutcome);
     const int rightMargin = m_designedClient.width() - side0.x() - side0.width();
+    const int sideGap = side0.x() - card0.x() - card0.width();
     const QSize sideSize = scaled(side0.size());
-    const QRect side(client.width() - rightMargin - sideSize.width(), side0.y(), sideSize.width(), sideSize.height());
-    const QSize outcomeSize = scaled(outcome0.size());
-    const QRect outcome(client.width() - rightMargin - outcomeSize.width(),
-                        side.bottom() + 1 + outcome0.y() - side0.y() - side0.height(), outcomeSize.width(),
-                        outcomeSize.height());
-
-    // The card takes the width to the left of them, and the height of its rows: never a grid of
-    // empty cells under the last runner. Zoomed, it is exactly as high as its rows; at zoom 1 it
-    // keeps at least its designed height.
-    const QRect card0 = designedRect(Spread1V2);
-    const int room = side.x() - (side0.x() - card0.x() - card0.width()) - card0.x();
+    const int room = client.width() - rightMargin - sideSize.width() - sideGap - card0.x();
     const QSize whole = Spread1V2->wholeSize();
     const int cardWidth = std::min(room, whole.width());
     const int scrollBar = whole.width() > cardWidth ? Spread1V2->horizontalScrollBar()->sizeHint().height() : 0;
     const int rowsHeight = whole.height() + scrollBar;
     const QRect card(card0.topLeft(), QSize(cardWidth, zoom == 1 ? std::max(card0.height(), rowsHeight) : rowsHeight));
+
+    // The formations follow the card at the designed gap, the outcome under them: where the
+    // whole card is narrower than the room (the zoom limited by the height, or by its steps),
+    // what is over stays at the right, not between the card and its formations.
+    const QRect side(card.x() + card.width() + sideGap, side0.y(), sideSize.width(), sideSize.height());
+    const QSize outcomeSize = scaled(outcome0.size());
+    const QRect outcome(side.x() + side.width() - outcomeSize.width(),
+                        side.bottom() + 1 + outcome0.y() - side0.y() - side0.height(), outcomeSize.width(),
+                        outcomeSize.height());
 
     // The payouts follow the card at the designed gap, whatever the zoom: the race reads as one
     // piece from the top, and what the screen has over stays below it, not between the two.
@@ -815,12 +816,12 @@ void MAIN_FRM::relayout(QSize client)
     const QRect payouts(QPoint(payouts0.x(), card.y() + card.height() + payouts0.y() - card0.y() - card0.height()),
                         payoutsSize);
 
-    // The service controls keep to the right edge, beside the payouts' top and under the balance
-    // as designed; whichever of the two is lower places them.
+    // The service controls keep to the formations' right edge, beside the payouts' top and under
+    // the balance as designed; whichever of the two is lower places them.
     const QRect service0 = designedServiceRect();
     const int serviceTop = std::max(payouts.y() + service0.y() - payouts0.y(),
                                     outcome.y() + outcome.height() + service0.y() - outcome0.y() - outcome0.height());
-    const QPoint serviceShift(dx, serviceTop - service0.y());
+    const QPoint serviceShift(side.right() - side0.right(), serviceTop - service0.y());
     const std::array<QWidget*, 6> services = serviceControls();
 
     for (const Designed& d : m_designed) {

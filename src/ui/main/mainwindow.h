@@ -99,11 +99,11 @@ public:
     // as shows its columns to 着順, and its rows' height, never empty cells below them; once the
     // whole card fits, the card, the formations, the outcome and the payouts grow by one zoom
     // (font, columns and rows together, zoom()) as far as the client area allows. The header
-    // keeps its size, the formations, the outcome and the service controls keep to the right
-    // edge; the payouts follow the card at the designed gap and the service controls sit beside
-    // the payouts' top and under the outcome as designed, so that what the client area has over
-    // is left below everything, never between the card and the payouts. Runs on every resize
-    // once the window is shown.
+    // keeps its size; the formations (with the outcome under them) follow the card at the
+    // designed gap, the payouts follow it below at the designed gap, and the service controls
+    // sit beside the payouts' top and under the outcome as designed, so that what the client
+    // area has over is left at the right and the bottom, never between the pieces. Runs on
+    // every resize once the window is shown.
     void relayout(QSize client);
     // The zoom of the card, the formations, the outcome and the payouts (1 as designed).
     double zoom() const { return m_zoom; }

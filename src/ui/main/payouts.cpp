@@ -4,10 +4,12 @@
 #include "codes/codenames.h"
 #include "db/store.h"
 #include "history/historystore.h"
+#include "history/payoutrow.h"
 #include "ui/grid/gridhelpers.h"
 #include "ui/grid/cellformat.h"
 #include "ui/main/racecard.h"
 
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -19,24 +21,33 @@ constexpr QStringView kPlain = u"######";
 constexpr QStringView kGrouped = u"###,###,###";
 constexpr QStringView kRatio = u"####0.0";
 
-class PayoutRow
-{
-public:
-    explicit PayoutRow(const db::Snapshot& row)
-        : m_row(row)
-    {
-    }
-    QString code(const QString& column, int n) const { return m_row.field(column + QString::number(n)).toString(); }
-    double amount(const QString& column, int n) const { return m_row.field(column + QString::number(n)).toDouble(); }
-    double field(const QString& column) const { return m_row.field(column).toDouble(); }
-
-private:
-    const db::Snapshot& m_row;
-};
-
 // The panel's column pairs, left to right.
 constexpr PayoutType kPanelTypes[] = {PayoutType::Win,    PayoutType::Place,  PayoutType::Bracket, PayoutType::Quinella,
                                       PayoutType::Wide,   PayoutType::Exacta, PayoutType::Trio,    PayoutType::Trifecta};
+constexpr int kDerivedRow = 8; // the derived lines' row, below entry 7 of a wide
+
+// The panel's first column of a type's pair (1, 3, ... 15).
+int panelColumn(PayoutType type)
+{
+    return 1 + 2 * int(std::find(std::begin(kPanelTypes), std::end(kPanelTypes), type) - std::begin(kPanelTypes));
+}
+
+// A stored combination as the panel shows it: win and place hold a horse number; the exacta
+// is joined with "-" like the pairs, the trifecta with "->".
+QString panelCombination(PayoutType type, const QVariant& stored)
+{
+    switch (type) {
+    case PayoutType::Win:
+    case PayoutType::Place:
+        return FormatNumber(stored.toDouble(), u"##");
+    case PayoutType::Bracket:
+        return BracketText(stored.toString());
+    case PayoutType::Trifecta:
+        return HorsesText(stored.toString(), u"->"_s);
+    default:
+        return HorsesText(stored.toString());
+    }
+}
 
 // How many combinations a type pays when no runners dead-heat: three places (two with fewer
 // than eight runners) and three wides, one of everything else.
@@ -107,51 +118,32 @@ void ReadSeiseki(CellModel& panel, const QString& ymd, const QString& basyo, int
         gDb->snapshot(u"SELECT * FROM K_seiseki WHERE ymd = ? AND basyo = ? AND rno = ?"_s, {ymd, basyo, rno});
     if (found.eof())
         return;
-    const PayoutRow p(found);
+    const auto amount = [&](PayoutType type, int n) {
+        return found.field(PayoutRowLayout(type).payoutColumn(n)).toDouble();
+    };
 
-    for (int n = 1; n <= 3; ++n) {
-        put(panel, 1, n + 1, FormatNumber(p.amount(u"tanno"_s, n), u"##"),
-            FormatNumber(p.amount(u"tanhaito"_s, n), kPlain));
+    for (PayoutType type : kPanelTypes) {
+        const PayoutRowColumns& columns = PayoutRowLayout(type);
+        const int col = panelColumn(type);
+        // Win and place show every entry, the bracket quinella its first even without a
+        // payout, the others only entries with one.
+        const bool always = type == PayoutType::Win || type == PayoutType::Place;
+        const QStringView format = type == PayoutType::Trio || type == PayoutType::Trifecta ? kGrouped : kPlain;
+        for (int n = 1; n <= columns.entries; ++n) {
+            const double payout = amount(type, n);
+            if (always || (type == PayoutType::Bracket && n == 1) || payout != 0)
+                put(panel, col, n + 1, panelCombination(type, found.field(columns.codeColumn(n))),
+                    FormatNumber(payout, format));
+        }
     }
-    for (int n = 1; n <= 5; ++n) {
-        put(panel, 3, n + 1, FormatNumber(p.amount(u"fukno"_s, n), u"##"),
-            FormatNumber(p.amount(u"fukhaito"_s, n), kPlain));
-    }
-    // The first bracket entry shows even without a payout; the others only with one.
-    for (int n = 1; n <= 3; ++n) {
-        if (n == 1 || p.amount(u"wakhaito"_s, n) != 0)
-            put(panel, 5, n + 1, BracketText(p.code(u"wakno"_s, n)), FormatNumber(p.amount(u"wakhaito"_s, n), kPlain));
-    }
-    for (int n = 1; n <= 3; ++n) {
-        if (p.amount(u"umahaito"_s, n) != 0)
-            put(panel, 7, n + 1, HorsesText(p.code(u"umano"_s, n)), FormatNumber(p.amount(u"umahaito"_s, n), kPlain));
-    }
-    const double quinella = p.amount(u"umahaito"_s, 1);
-    const double predicted = p.field(u"yosoumaren"_s);
+    const double quinella = amount(PayoutType::Quinella, 1);
+    const double predicted = found.field(u"yosoumaren"_s).toDouble();
     if (quinella != 0 && predicted != 0)
-        put(panel, 7, 8, u"損得"_s, FormatNumber(quinella / predicted, kRatio));
-    for (int n = 1; n <= 7; ++n) {
-        if (p.amount(u"widhaito"_s, n) != 0)
-            put(panel, 9, n + 1, HorsesText(p.code(u"widno"_s, n)), FormatNumber(p.amount(u"widhaito"_s, n), kPlain));
-    }
-    for (int n = 1; n <= 6; ++n) {
-        if (p.amount(u"uthaito"_s, n) != 0)
-            put(panel, 11, n + 1, HorsesText(p.code(u"ut"_s, n)), FormatNumber(p.amount(u"uthaito"_s, n), kPlain));
-    }
-    const double exacta = p.amount(u"uthaito"_s, 1);
-    if (exacta != 0 && quinella != 0)
-        put(panel, 11, 8, u"馬連比"_s, FormatNumber(exacta / quinella, kRatio));
-    for (int n = 1; n <= 3; ++n) {
-        if (p.amount(u"f3haito"_s, n) != 0)
-            put(panel, 13, n + 1, HorsesText(p.code(u"f3"_s, n)), FormatNumber(p.amount(u"f3haito"_s, n), kGrouped));
-    }
-    const double trio = p.amount(u"f3haito"_s, 1);
-    if (trio != 0 && quinella != 0)
-        put(panel, 13, 8, u"馬連比"_s, FormatNumber(trio / quinella, kRatio));
-    for (int n = 1; n <= 3; ++n) {
-        if (p.amount(u"t3haito"_s, n) != 0)
-            put(panel, 15, n + 1, HorsesText(p.code(u"t3"_s, n), u"->"_s),
-                FormatNumber(p.amount(u"t3haito"_s, n), kGrouped));
+        put(panel, panelColumn(PayoutType::Quinella), kDerivedRow, u"損得"_s, FormatNumber(quinella / predicted, kRatio));
+    for (PayoutType type : {PayoutType::Exacta, PayoutType::Trio}) {
+        const double first = amount(type, 1);
+        if (first != 0 && quinella != 0)
+            put(panel, panelColumn(type), kDerivedRow, u"馬連比"_s, FormatNumber(first / quinella, kRatio));
     }
 }
 

@@ -689,10 +689,10 @@ TEST_F(RaceWindowTest, AfterThePayoutsTheRaceShowsItsOutcomeFromTheHistory)
 // At its designed size the window is as designed. Larger, the card takes the width (馬番 to
 // 着順 in view from 1280 pixels wide) and only its rows' height, and once it fits it grows with
 // the formations, the outcome and the payouts by one zoom: maximised on 1600×1000 the card is
-// larger, not a grid of empty cells in the top left corner. The right-hand column keeps to the
-// right edge; the payouts follow the card at the designed gap and the service controls sit as
-// designed beside the payouts' top and under the balance, so that the room the window has over
-// is below everything, not a band across the middle; nothing overlaps. Back at the designed size
+// larger, not a grid of empty cells in the top left corner. The formations follow the card at
+// the designed gap and so do the payouts below it; the service controls sit as designed beside
+// the payouts' top and under the balance, so that the room the window has over is at the right
+// and the bottom, not a band between the pieces; nothing overlaps. Back at the designed size
 // everything is where it was. A race starts unscrolled.
 TEST_F(RaceWindowTest, TheWindowGrowsWithTheScreenAndTheCardTakesTheSpace)
 {
@@ -719,7 +719,8 @@ TEST_F(RaceWindowTest, TheWindowGrowsWithTheScreenAndTheCardTakesTheSpace)
     {
         QSize client;
         bool zoomed;
-    } sizes[] = {{{1280, 800}, true}, {{1600, 976}, true}, {{1100, 1000}, false}, {{2560, 1400}, true}};
+    } sizes[] = {{{1280, 800}, true}, {{1600, 976}, true}, {{1100, 1000}, false}, {{2560, 1400}, true},
+                 {{1600, 680}, true}}; // the last: the height limits the zoom
     for (const auto& size : sizes) {
         SCOPED_TRACE(std::to_string(size.client.width()) + "x" + std::to_string(size.client.height()));
         window().relayout(size.client);
@@ -738,8 +739,14 @@ TEST_F(RaceWindowTest, TheWindowGrowsWithTheScreenAndTheCardTakesTheSpace)
         const QRect payouts = window().Spread3V2->geometry();
         const QRect login = window().Command5->geometry();
         const QRect status = window().lblStatus->geometry();
-        EXPECT_EQ(side.right(), size.client.width() - (960 - designedRect(window().vaSpread1).right()));
-        EXPECT_EQ(login.right(), size.client.width() - (960 - designedRect(window().Command5).right()));
+        // The formations follow the card at the designed gap, within the right margin; INET-ID
+        // and the buttons keep to their right edge.
+        const int sideGap = designedRect(window().vaSpread1).left() - designedRect(view).right();
+        EXPECT_EQ(side.left() - cardRect.right(), sideGap);
+        EXPECT_LE(side.right(), size.client.width() - (960 - designedRect(window().vaSpread1).right()));
+        EXPECT_EQ(outcome.right(), side.right());
+        EXPECT_EQ(login.right() - side.right(),
+                  designedRect(window().Command5).right() - designedRect(window().vaSpread1).right());
         if (window().zoom() > 1) // zoomed, the card's frame closes under its last row
             EXPECT_EQ(view->viewport()->height(), rows);
         const int payoutsGap = designedRect(window().Spread3V2).top() - designedRect(view).bottom();
