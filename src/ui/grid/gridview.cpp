@@ -230,6 +230,24 @@ private:
 
 } // namespace
 
+// The grid and its frozen columns paint and answer clicks alike: the owner's cells, its signal.
+// Text that does not fit is wrapped where it may break and clipped, as in a spreadsheet, never elided:
+// the two-line column titles of the race card rely on it.
+static void SetUpCellView(QTableView* view, GridView* owner)
+{
+    view->setItemDelegate(new CellDelegate(owner));
+    view->setWordWrap(true);
+    view->setTextElideMode(Qt::ElideNone);
+    for (QHeaderView* header : {view->horizontalHeader(), view->verticalHeader()}) {
+        header->setMinimumSectionSize(0);
+        header->setSectionResizeMode(QHeaderView::Fixed);
+        header->setHighlightSections(false);
+    }
+    QObject::connect(view, &QAbstractItemView::clicked, owner, [owner](const QModelIndex& index) {
+        Q_EMIT owner->cellClicked(CellModel::colOf(index), CellModel::rowOf(index));
+    });
+}
+
 // The frozen columns, drawn over the left edge of the grid: the same model, selection and
 // painting, no focus of its own, and every press and release handed to the grid.
 class FrozenView final : public QTableView
@@ -239,22 +257,12 @@ public:
         : QTableView(owner)
         , m_owner(owner)
     {
-        setItemDelegate(new CellDelegate(owner));
+        SetUpCellView(this, owner);
         setFocusPolicy(Qt::NoFocus);
         setFrameShape(QFrame::NoFrame);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setEditTriggers(NoEditTriggers);
-        setWordWrap(true);
-        setTextElideMode(Qt::ElideNone);
-        for (QHeaderView* header : {horizontalHeader(), verticalHeader()}) {
-            header->setMinimumSectionSize(0);
-            header->setSectionResizeMode(QHeaderView::Fixed);
-            header->setHighlightSections(false);
-        }
-        connect(this, &QAbstractItemView::clicked, owner, [owner](const QModelIndex& index) {
-            Q_EMIT owner->cellClicked(CellModel::colOf(index), CellModel::rowOf(index));
-        });
     }
 
 protected:
@@ -290,19 +298,7 @@ GridView::GridView(QWidget* parent)
 GridView::GridView(CellModel* model, QWidget* parent)
     : QTableView(parent)
 {
-    setItemDelegate(new CellDelegate(this));
-    // Text that does not fit is wrapped where it may break and clipped, as in a spreadsheet, never elided:
-    // the two-line column titles of the race card rely on it.
-    setWordWrap(true);
-    setTextElideMode(Qt::ElideNone);
-    for (QHeaderView* header : {horizontalHeader(), verticalHeader()}) {
-        header->setMinimumSectionSize(0);
-        header->setSectionResizeMode(QHeaderView::Fixed);
-        header->setHighlightSections(false);
-    }
-    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
-        Q_EMIT cellClicked(CellModel::colOf(index), CellModel::rowOf(index));
-    });
+    SetUpCellView(this, this);
 
     const bool own = model == nullptr;
     setCellModel(own ? new CellModel(this) : model);
