@@ -17,9 +17,11 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -68,6 +70,20 @@ int main(int argc, char** argv)
 {
     // Days recorded while a theory of the user's is adopted keep its formations.
     rfpro::theory::InstallAdoptedRecording();
+    // "rfpro --app-dir DIR COMMAND ..." runs the command as "rfpro COMMAND ... --app-dir DIR" does;
+    // the window would otherwise open and the command's words be dropped unheard.
+    std::vector<char*> arguments(argv, argv + argc);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--app-dir") == 0) {
+            ++i;
+        } else if (std::strncmp(argv[i], "--app-dir=", 10) != 0) {
+            if (argv[i][0] != '-')
+                std::rotate(arguments.begin() + 1, arguments.begin() + i, arguments.begin() + i + 1);
+            break;
+        }
+    }
+    argv = arguments.data();
+
     // Commands without a window never touch the display; those that paint pages get the GUI
     // library on its display-less platform.
     if (argc > 1 && argv[1][0] != '-') {

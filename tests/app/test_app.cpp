@@ -254,6 +254,9 @@ TEST_F(AppTest, TheTableReadsTheArgumentsAndReportsTheStore)
         {{u"explain"_s, u"中山"_s, u"11"_s, u"1"_s, u"--app-dir"_s, none}, 1, u"rfpro explain"_s + noDatabase},
         {{u"value"_s, u"--app-dir"_s, none}, 1, u"rfpro value"_s + noDatabase},
         {{u"history"_s, u"--app-dir"_s, none}, 1, u"rfpro history"_s + noDatabase},
+        // The folder named before the command: the command, not the window.
+        {{u"--app-dir"_s, none, u"history"_s}, 1, u"rfpro history"_s + noDatabase},
+        {{u"--app-dir="_s + none, u"value"_s}, 1, u"rfpro value"_s + noDatabase},
         {{u"print"_s, u"--day"_s, u"--pdf"_s, m_folder.root() + u"/f.pdf"_s, u"--app-dir"_s, none}, 1,
          u"rfpro print"_s + noDatabase},
     };

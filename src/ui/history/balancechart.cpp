@@ -31,17 +31,16 @@ double dayNumber(const QDate& date)
 
 // The racing days that name the axis: the first, then each far enough from the one before that
 // their dates do not run into each other (some eight across the axis).
-std::vector<std::size_t> labelledDays(const std::vector<BalancePoint>& points)
+std::vector<QDate> labelledDays(const std::vector<QDate>& days)
 {
-    std::vector<std::size_t> labelled;
-    if (points.empty())
+    std::vector<QDate> labelled;
+    if (days.empty())
         return labelled;
-    const double span = dayNumber(dayOf(points.back())) - dayNumber(dayOf(points.front()));
-    const double gap = span / 8;
-    labelled.push_back(0);
-    for (std::size_t i = 1; i < points.size(); ++i) {
-        if (dayNumber(dayOf(points[i])) - dayNumber(dayOf(points[labelled.back()])) >= gap)
-            labelled.push_back(i);
+    const double gap = (dayNumber(days.back()) - dayNumber(days.front())) / 8;
+    labelled.push_back(days.front());
+    for (const QDate& day : days) {
+        if (dayNumber(day) - dayNumber(labelled.back()) >= gap)
+            labelled.push_back(day);
     }
     return labelled;
 }
@@ -81,84 +80,39 @@ BalanceChart::BalanceChart(QWidget* parent)
     // Amounts of yen read with their thousands separators.
     chart()->setLocalizeNumbers(true);
     chart()->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
-    for (int series = 0; series <= kBetTypes; ++series) {
-        auto* line = new QGraphicsPathItem(chart());
-        QPen pen(seriesColour(series));
-        pen.setWidthF(series < kBetTypes ? 1.5 : 2.5);
-        line->setPen(pen);
-        line->setZValue(10); // over the grid, under nothing else: the legend stands beside the plot
-        m_lines[std::size_t(series)] = line;
-    }
     // The series' own geometry follows the plot area after this signal: the lines are placed
     // once it has.
     connect(chart(), &QChart::plotAreaChanged, this, [this] { QMetaObject::invokeMethod(this, &BalanceChart::drawRuns, Qt::QueuedConnection); });
     setMinimumHeight(200);
 }
 
-void BalanceChart::setPoints(const std::vector<BalancePoint>& points)
+void BalanceChart::clear()
 {
     QChart* c = chart();
     c->removeAllSeries();
     for (QAbstractAxis* axis : c->axes())
         c->removeAxis(axis);
-    m_series = {};
-    m_runs = RacingRuns(points);
-    // No day, no dates and no amounts: an empty plot, not a day that was never chosen.
-    if (points.empty()) {
-        drawRuns();
-        return;
-    }
+    for (Drawn& drawn : m_drawn)
+        delete drawn.path;
+    m_drawn.clear();
+}
 
-    // Dates under racing days only, at their points (half a day of room at each end).
-    auto* days = new QCategoryAxis;
-    days->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    days->setRange(dayNumber(dayOf(points.front())) - 0.5, dayNumber(dayOf(points.back())) + 0.5);
-    days->setStartValue(dayNumber(dayOf(points.front())) - 0.5);
-    for (std::size_t i : labelledDays(points))
-        days->append(dayOf(points[i]).toString(u"yyyy/MM/dd"_s), dayNumber(dayOf(points[i])));
-    auto* yen = new QValueAxis;
-    yen->setLabelFormat(u"%.0f"_s);
-    c->addAxis(days, Qt::AlignBottom);
-    c->addAxis(yen, Qt::AlignLeft);
-
-    // The days' places once for the five series (ten years are a thousand days).
-    std::vector<double> times;
-    times.reserve(points.size());
-    for (const BalancePoint& point : points)
-        times.push_back(dayNumber(dayOf(point)));
-    double low = 0;
-    double high = 0;
-    for (int series = 0; series <= kBetTypes; ++series) {
-        // The series holds the points and names the line in the legend; the line itself joins
-        // only the days of one run (drawRuns), so its own pen draws the points alone.
-        auto* line = new QLineSeries;
-        line->setName(series < kBetTypes ? BetTypeName(series) : u"合計"_s);
-        QPen pen(seriesColour(series));
-        pen.setWidthF(series < kBetTypes ? 2.0 : 3.0);
-        pen.setStyle(Qt::NoPen);
-        line->setPen(pen);
-        line->setPointsVisible(true);
-        QList<QPointF> values;
-        values.reserve(qsizetype(points.size()));
-        for (std::size_t i = 0; i < points.size(); ++i) {
-            const double value = double(points[i].cumulative[std::size_t(series)]);
-            values.append(QPointF(times[i], value));
-            low = std::min(low, value);
-            high = std::max(high, value);
-        }
-        line->replace(values);
-        c->addSeries(line);
-        line->attachAxis(days);
-        line->attachAxis(yen);
-        m_series[std::size_t(series)] = line;
+void BalanceChart::setPoints(const std::vector<BalancePoint>& points)
+{
+    std::vector<BalanceLine> lines;
+    if (!points.empty()) {
+        for (int series = 0; series <= kBetTypes; ++series)
+            lines.push_back({series < kBetTypes ? BetTypeName(series) : u"合計"_s, seriesColour(series), series == kBetTypes, points, series});
     }
+    setLines(lines);
     // Days with races still waiting for a result: their balance is not final yet, and says so.
     QList<QPointF> unsettled;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        if (points[i].unsettled)
-            unsettled.append(QPointF(times[i], double(points[i].cumulative[kBetTypes])));
+    for (const BalancePoint& point : points) {
+        if (point.unsettled)
+            unsettled.append(QPointF(dayNumber(dayOf(point)), double(point.cumulative[kBetTypes])));
     }
     if (!unsettled.isEmpty()) {
+        QChart* c = chart();
         auto* marks = new QScatterSeries;
         marks->setName(u"未確定あり"_s);
         marks->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
@@ -167,8 +121,70 @@ void BalanceChart::setPoints(const std::vector<BalancePoint>& points)
         marks->setBorderColor(QColor(90, 90, 90));
         marks->replace(unsettled);
         c->addSeries(marks);
-        marks->attachAxis(days);
-        marks->attachAxis(yen);
+        for (QAbstractAxis* axis : c->axes())
+            marks->attachAxis(axis);
+    }
+}
+
+void BalanceChart::setLines(const std::vector<BalanceLine>& lines)
+{
+    clear();
+    std::vector<QDate> days;
+    for (const BalanceLine& line : lines) {
+        for (const BalancePoint& point : line.points)
+            days.push_back(dayOf(point));
+    }
+    std::sort(days.begin(), days.end());
+    days.erase(std::unique(days.begin(), days.end()), days.end());
+    // No day, no dates and no amounts: an empty plot, not a day that was never chosen.
+    if (days.empty()) {
+        drawRuns();
+        return;
+    }
+
+    QChart* c = chart();
+    // Dates under racing days only, at their points (half a day of room at each end).
+    auto* axis = new QCategoryAxis;
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    axis->setRange(dayNumber(days.front()) - 0.5, dayNumber(days.back()) + 0.5);
+    axis->setStartValue(dayNumber(days.front()) - 0.5);
+    for (const QDate& day : labelledDays(days))
+        axis->append(day.toString(u"yyyy/MM/dd"_s), dayNumber(day));
+    auto* yen = new QValueAxis;
+    yen->setLabelFormat(u"%.0f"_s);
+    c->addAxis(axis, Qt::AlignBottom);
+    c->addAxis(yen, Qt::AlignLeft);
+
+    double low = 0;
+    double high = 0;
+    for (const BalanceLine& line : lines) {
+        // The series holds the points and names the line in the legend; the line itself joins
+        // only the days of one run (drawRuns), so its own pen draws the points alone.
+        auto* series = new QLineSeries;
+        series->setName(line.name);
+        QPen pen(line.colour);
+        pen.setWidthF(line.bold ? 3.0 : 2.0);
+        pen.setStyle(Qt::NoPen);
+        series->setPen(pen);
+        series->setPointsVisible(true);
+        QList<QPointF> values;
+        values.reserve(qsizetype(line.points.size()));
+        for (const BalancePoint& point : line.points) {
+            const double value = double(point.cumulative[std::size_t(line.column)]);
+            values.append(QPointF(dayNumber(dayOf(point)), value));
+            low = std::min(low, value);
+            high = std::max(high, value);
+        }
+        series->replace(values);
+        c->addSeries(series);
+        series->attachAxis(axis);
+        series->attachAxis(yen);
+        auto* path = new QGraphicsPathItem(c);
+        QPen linePen(line.colour);
+        linePen.setWidthF(line.bold ? 2.5 : 1.5);
+        path->setPen(linePen);
+        path->setZValue(10); // over the grid, under nothing else: the legend stands beside the plot
+        m_drawn.push_back({series, path, RacingRuns(line.points)});
     }
     // A little room above and below, and 0 always in sight.
     const double span = std::max(high - low, 1000.0);
@@ -180,13 +196,12 @@ void BalanceChart::setPoints(const std::vector<BalancePoint>& points)
 void BalanceChart::drawRuns()
 {
     const bool placed = !chart()->plotArea().isEmpty();
-    for (int series = 0; series <= kBetTypes; ++series) {
+    for (Drawn& drawn : m_drawn) {
         QPainterPath path;
-        QLineSeries* line = m_series[std::size_t(series)];
-        if (line && placed) {
-            for (const auto& [first, last] : m_runs) {
+        if (placed) {
+            for (const auto& [first, last] : drawn.runs) {
                 for (std::size_t i = first; i <= last; ++i) {
-                    const QPointF at = chart()->mapToPosition(line->at(int(i)), line);
+                    const QPointF at = chart()->mapToPosition(drawn.series->at(int(i)), drawn.series);
                     if (i == first)
                         path.moveTo(at);
                     else
@@ -194,7 +209,7 @@ void BalanceChart::drawRuns()
                 }
             }
         }
-        m_lines[std::size_t(series)]->setPath(path);
+        drawn.path->setPath(path);
     }
 }
 
@@ -211,7 +226,9 @@ double BalanceChart::lastValue(int series) const
 
 int BalanceChart::segmentCount(int series) const
 {
-    const QPainterPath path = m_lines[std::size_t(series)]->path();
+    if (series < 0 || std::size_t(series) >= m_drawn.size())
+        return 0;
+    const QPainterPath path = m_drawn[std::size_t(series)].path->path();
     int segments = 0;
     for (int i = 0; i < path.elementCount(); ++i)
         segments += path.elementAt(i).isLineTo() ? 1 : 0;

@@ -361,7 +361,7 @@ void MAIN_FRM::installKeys()
     connect(next, &QShortcut::activated, this, [this] { stepRace(1); });
 
     // On the card: Return opens the runner's 詳細, F2 the customisation of the cell (as a click).
-    for (const QKeySequence key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
         auto* detail = new QShortcut(key, Spread1V2, nullptr, nullptr, Qt::WidgetShortcut);
         connect(detail, &QShortcut::activated, this, [this] {
             const QModelIndex current = Spread1V2->currentIndex();

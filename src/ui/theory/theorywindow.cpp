@@ -6,14 +6,13 @@
 #include "history/historyreport.h"
 #include "theory/fit.h"
 #include "theory/theorystore.h"
+#include "ui/history/balancechart.h"
+#include "ui/history/datefield.h"
 #include "ui/history/texttable.h"
 
-#include <QChart>
-#include <QChartView>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTime>
-#include <QDateTimeAxis>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGridLayout>
@@ -22,7 +21,6 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLineSeries>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSplitter>
@@ -30,7 +28,6 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTextBrowser>
-#include <QValueAxis>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -75,10 +72,9 @@ QString fixed(double value, int decimals)
 
 QDateEdit* dateEdit(QWidget* parent)
 {
-    auto* edit = new QDateEdit(parent);
-    edit->setDisplayFormat(u"yyyy/MM/dd"_s);
-    edit->setCalendarPopup(true);
-    return edit;
+    // Typed the way the 成績・収支 window's dates are: the part clicked takes the digits, and the
+    // back-test runs once the date is whole, not digit by digit.
+    return new DateField(parent);
 }
 
 } // namespace
@@ -182,12 +178,8 @@ frmRiron::frmRiron(QWidget* parent)
     FiguresTable->verticalHeader()->setDefaultSectionSize(22);
     FiguresTable->setMinimumHeight(262);
     figuresLayout->addWidget(FiguresTable);
-    Chart = new QChartView(figuresPage);
+    Chart = new BalanceChart(figuresPage);
     Chart->setObjectName(u"Chart"_s);
-    Chart->setRenderHint(QPainter::Antialiasing);
-    Chart->chart()->setTitle(u"累積収支（円）"_s);
-    Chart->chart()->setMargins(QMargins(4, 4, 4, 4));
-    Chart->setMinimumHeight(200);
     figuresLayout->addWidget(Chart, 1);
     tabs->addTab(figuresPage, u"成績・収支"_s);
 
@@ -239,6 +231,10 @@ frmRiron::frmRiron(QWidget* parent)
     rightLayout->addLayout(bottom);
     connect(AdoptButton, &QPushButton::clicked, this, &frmRiron::adopt);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
+    // Return finishes what is typed in a date, the shape or a weight; as a dialog's default it
+    // would also press the first button and ask for a new theory's name.
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->setAutoDefault(false);
 
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
@@ -449,51 +445,12 @@ void frmRiron::recompute()
     m_ranks->setTable(QStringList{u"理論"_s} + RankHeaders(), std::move(rankRows));
     RanksTable->resizeColumnsToContents();
 
-    // The cumulative balance of both.
-    QChart* chart = Chart->chart();
-    chart->removeAllSeries();
-    for (QAbstractAxis* axis : chart->axes())
-        chart->removeAxis(axis);
-    auto* days = new QDateTimeAxis;
-    days->setFormat(u"yyyy/MM/dd"_s);
-    auto* yen = new QValueAxis;
-    yen->setLabelFormat(u"%.0f"_s);
-    chart->addAxis(days, Qt::AlignBottom);
-    chart->addAxis(yen, Qt::AlignLeft);
-    double low = 0, high = 0;
-    qint64 firstTime = 0, lastTime = 0;
-    auto addLine = [&](const QString& name, const theory::BackTest& test, const QColor& colour) {
-        auto* line = new QLineSeries;
-        line->setName(name);
-        QPen pen(colour);
-        pen.setWidthF(2);
-        line->setPen(pen);
-        QList<QPointF> values;
-        for (const BalancePoint& point : test.balance) {
-            const qint64 time = QDateTime(QDate::fromString(point.ymd, u"yyyyMMdd"_s), QTime(0, 0)).toMSecsSinceEpoch();
-            if (values.isEmpty())
-                values.append(QPointF(double(time - 86400000), 0));
-            const double value = double(point.cumulative[kBetTypes]);
-            values.append(QPointF(double(time), value));
-            low = std::min(low, value);
-            high = std::max(high, value);
-            firstTime = firstTime ? std::min(firstTime, time - 86400000) : time - 86400000;
-            lastTime = std::max(lastTime, time);
-        }
-        line->replace(values);
-        chart->addSeries(line);
-        line->attachAxis(days);
-        line->attachAxis(yen);
-    };
+    // The cumulative balance of both, drawn as 成績・収支 draws it.
+    std::vector<BalanceLine> lines;
     if (!t.builtin)
-        addLine(QString::fromUtf16(theory::kStandardName), standard, QColor(128, 128, 128));
-    addLine(t.name, mine, QColor(0, 0, 255));
-    if (firstTime) {
-        days->setRange(QDateTime::fromMSecsSinceEpoch(firstTime), QDateTime::fromMSecsSinceEpoch(std::max(lastTime, firstTime + 1)));
-        const double margin = std::max(1000.0, (high - low) * 0.05);
-        yen->setRange(low - margin, high + margin);
-        yen->applyNiceNumbers();
-    }
+        lines.push_back({QString::fromUtf16(theory::kStandardName), QColor(128, 128, 128), false, standard.balance});
+    lines.push_back({t.name, BalanceChart::seriesColour(1), true, mine.balance});
+    Chart->setLines(lines);
 
     if (!mine.missingTerms.isEmpty())
         notes << u"記録にない項目: "_s + mine.missingTerms.join(u"、"_s);

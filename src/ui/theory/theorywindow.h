@@ -19,7 +19,6 @@
 #include <memory>
 #include <vector>
 
-class QChartView;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -31,6 +30,7 @@ class QTextBrowser;
 
 namespace rfpro {
 
+class BalanceChart;
 class TextTableModel;
 
 class frmRiron : public QDialog
@@ -51,7 +51,7 @@ public:
     QLineEdit* ShapeText = nullptr;
     QTableView* FiguresTable = nullptr;
     QTableView* RanksTable = nullptr;
-    QChartView* Chart = nullptr;
+    BalanceChart* Chart = nullptr;
     QLabel* Notes = nullptr;
     QDateEdit* TrainFrom = nullptr;
     QDateEdit* TrainTo = nullptr;

@@ -231,8 +231,9 @@ TEST_F(HistoryWindowTest, AScreenshotOfTheFigures)
         for (int col = 0; col < table->model()->columnCount(); ++col) {
             const QModelIndex index = table->model()->index(row, col);
             EXPECT_FALSE(index.data().toString().isEmpty()) << row << "," << col;
-            if (!table->isColumnHidden(col))
+            if (!table->isColumnHidden(col)) {
                 EXPECT_TRUE(inView.contains(table->visualRect(index))) << "cell " << row << "," << col << " out of view";
+            }
         }
     }
     EXPECT_EQ(shownText(table, 4, 0), u"合計"_s);

@@ -14,10 +14,14 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +89,54 @@ TEST_F(HistoryTest, TheWindowBackTestsAtEveryChangeBesideTheStandard)
     window.AdoptButton->click();
     EXPECT_EQ(rfpro::theory::AdoptedTheory().theory, u"逆順"_s);
     EXPECT_EQ(window.TheoryList->item(1)->text(), u"逆順（使用中）"_s);
+}
+
+// The dates are typed as in 成績・収支: a click on the day selects it, the digits replace it, and
+// Return takes the date, in the range and on the fit's page; Return in a date or the shape neither
+// closes the window nor presses a button (it used to ask for a new theory's name).
+TEST_F(HistoryTest, TypingADateTakesTheDigitsTypedAndReturnPressesNothing)
+{
+    threeDays();
+    rfpro::frmRiron window;
+    ASSERT_TRUE(window.Form_Load());
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QApplication::processEvents();
+    // A dialog opened by Return would wait for an answer: close it and say so.
+    QStringList opened;
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [&opened] {
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->windowTitle() != u"理論"_s) {
+            opened << modal->windowTitle();
+            modal->close();
+        }
+    });
+    guard.start(50);
+
+    auto* tabs = window.findChild<QTabWidget*>();
+    ASSERT_TRUE(tabs);
+    for (QDateEdit* edit : {window.DateTo, window.TrainFrom}) {
+        tabs->setCurrentWidget(edit == window.TrainFrom ? window.FitButton->parentWidget() : tabs->widget(0));
+        QApplication::processEvents();
+        edit->setDate(QDate(2002, 1, 5));
+        auto* line = edit->findChild<QLineEdit*>();
+        ASSERT_TRUE(line);
+        const QPoint at(line->contentsMargins().left() + 3 + line->fontMetrics().horizontalAdvance(u"2002/01/"_s),
+                        line->height() / 2);
+        QTest::mouseClick(line, Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+        QTest::keyClicks(line, u"12"_s);
+        QTest::keyClick(line, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(edit->date(), QDate(2002, 1, 12)) << line->text().toStdString();
+        EXPECT_TRUE(window.isVisible()) << "Return closed the window";
+    }
+    window.ShapeText->setFocus();
+    QTest::keyClick(window.ShapeText, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(window.isVisible()) << "Return closed the window";
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(u", "_s).toStdString();
+    EXPECT_EQ(window.TheoryList->count(), 1) << "no theory was added";
 }
 
 } // namespace
