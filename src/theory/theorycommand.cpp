@@ -114,6 +114,10 @@ int test(const Theory& theory, const TheoryCommandOptions& options, const Shape&
         err << "rfpro theory: --from と --to には YYYYMMDD の日付を指定してください。\n";
         return 2;
     }
+    if (const QString refused = CheckDateRange(options.from, options.to); !refused.isEmpty()) {
+        err << "rfpro theory: " << refused << '\n';
+        return 2;
+    }
     const auto grouping = GroupingFromKey(options.by.isEmpty() ? u"type"_s : options.by);
     if (!grouping) {
         err << "rfpro theory: --by は day, month, venue, pattern, class, type のどれかです: " << options.by.left(20) << '\n';

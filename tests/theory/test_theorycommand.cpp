@@ -136,6 +136,7 @@ TEST_F(HistoryTest, TheoriesAreListedShownAndAdoptedFromTheirFiles)
         {{u"show"_s, u"ない"_s}, 1, u"理論「ない」はありません"},
         {{u"show"_s, u"../x"_s}, 1, u"使えない文字"},
         {{u"test"_s, u"逆順"_s, u"2002"_s}, 2, u"YYYYMMDD"},
+        {{u"test"_s, u"逆順"_s, u"20020113"_s, u"20020105"_s}, 2, u"開始日（--from）が終了日（--to）より後です。"},
         {{u"test"_s, u"逆順"_s, {}, {}, u"week"_s}, 2, u"--by は"},
         {{u"test"_s, u"逆順"_s, {}, {}, {}, u"quinella=9"_s}, 2, u"--shape が読めません"},
         {{u"fit"_s, u"逆順"_s, {}, {}, {}, {}, false, false, u"20020101"_s, u"20020105:"_s}, 2, u"--train は YYYYMMDD:YYYYMMDD"},

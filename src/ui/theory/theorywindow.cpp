@@ -409,9 +409,15 @@ void frmRiron::recompute()
         Notes->setText(u"<font color=red>買い目の形が読めません。"_s + html(why) + u"</font>"_s);
         return;
     }
-    DateRange range{yyyymmdd(DateFrom->date()), yyyymmdd(DateTo->date())};
-    if (range.from > range.to)
-        std::swap(range.from, range.to);
+    const DateRange range{yyyymmdd(DateFrom->date()), yyyymmdd(DateTo->date())};
+    // Refused as 成績・収支 refuses it: nothing is shown that the range did not ask for.
+    if (const QString refused = CheckDateRange(range.from, range.to); !refused.isEmpty()) {
+        Notes->setText(u"<font color=red>"_s + html(refused) + u"</font>"_s);
+        m_figures->setTable(QStringList{u"理論"_s, u"券種"_s} + FigureHeaders(), {});
+        m_ranks->setTable(QStringList{u"理論"_s} + RankHeaders(), {});
+        Chart->setLines({});
+        return;
+    }
     const theory::BackTest mine = theory::RunBackTest(t, m_data, range, *shape);
     const theory::BackTest standard = theory::RunBackTest(theory::StandardTheory(), m_data, range, *shape);
 

@@ -8,6 +8,7 @@
 #include "history/historyreport.h"
 #include "support/recordingsink.h"
 #include "theory/theorystore.h"
+#include "ui/history/balancechart.h"
 #include "ui/history/texttable.h"
 #include "ui/theory/theorywindow.h"
 
@@ -137,6 +138,13 @@ TEST_F(HistoryTest, TypingADateTakesTheDigitsTypedAndReturnPressesNothing)
     EXPECT_TRUE(window.isVisible()) << "Return closed the window";
     EXPECT_TRUE(opened.isEmpty()) << opened.join(u", "_s).toStdString();
     EXPECT_EQ(window.TheoryList->count(), 1) << "no theory was added";
+
+    // From after to: said as 成績・収支 says it, with nothing shown for it.
+    window.DateFrom->setDate(QDate(2002, 1, 13));
+    window.DateTo->setDate(QDate(2002, 1, 6));
+    EXPECT_TRUE(window.Notes->text().contains(u"開始日（--from）が終了日（--to）より後です。"_s)) << window.Notes->text().toStdString();
+    EXPECT_EQ(window.figures().rowCount(), 0);
+    EXPECT_EQ(window.Chart->seriesCount(), 0);
 }
 
 } // namespace
