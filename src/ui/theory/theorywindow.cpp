@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
@@ -58,8 +59,10 @@ QString tableHtml(const QStringList& headers, const std::vector<QStringList>& ro
     out += u"</tr>"_s;
     for (const QStringList& row : rows) {
         out += u"<tr>"_s;
+        // Figures line up on the right, names and words read from the left.
+        static const QRegularExpression figure(u"^(-?[\\d,]+(\\.\\d+)?%?|—)$"_s);
         for (const QString& cell : row)
-            out += u"<td align=right>"_s + html(cell) + u"</td>"_s;
+            out += (figure.match(cell).hasMatch() ? u"<td align=right>"_s : u"<td>"_s) + html(cell) + u"</td>"_s;
         out += u"</tr>"_s;
     }
     return out + u"</table>"_s;
@@ -188,6 +191,7 @@ frmRiron::frmRiron(QWidget* parent)
     RanksTable->setObjectName(u"RanksTable"_s);
     RanksTable->setModel(m_ranks);
     RanksTable->verticalHeader()->hide();
+    RanksTable->verticalHeader()->setDefaultSectionSize(22);
     tabs->addTab(RanksTable, u"順位の成績"_s);
 
     auto* fitPage = new QWidget(tabs);

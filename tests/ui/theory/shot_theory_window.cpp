@@ -15,15 +15,18 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     if (argc < 3) {
-        std::fprintf(stderr, "usage: shot_theory_window OUTPUT.png APPDIR [THEORY_FILE]\n");
+        std::fprintf(stderr, "usage: shot_theory_window OUTPUT.png APPDIR [THEORY_FILE [TAB]]\n");
         return 2;
     }
     rfpro::PrepareDesktop();
@@ -54,6 +57,13 @@ int main(int argc, char** argv)
         return 1;
     window.selectTheory(shown);
     window.show();
+    // The tabs by number: 0 the figures, 1 the first three's record, 2 the fit (run once).
+    if (argc > 4) {
+        auto* tabs = window.findChild<QTabWidget*>();
+        tabs->setCurrentIndex(std::atoi(argv[4]));
+        if (tabs->currentIndex() == 2)
+            window.FitButton->click();
+    }
     QTest::qWait(500);
     if (!window.grab().save(QString::fromLocal8Bit(argv[1]))) {
         std::fprintf(stderr, "cannot write %s\n", argv[1]);
