@@ -5,6 +5,7 @@
 #include "db/database.h"
 #include "history/historyreport.h"
 #include "theory/fit.h"
+#include "theory/ownnumbers.h"
 #include "theory/theorystore.h"
 #include "ui/history/balancechart.h"
 #include "ui/history/datefield.h"
@@ -15,6 +16,8 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -136,7 +139,18 @@ frmRiron::frmRiron(QWidget* parent)
     auto* removeTerm = new QPushButton(u"項目を削除"_s, right);
     termButtons->addWidget(addTerm);
     termButtons->addWidget(removeTerm);
+    NumbersButton = new QPushButton(u"自分の数値を取り込む…"_s, right);
+    NumbersButton->setObjectName(u"NumbersButton"_s);
+    NumbersButton->setToolTip(u"出走馬ごとの自分の数値の CSV（日付,場,レース またはレースコード、馬番、名前をつけた数値の列）。"
+                              "列の名前が項目になります。"_s);
+    termButtons->addWidget(NumbersButton);
     termButtons->addStretch();
+    connect(NumbersButton, &QPushButton::clicked, this, [this] {
+        const QString path = QFileDialog::getOpenFileName(this, u"自分の数値を取り込む"_s, QString(),
+                                                          u"CSV ファイル (*.csv *.CSV);;すべてのファイル (*)"_s);
+        if (!path.isEmpty())
+            importNumbers(path);
+    });
     rightLayout->addLayout(termButtons);
     connect(addTerm, &QPushButton::clicked, this, [this] {
         addTermRow({u"総合率"_s, theory::Transform::AsIs, {}, 0});
@@ -247,10 +261,11 @@ frmRiron::frmRiron(QWidget* parent)
 
 frmRiron::~frmRiron() = default;
 
-bool frmRiron::Form_Load()
+bool frmRiron::loadData()
 {
     try {
-        m_store = HistoryStore::open();
+        if (!m_store)
+            m_store = HistoryStore::open();
         QStringList notes;
         m_data = theory::LoadDataset(*m_store, {}, &notes);
         if (!notes.isEmpty())
@@ -260,6 +275,44 @@ bool frmRiron::Form_Load()
         ShowMessage(u"成績・収支の記録を開けません。\n"_s + e.message(), u"エラー"_s, MsgIcon::Critical);
         return false;
     }
+    return true;
+}
+
+bool frmRiron::importNumbers(const QString& path)
+{
+    QString why;
+    if (!theory::ImportOwnNumbers(path, m_data, &why)) {
+        ShowMessage(u"自分の数値を取り込めません。\n"_s + why + u"\n何も取り込んでいません。"_s, u"エラー"_s, MsgIcon::Critical);
+        return false;
+    }
+    const QStringList before = m_data.ownNames();
+    if (!loadData())
+        return false;
+    // The new columns join every row's list of terms.
+    for (int row = 0; row < Terms->rowCount(); ++row) {
+        if (auto* name = qobject_cast<QComboBox*>(Terms->cellWidget(row, ColName))) {
+            const QSignalBlocker block(name);
+            for (const QString& own : m_data.ownNames()) {
+                if (name->findText(own) < 0)
+                    name->addItem(own);
+            }
+        }
+    }
+    QStringList added;
+    for (const QString& own : m_data.ownNames()) {
+        if (!before.contains(own))
+            added << own;
+    }
+    recompute();
+    Notes->setText(u"「"_s + html(QFileInfo(path).fileName()) + u"」を取り込みました。"_s
+                   + (added.isEmpty() ? QString() : u"新しい項目: "_s + html(added.join(u"、"_s))));
+    return true;
+}
+
+bool frmRiron::Form_Load()
+{
+    if (!loadData())
+        return false;
     const auto& races = m_data.history().races;
     const QDate first = races.empty() ? QDate::currentDate() : QDate::fromString(races.front().ymd, u"yyyyMMdd"_s);
     const QDate last = races.empty() ? QDate::currentDate() : QDate::fromString(races.back().ymd, u"yyyyMMdd"_s);

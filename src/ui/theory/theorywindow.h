@@ -59,6 +59,7 @@ public:
     QDateEdit* TestTo = nullptr;
     QPushButton* FitButton = nullptr;
     QPushButton* AdoptButton = nullptr;
+    QPushButton* NumbersButton = nullptr;
     QTextBrowser* FitReport = nullptr;
 
     TextTableModel& figures() { return *m_figures; }
@@ -71,6 +72,9 @@ public:
     void recompute();
     void fit();
     void adopt();
+    // Imports a file of the user's own numbers as 「自分の数値を取り込む…」 does once the file is
+    // chosen; its columns become terms at once. False when it is refused (said to the user).
+    bool importNumbers(const QString& path);
     // Time the last recomputation took, in milliseconds.
     double lastMillis() const { return m_lastMillis; }
 
@@ -81,6 +85,7 @@ private:
     void saveTheory();
     void newTheory();
     void removeTheory();
+    bool loadData();
 
     std::unique_ptr<HistoryStore> m_store;
     theory::Dataset m_data;

@@ -2,11 +2,13 @@
 // The window 理論 over three recorded days: 標準 shows the history's figures, an edited weight
 // recomputes at once, the fit fills in its weights and reports, and adopting records the choice.
 
+#include "core/appstate.h"
 #include "core/messages.h"
 #include "history/figures.h"
 #include "history/historyfixture.h"
 #include "history/historyreport.h"
 #include "support/recordingsink.h"
+#include "theory/ownnumbers.h"
 #include "theory/theorystore.h"
 #include "ui/history/balancechart.h"
 #include "ui/history/texttable.h"
@@ -14,6 +16,10 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -145,6 +151,44 @@ TEST_F(HistoryTest, TypingADateTakesTheDigitsTypedAndReturnPressesNothing)
     EXPECT_TRUE(window.Notes->text().contains(u"開始日（--from）が終了日（--to）より後です。"_s)) << window.Notes->text().toStdString();
     EXPECT_EQ(window.figures().rowCount(), 0);
     EXPECT_EQ(window.Chart->seriesCount(), 0);
+}
+
+// Own numbers from the window: a file with a fault is refused whole and says where; a good one's
+// column is a term at once, in every row's list, and a theory of it back-tests.
+TEST_F(HistoryTest, OwnNumbersImportedFromTheWindowBecomeTerms)
+{
+    threeDays();
+    rfpro::frmRiron window;
+    ASSERT_TRUE(window.Form_Load());
+    QTemporaryDir files;
+    const auto write = [&files](const char* name, const QString& text) {
+        QFile file(files.filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+        return file.fileName();
+    };
+    rfpro::test::RecordingSink sink;
+    EXPECT_FALSE(window.importNumbers(write("bad.csv", u"レースコード,馬番,スピード\n062002010501,1,50\n062002010501,9,51\n"_s)));
+    ASSERT_EQ(sink.texts.size(), 1);
+    EXPECT_TRUE(sink.texts[0].contains(u"bad.csv: 3 行目: 馬番 9 はこのレースの出走馬にありません"_s)) << sink.texts[0].toStdString();
+    EXPECT_TRUE(sink.texts[0].contains(u"何も取り込んでいません"_s));
+    EXPECT_FALSE(QFileInfo::exists(rfpro::gAppPath + QString::fromUtf16(rfpro::theory::kOwnNumbersFolder) + u"/bad.csv"_s));
+
+    window.selectTheory(u"標準"_s);
+    ASSERT_TRUE(window.importNumbers(write("speed.csv", u"レースコード,馬番,スピード\n062002010501,1,50\n062002010501,2,51\n"_s)));
+    EXPECT_EQ(sink.texts.size(), 1) << sink.texts.join(u'\n').toStdString();
+    EXPECT_TRUE(window.Notes->text().contains(u"スピード"_s)) << window.Notes->text().toStdString();
+    auto* names = qobject_cast<QComboBox*>(window.Terms->cellWidget(0, 0));
+    ASSERT_TRUE(names);
+    EXPECT_GE(names->findText(u"スピード"_s), 0);
+    rfpro::theory::Theory speed{u"速さ"_s, {{u"スピード"_s, rfpro::theory::Transform::AsIs, {}, 1}}};
+    QString error;
+    ASSERT_TRUE(rfpro::theory::SaveTheory(speed, &error));
+    rfpro::frmRiron again;
+    ASSERT_TRUE(again.Form_Load());
+    again.selectTheory(u"速さ"_s);
+    EXPECT_TRUE(again.Notes->text().contains(u"計算できないレース"_s)) << again.Notes->text().toStdString();
+    EXPECT_GE(rowOf(again.figures(), u"速さ"_s, u"合計"_s), 0);
 }
 
 } // namespace
