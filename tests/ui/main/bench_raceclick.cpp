@@ -31,12 +31,10 @@ int main(int argc, char** argv)
     const int clicks = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
 
     rfpro::test::AppFolder folder;
-    if (!folder.supplyDatabase(QStringLiteral(RFPRO_SUPPLIED_DB))) {
+    if (!rfpro::test::SupplyFixtureDay(folder, QStringLiteral(RFPRO_SUPPLIED_DB))) {
         std::fprintf(stderr, "cannot copy the supplied database\n");
         return 1;
     }
-    rfpro::OpenDb();
-    rfpro::test::FixtureDay(*rfpro::gDb).insertDay();
     rfpro::MAIN_FRM window;
     if (!rfpro::ShowForm(&window))
         return 1;

@@ -32,12 +32,10 @@ int main(int argc, char** argv)
     const int steps = argc > 1 ? std::max(2, std::atoi(argv[1])) : 200;
 
     rfpro::test::AppFolder folder;
-    if (!folder.supplyDatabase(QStringLiteral(RFPRO_SUPPLIED_DB))) {
+    if (!rfpro::test::SupplyFixtureDay(folder, QStringLiteral(RFPRO_SUPPLIED_DB))) {
         std::fprintf(stderr, "cannot copy the supplied database\n");
         return 1;
     }
-    rfpro::OpenDb();
-    rfpro::test::FixtureDay(*rfpro::gDb).insertDay();
     rfpro::MAIN_FRM window;
     if (!rfpro::ShowForm(&window))
         return 1;

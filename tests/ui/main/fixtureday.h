@@ -7,6 +7,7 @@
 // stored payouts; the other races have three runners each.
 
 #include "db/store.h"
+#include "support/appfolder.h"
 
 #include <QString>
 #include <QVariant>
@@ -206,5 +207,15 @@ public:
 private:
     db::Database& m_db;
 };
+
+// A fresh application folder's working database: the supplied one, opened, with this day in it.
+inline bool SupplyFixtureDay(AppFolder& folder, const QString& supplied)
+{
+    if (!folder.supplyDatabase(supplied))
+        return false;
+    OpenDb();
+    FixtureDay(*gDb).insertDay();
+    return true;
+}
 
 } // namespace rfpro::test

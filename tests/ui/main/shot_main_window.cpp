@@ -9,6 +9,7 @@
 // and alignment by eye.
 
 #include "shotday.h"
+#include "support/theoryfile.h"
 #include "theory/theorystore.h"
 #include "ui/forms/forms.h"
 #include "ui/main/mainwindow.h"
@@ -32,16 +33,10 @@ int main(int argc, char** argv)
         return 1;
 
     if (argc > 4) {
-        QFile file(QString::fromLocal8Bit(argv[4]));
-        QString error;
-        const auto theory = file.open(QIODevice::ReadOnly)
-            ? rfpro::theory::ParseTheory(QString::fromUtf8(file.readAll()), file.fileName(), &error)
-            : std::nullopt;
-        if (!theory || !rfpro::theory::SaveTheory(*theory, &error)) {
-            std::fprintf(stderr, "%s\n", qPrintable(error.isEmpty() ? file.errorString() : error));
+        const auto theory = rfpro::test::SaveTheoryFile(argv[4]);
+        if (!theory)
             return 1;
-        }
-        rfpro::theory::Adopt(theory->name, rfpro::Shape::Standard());
+        rfpro::theory::Adopt(*theory, rfpro::Shape::Standard());
     }
 
     rfpro::MAIN_FRM window;

@@ -70,9 +70,7 @@ class KeysTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_folder.supplyDatabase(QStringLiteral(RFPRO_SUPPLIED_DB)));
-        rfpro::OpenDb();
-        rfpro::test::FixtureDay(*rfpro::gDb).insertDay();
+        ASSERT_TRUE(rfpro::test::SupplyFixtureDay(m_folder, QStringLiteral(RFPRO_SUPPLIED_DB)));
         rfpro::gTwipsPerPixelX = 15;
         m_window = std::make_unique<rfpro::MAIN_FRM>();
         ASSERT_TRUE(rfpro::ShowForm(m_window.get()));

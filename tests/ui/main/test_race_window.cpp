@@ -152,9 +152,7 @@ class RaceWindowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_folder.supplyDatabase(QStringLiteral(RFPRO_SUPPLIED_DB)));
-        rfpro::OpenDb();
-        rfpro::test::FixtureDay(*rfpro::gDb).insertDay();
+        ASSERT_TRUE(rfpro::test::SupplyFixtureDay(m_folder, QStringLiteral(RFPRO_SUPPLIED_DB)));
         rfpro::gTwipsPerPixelX = 15;
         m_window = std::make_unique<rfpro::MAIN_FRM>();
         m_window->setHost(&m_host);
@@ -297,8 +295,9 @@ TEST_F(RaceWindowTest, AVenueChangeClearsTheRaceUntilARaceOfTheNewVenueIsChosen)
             EXPECT_TRUE(payouts().text(col, row).isEmpty()) << col << "," << row;
     }
     for (int row = 1; row <= 16; ++row) {
-        if ((row - 1) % 4 != 0)
+        if ((row - 1) % 4 != 0) {
             EXPECT_TRUE(selections().text(1, row).isEmpty()) << "formation row " << row;
+        }
     }
     EXPECT_EQ(selections().text(1, 1), u"馬連 フォーメーション"_s); // the titles stay
     EXPECT_EQ(window().Label4->text(), u"発　走"_s);
@@ -747,8 +746,9 @@ TEST_F(RaceWindowTest, TheWindowGrowsWithTheScreenAndTheCardTakesTheSpace)
         EXPECT_EQ(outcome.right(), side.right());
         EXPECT_EQ(login.right() - side.right(),
                   designedRect(window().Command5).right() - designedRect(window().vaSpread1).right());
-        if (window().zoom() > 1) // zoomed, the card's frame closes under its last row
+        if (window().zoom() > 1) { // zoomed, the card's frame closes under its last row
             EXPECT_EQ(view->viewport()->height(), rows);
+        }
         const int payoutsGap = designedRect(window().Spread3V2).top() - designedRect(view).bottom();
         EXPECT_NEAR(payouts.top() - cardRect.bottom(), payoutsGap, 1);
         // INET-ID and ログイン as designed beside the payouts' top and under the balance, at

@@ -72,9 +72,7 @@ class WindowPlaces : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_folder.supplyDatabase(QStringLiteral(RFPRO_SUPPLIED_DB)));
-        rfpro::OpenDb();
-        rfpro::test::FixtureDay(*rfpro::gDb).insertDay();
+        ASSERT_TRUE(rfpro::test::SupplyFixtureDay(m_folder, QStringLiteral(RFPRO_SUPPLIED_DB)));
         rfpro::gTwipsPerPixelX = 15;
         ASSERT_NE(screenAt(kLaptop), nullptr);
         ASSERT_NE(screenAt(kMonitor), nullptr);

@@ -8,6 +8,7 @@
 #include "db/store.h"
 #include "history/historystore.h"
 #include "support/appfolder.h"
+#include "support/theoryfile.h"
 #include "theory/theorystore.h"
 #include "ui/forms/desktop.h"
 #include "ui/theory/theorywindow.h"
@@ -40,16 +41,10 @@ int main(int argc, char** argv)
     }
     QString shown = QStringLiteral("標準");
     if (argc > 3) {
-        QFile file(QString::fromLocal8Bit(argv[3]));
-        QString error;
-        const auto theory = file.open(QIODevice::ReadOnly)
-            ? rfpro::theory::ParseTheory(QString::fromUtf8(file.readAll()), file.fileName(), &error)
-            : std::nullopt;
-        if (!theory || !rfpro::theory::SaveTheory(*theory, &error)) {
-            std::fprintf(stderr, "%s\n", qPrintable(error.isEmpty() ? file.errorString() : error));
+        const auto theory = rfpro::test::SaveTheoryFile(argv[3]);
+        if (!theory)
             return 1;
-        }
-        shown = theory->name;
+        shown = *theory;
     }
     rfpro::OpenDb();
     rfpro::frmRiron window;
