@@ -4,7 +4,8 @@
 # races and 460,000 runners):
 #   1. bench_theory: the first reading, the back-test the window recomputes, the fit over five years;
 #   2. `rfpro theory test` as a user runs it, a new process each time (both files opened with
-#      their keys, every runner read, the back-test, the figures printed).
+#      their keys, every runner read, the back-test, the figures printed);
+#   3. bench_theory_window: the window 理論 opened over it and a weight changed again and again.
 # Prints medians with the lowest and highest run and the machine's load.
 # Usage: bench/bench_theory.sh [BUILD_DIR [RUNS]]   (a Release build gives the real figures)
 set -euo pipefail
@@ -41,4 +42,9 @@ done
 printf '%s\n' "${times[@]}" | sort -n | awk '{v[NR] = $1} END {
     printf "rfpro theory test (new process, ten years): median %d ms (lowest %d, highest %d, %d runs)\n",
         NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2, v[1], v[NR], NR }'
+
+# 3. The window over the same ten years: a weight typed in recomputes both back-tests, the
+#    tables and the chart.
+QT_QPA_PLATFORM=offscreen "$build/tests/ui/theory/bench_theory_window" "$work/app" \
+    "$XDG_CONFIG_HOME/rfpro/理論/八項目.txt" "$runs" 2>/dev/null
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
