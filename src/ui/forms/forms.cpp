@@ -164,6 +164,16 @@ void PlaceFormWindow(QWidget* window, Opening how)
     window->move(placed.topLeft());
 }
 
+int ExecPlaced(QDialog* dialog)
+{
+    PlaceFormWindow(dialog, Opening::Over);
+    QPointer<QDialog> guard(dialog);
+    const int result = dialog->exec();
+    if (guard)
+        SaveFormPosition(dialog);
+    return result;
+}
+
 void ShowFormCentered(QWidget* window)
 {
     centre(window);

@@ -13,6 +13,7 @@
 #include <QSize>
 #include <QString>
 
+class QDialog;
 class QWidget;
 
 namespace rfpro {
@@ -54,6 +55,9 @@ void SaveFormPosition(QWidget* window);
 // a screen that is still there, else over or beside its owner (the window of its parent), and
 // wholly on that screen; a resizable window larger than the screen is made smaller.
 void PlaceFormWindow(QWidget* window, Opening how);
+// Runs a resizable dialog modally where PlaceFormWindow puts it, over its owner, and keeps where
+// the user left it; returns the dialog's result.
+int ExecPlaced(QDialog* dialog);
 // The screens as the placement sees them, the primary one first.
 std::vector<ScreenArea> CurrentScreens();
 

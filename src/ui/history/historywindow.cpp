@@ -11,6 +11,7 @@
 #include "ui/history/datefield.h"
 #include "ui/history/racedetail.h"
 #include "ui/history/shapeeditor.h"
+#include "ui/forms/forms.h"
 #include "ui/history/texttable.h"
 
 #include <QComboBox>
@@ -552,7 +553,7 @@ void ShowHistoryWindow(QWidget* parent)
 {
     frmSeiseki window(parent);
     if (window.Form_Load())
-        window.exec();
+        ExecPlaced(&window);
 }
 
 } // namespace rfpro

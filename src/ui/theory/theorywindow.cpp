@@ -9,6 +9,7 @@
 #include "theory/theorystore.h"
 #include "ui/history/balancechart.h"
 #include "ui/history/datefield.h"
+#include "ui/forms/forms.h"
 #include "ui/history/texttable.h"
 
 #include <QComboBox>
@@ -193,11 +194,14 @@ frmRiron::frmRiron(QWidget* parent)
     FiguresTable->setModel(m_figures);
     FiguresTable->verticalHeader()->hide();
     FiguresTable->verticalHeader()->setDefaultSectionSize(22);
-    FiguresTable->setMinimumHeight(262);
-    figuresLayout->addWidget(FiguresTable);
+    // The figures' ten rows above the chart in the window's size; both give way, the table
+    // scrolling, where a laptop's screen has less height to give.
+    FiguresTable->setMinimumHeight(120);
+    figuresLayout->addWidget(FiguresTable, 6);
     Chart = new BalanceChart(figuresPage);
     Chart->setObjectName(u"Chart"_s);
-    figuresLayout->addWidget(Chart, 1);
+    Chart->setMinimumHeight(150);
+    figuresLayout->addWidget(Chart, 5);
     tabs->addTab(figuresPage, u"成績・収支"_s);
 
     m_ranks = new TextTableModel(this);
@@ -663,7 +667,7 @@ void ShowTheoryWindow(QWidget* parent)
 {
     frmRiron window(parent);
     if (window.Form_Load())
-        window.exec();
+        ExecPlaced(&window);
 }
 
 } // namespace rfpro

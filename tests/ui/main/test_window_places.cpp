@@ -2,8 +2,8 @@
 // The windows the main window opens, on a desktop of two screens (the offscreen platform
 // configured with a laptop's screen and a larger monitor to its right): 妙味馬一覧 beside the
 // main window, the detail window, the catalogue and the print preview over it, each wholly on
-// the main window's screen; a position kept for a screen comes back there, and one kept for a
-// screen that is gone does not send the window off every screen.
+// the main window's screen, as are 成績・収支 and 理論; a position kept for a screen comes back
+// there, and one kept for a screen that is gone does not send the window off every screen.
 
 #include "core/appstate.h"
 #include "core/placement.h"
@@ -16,8 +16,10 @@
 #include "ui/detail/detailwindow.h"
 #include "ui/forms/desktop.h"
 #include "ui/forms/forms.h"
+#include "ui/history/historywindow.h"
 #include "ui/main/mainwindow.h"
 #include "ui/print/printpreview.h"
+#include "ui/theory/theorywindow.h"
 #include "ui/value/valuewindow.h"
 
 #include <QApplication>
@@ -169,6 +171,37 @@ TEST_F(WindowPlaces, TheDetailWindowTheCatalogueAndThePrintPreviewOpenOverTheMai
     WhenModal<rfpro::UMADTL_frm>([&](rfpro::UMADTL_frm& w) { expectWhollyOn(w, kLaptop); }, &seen);
     main->Spread1V2_ButtonClicked(1, 2);
     EXPECT_EQ(seen, 4);
+}
+
+// 成績・収支 and 理論, larger than a laptop's screen leaves room for, open over the main window and
+// wholly on its screen, and come back where they were left. On a real desktop the title bar and a
+// panel take some 70 px of the 768: the windows can be made that small.
+TEST_F(WindowPlaces, TheHistoryAndTheoryWindowsFitTheLaptopsScreen)
+{
+    auto main = std::make_unique<rfpro::MAIN_FRM>();
+    ASSERT_TRUE(rfpro::ShowForm(main.get()));
+    main->move(40, 30);
+    QApplication::processEvents();
+    ASSERT_EQ(main->screen()->geometry(), kLaptop);
+    const auto fits = [](const QWidget& w) {
+        expectWhollyOn(w, kLaptop);
+        EXPECT_LE(w.minimumSizeHint().height(), kLaptop.height() - 70) << w.objectName().toStdString();
+        EXPECT_LE(w.minimumSizeHint().width(), kLaptop.width()) << w.objectName().toStdString();
+    };
+    int seen = 0;
+    QPoint left;
+    WhenModal<rfpro::frmSeiseki>([&](rfpro::frmSeiseki& w) {
+        fits(w);
+        w.move(w.pos() + QPoint(20, 0));
+        left = w.pos();
+    }, &seen);
+    rfpro::ShowHistoryWindow(main.get());
+    WhenModal<rfpro::frmSeiseki>([&](rfpro::frmSeiseki& w) { EXPECT_EQ(w.pos(), left); }, &seen);
+    rfpro::ShowHistoryWindow(main.get());
+    WhenModal<rfpro::frmRiron>([&](rfpro::frmRiron& w) { fits(w); }, &seen);
+    rfpro::ShowTheoryWindow(main.get());
+    EXPECT_EQ(seen, 3);
+    EXPECT_TRUE(m_sink.texts.isEmpty()) << m_sink.texts.join(u'\n').toStdString();
 }
 
 } // namespace
