@@ -320,8 +320,9 @@ TEST_F(HistoryTest, AStoredAmountOutsideWhatCanBePaidLeavesItsTypeUnsettled)
             ASSERT_EQ(data.notes.size(), 1);
             EXPECT_TRUE(data.notes[0].startsWith(u"2002-01-05 中山 1R 馬連: 払戻金「"_s)) << data.notes[0].toStdString();
             // Text is named as it is stored (digits beyond any integer are kept by the file as a real).
-            if (c.stored.typeId() == QMetaType::QString && c.stored.toString().size() < 20)
+            if (c.stored.typeId() == QMetaType::QString && c.stored.toString().size() < 20) {
                 EXPECT_TRUE(data.notes[0].contains(u"「"_s + c.stored.toString() + u"」"_s)) << data.notes[0].toStdString();
+            }
         }
         // The other types of the race are as they were.
         EXPECT_EQ(outcome[rfpro::Exacta].payback, 2500);
@@ -543,8 +544,9 @@ TEST_F(HistoryTest, AnOlderHistoryFileIsUpgradedAndANewerOneRefused)
         EXPECT_EQ(count(u"H_results"_s), 4); // every payout row of a recorded day
         // The figures the runners' rows kept, for a theory to weigh: the day's races and seven terms
         // (a file of layout 5 keeps every figure it recorded).
-        if (layout <= 4)
+        if (layout <= 4) {
             EXPECT_EQ(count(u"H_inputs"_s), 3 * 8);
+        }
         EXPECT_EQ(history().inputs({}, {u"総合率"_s})[0].term(u"総合率"_s)->front(), 99.0);
         EXPECT_EQ(data.races[0].lines, rfpro::LinesFromKaime(history().races({})[0].kaime));
         // Taken over once: the payout rows are not read again.

@@ -238,8 +238,9 @@ TEST_F(DayImportTest, ATruncatedHistoryIsLeftAsItIsAndTheDayWaitsForTheNextStart
         EXPECT_EQ(command.exitCode(), 3) << errors.toStdString();
         EXPECT_TRUE(errors.contains(u"成績・収支に取り込んだ日を記録できませんでした。"_s)) << errors.toStdString();
         EXPECT_TRUE(errors.contains(historyPath)) << errors.toStdString();
-        if (size >= 4096)
+        if (size >= 4096) {
             EXPECT_TRUE(errors.contains(u"ファイルが途中で切れているか、壊れています"_s)) << errors.toStdString();
+        }
         ASSERT_TRUE(history.open(QIODevice::ReadOnly));
         EXPECT_EQ(history.readAll(), cut) << "nothing is written into the damaged file";
         history.close();

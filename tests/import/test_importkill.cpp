@@ -399,8 +399,9 @@ private:
             const QString copy = m_dir.filePath(u"check/"_s + QFileInfo(file).fileName());
             for (const QString& suffix : {u""_s, u"-journal"_s}) {
                 QFile::remove(copy + suffix);
-                if (QFile::exists(file + suffix))
+                if (QFile::exists(file + suffix)) {
                     EXPECT_TRUE(QFile::copy(file + suffix, copy + suffix));
+                }
             }
             auto db = open(copy);
             EXPECT_EQ(db->snapshot(u"PRAGMA integrity_check"_s).field(0).toString(), u"ok"_s) << file.toStdString();

@@ -52,8 +52,9 @@ TEST(CardLayout, ColumnsRunRightToLeftAndHoldEveryPart)
             for (std::size_t k = 0; k < c.past.size(); ++k) {
                 EXPECT_TRUE(inside(c.past[k], c.column));
                 EXPECT_DOUBLE_EQ(c.past[k].height(), c.past[0].height());
-                if (k > 0)
+                if (k > 0) {
                     EXPECT_DOUBLE_EQ(c.past[k].top(), c.past[k - 1].bottom());
+                }
             }
             EXPECT_DOUBLE_EQ(c.past.back().bottom(), c.column.bottom());
         }

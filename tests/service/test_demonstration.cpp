@@ -190,6 +190,18 @@ TEST_F(ServiceTest, TheSampleSeasonImportedAndSettledDayByDay)
                     .startsWith(rankLines + u'\n'));
 }
 
+// The first two or three horse numbers in ascending order (std::sort over a count the compiler
+// cannot bound warns of reading past the array).
+void SortHorses(std::array<int, 3>& t, int count)
+{
+    if (t[0] > t[1])
+        std::swap(t[0], t[1]);
+    if (count == 3 && t[1] > t[2])
+        std::swap(t[1], t[2]);
+    if (t[0] > t[1])
+        std::swap(t[0], t[1]);
+}
+
 // Every ticket of a formation, one from each line, no horse twice; unordered types as sorted sets.
 std::set<std::array<int, 3>> Tickets(int type, const std::array<rfpro::HorseSet, 3>& lines)
 {
@@ -205,7 +217,7 @@ std::set<std::array<int, 3>> Tickets(int type, const std::array<rfpro::HorseSet,
                     continue;
                 std::array<int, 3> t{x, y, z};
                 if (!rfpro::IsOrdered(type))
-                    std::sort(t.begin(), t.begin() + count);
+                    SortHorses(t, count);
                 tickets.insert(t);
             }
         }
@@ -307,7 +319,7 @@ TEST_F(ServiceTest, TheDemonstrationSeasonBalanceIsWhatTheServicePaid)
                 for (qsizetype k = 0; k < parts.size() && k < 3; ++k)
                     horses[std::size_t(k)] = parts[k].toInt();
                 if (!rfpro::IsOrdered(type))
-                    std::sort(horses.begin(), horses.begin() + rfpro::LineCount(type));
+                    SortHorses(horses, rfpro::LineCount(type));
                 pays[horses] += entry.payout;
             }
             if (type == rfpro::Trifecta && entries[type]->size() == 6)

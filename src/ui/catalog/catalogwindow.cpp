@@ -60,7 +60,7 @@ DataSiji_frm::DataSiji_frm(QWidget* parent)
     Spread1->setRowHeaderVisible(false);
     connect(Spread1, &GridView::cellClicked, this, &DataSiji_frm::Spread1_Click);
     // Return or Space on the day the cursor is on imports it, as a click does.
-    for (const QKeySequence key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Space)}) {
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Space)}) {
         auto* shortcut = new QShortcut(key, Spread1, nullptr, nullptr, Qt::WidgetShortcut);
         connect(shortcut, &QShortcut::activated, this, [this] {
             const QModelIndex current = Spread1->currentIndex();

@@ -32,7 +32,7 @@ int main(int argc, char** argv)
     rfpro::PrepareDesktop();
     rfpro::test::AppFolder folder;
     const QDir from(QString::fromLocal8Bit(argv[2]));
-    for (const QString name : {QString::fromUtf16(rfpro::kDatabaseFile), QString::fromUtf16(rfpro::kHistoryFile)}) {
+    for (const QString& name : {QString::fromUtf16(rfpro::kDatabaseFile), QString::fromUtf16(rfpro::kHistoryFile)}) {
         if (!QFile::copy(from.filePath(name), rfpro::gAppPath + name)) {
             std::fprintf(stderr, "cannot copy %s\n", qPrintable(from.filePath(name)));
             return 1;

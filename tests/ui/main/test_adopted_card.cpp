@@ -113,8 +113,9 @@ TEST_F(AdoptedCard, MyIndexStandsBesideTheTotalAndStandardRestoresTheCard)
                                             [](const auto& a, const auto& b) { return a.second < b.second; });
     for (const CardRunner& r : printed.runners) {
         EXPECT_FALSE(r.myIndex.isEmpty());
-        if (r.number == favourite->first)
+        if (r.number == favourite->first) {
             EXPECT_EQ(r.mark, u"◎"_s);
+        }
     }
 
     // Another shape is named too; 標準 with the standard shape names nothing.

@@ -71,7 +71,7 @@ TEST_F(RaceCardToolTips, TotalAndBaseIndexShowTheBreakdownTheRealOddsTheGap)
     EXPECT_TRUE(total.contains(u"RT順位"_s));
     EXPECT_EQ(tip(11, 2), total);
     // In plain words: no table or column names of the store.
-    for (const QString internal : {u"TNIGE"_s, u"TSENKO"_s, u"S1_"_s, u"T_指数"_s, u"識別"_s, u"万指数no"_s})
+    for (const QString& internal : {u"TNIGE"_s, u"TSENKO"_s, u"S1_"_s, u"T_指数"_s, u"識別"_s, u"万指数no"_s})
         EXPECT_FALSE(total.contains(internal)) << internal.toStdString() << ": " << total.toStdString();
     EXPECT_TRUE(total.contains(u"逃げ"_s) && total.contains(u"騎手の成績表"_s)) << total.toStdString();
 

@@ -150,8 +150,9 @@ TEST_F(PrintDayTest, EveryRaceOnItsPageWithEachRunnerInItsColumnFromTheRight)
             const Runner& r = race.runners[i];
             const rfpro::ColumnBoxes& column = layout.columns[i];
             SCOPED_TRACE(r.number);
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_LT(column.column.right(), layout.columns[i - 1].column.left() + 1e-9);
+            }
             EXPECT_EQ(page.textIn(column.number), QString::number(r.number));
             EXPECT_EQ(page.textIn(column.name), r.name);
             // An apprentice's mark stands before the jockey's name.
@@ -201,8 +202,9 @@ TEST_F(PrintDayTest, OneRaceOnThePaperOfTheSettingOrOfTheOption)
     const QString fonts = QString::fromUtf8(rfpro::test::RunTool(u"pdffonts"_s, {pdf}));
     EXPECT_TRUE(fonts.contains(u"IPAPGothic"_s)) << fonts.toStdString();
     for (const QString& line : fonts.split(u'\n').mid(2, -1)) {
-        if (!line.isEmpty())
+        if (!line.isEmpty()) {
             EXPECT_TRUE(line.contains(u" yes "_s)) << line.toStdString();
+        }
     }
 
     ASSERT_EQ(print({u"京都"_s, u"11"_s, u"--pdf"_s, pdf, u"--paper"_s, u"a3"_s}), 0);
