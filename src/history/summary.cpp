@@ -133,7 +133,9 @@ private:
     std::pair<quint64, const quint8*> textBytes()
     {
         const quint64 units = number();
-        need(units * 2);
+        // Checked as a count of units: twice a stored count near 2^63 wraps to a small number.
+        if (units > quint64(m_end - m_at) / 2)
+            need(quint64(m_end - m_at) + 1);
         const quint8* at = m_at;
         m_at += units * 2;
         return {units, at};
