@@ -38,9 +38,9 @@ std::vector<QDate> labelledDays(const std::vector<QDate>& days)
         return labelled;
     const double gap = (dayNumber(days.back()) - dayNumber(days.front())) / 8;
     labelled.push_back(days.front());
-    for (const QDate& day : days) {
-        if (dayNumber(day) - dayNumber(labelled.back()) >= gap)
-            labelled.push_back(day);
+    for (std::size_t i = 1; i < days.size(); ++i) {
+        if (dayNumber(days[i]) - dayNumber(labelled.back()) >= gap)
+            labelled.push_back(days[i]);
     }
     return labelled;
 }
