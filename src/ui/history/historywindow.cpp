@@ -7,11 +7,11 @@
 #include "core/settings.h"
 #include "db/store.h"
 #include "history/historyreport.h"
+#include "ui/forms/forms.h"
 #include "ui/history/balancechart.h"
 #include "ui/history/datefield.h"
 #include "ui/history/racedetail.h"
 #include "ui/history/shapeeditor.h"
-#include "ui/forms/forms.h"
 #include "ui/history/texttable.h"
 
 #include <QComboBox>

@@ -7,9 +7,9 @@
 #include "theory/fit.h"
 #include "theory/ownnumbers.h"
 #include "theory/theorystore.h"
+#include "ui/forms/forms.h"
 #include "ui/history/balancechart.h"
 #include "ui/history/datefield.h"
-#include "ui/forms/forms.h"
 #include "ui/history/texttable.h"
 
 #include <QComboBox>
