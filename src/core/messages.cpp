@@ -14,6 +14,7 @@ MsgAnswer ShowMessage(const QString& text, const QString& title, MsgIcon icon, M
     if (g_sink)
         return g_sink->show(text, title, icon, buttons);
     std::fprintf(stderr, "[%s] %s\n", title.toLocal8Bit().constData(), text.toLocal8Bit().constData());
+    // Without anyone to ask, the answer that changes nothing.
     return buttons == MsgButtons::Ok ? MsgAnswer::Ok : (buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Cancel);
 }
 

@@ -106,8 +106,10 @@ frmRiron::frmRiron(QWidget* parent)
     TheoryList->setObjectName(u"TheoryList"_s);
     leftLayout->addWidget(TheoryList);
     auto* newButton = new QPushButton(u"新規(&N)"_s, left);
+    newButton->setObjectName(u"NewButton"_s);
     auto* saveButton = new QPushButton(u"保存(&S)"_s, left);
     auto* removeButton = new QPushButton(u"削除"_s, left);
+    removeButton->setObjectName(u"RemoveButton"_s);
     for (QPushButton* b : {newButton, saveButton, removeButton})
         leftLayout->addWidget(b);
     connect(newButton, &QPushButton::clicked, this, &frmRiron::newTheory);
@@ -394,10 +396,53 @@ void frmRiron::addTermRow(const theory::Term& term)
     m_filling = filling;
 }
 
+bool frmRiron::settleEdits()
+{
+    if (m_shown < 0 || m_shown >= int(m_theories.size()) || m_theories[std::size_t(m_shown)].builtin)
+        return true;
+    const theory::Theory t = currentTheory();
+    if (theory::TheoryText(t) == m_shownAs)
+        return true;
+    const QString name = m_theories[std::size_t(m_shown)].name;
+    switch (ShowMessage(u"理論「"_s + name + u"」の変更を保存しますか？"_s, u"確認"_s, MsgIcon::Question,
+                        MsgButtons::YesNoCancel)) {
+    case MsgAnswer::Yes: {
+        QString why;
+        if (t.terms.empty()) {
+            ShowMessage(t.name, u"確認"_s, MsgIcon::Information); // the table cannot be read: said why
+            return false;
+        }
+        if (!theory::SaveTheory(t, &why)) {
+            ShowMessage(why, u"エラー"_s, MsgIcon::Critical);
+            return false;
+        }
+        m_theories[std::size_t(m_shown)] = t;
+        m_shownAs = theory::TheoryText(t);
+        return true;
+    }
+    case MsgAnswer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void frmRiron::done(int result)
+{
+    if (!settleEdits())
+        return;
+    QDialog::done(result);
+}
+
 void frmRiron::showTheory(int row)
 {
     if (row < 0 || row >= int(m_theories.size()))
         return;
+    if (row != m_shown && !settleEdits()) {
+        const QSignalBlocker block(TheoryList);
+        TheoryList->setCurrentRow(m_shown);
+        return;
+    }
     const theory::Theory& t = m_theories[std::size_t(row)];
     if (!t.fittedOn.isEmpty()) {
         FittedWeights& fitted = m_fitted[t.name];
@@ -412,12 +457,14 @@ void frmRiron::showTheory(int row)
         addTermRow(term);
     Terms->setEnabled(!t.builtin);
     m_filling = false;
+    m_shown = row;
+    m_shownAs = theory::TheoryText(currentTheory());
     recompute();
 }
 
 theory::Theory frmRiron::currentTheory() const
 {
-    const int row = TheoryList->currentRow();
+    const int row = m_shown;
     theory::Theory t = row >= 0 && row < int(m_theories.size()) ? m_theories[std::size_t(row)] : theory::StandardTheory();
     if (t.builtin)
         return t;
@@ -593,6 +640,9 @@ void frmRiron::fit()
 
 void frmRiron::adopt()
 {
+    // The card uses the theory as saved: changes in the table are saved first, or left out.
+    if (!settleEdits())
+        return;
     const theory::Theory t = currentTheory();
     QString why;
     const auto shape = Shape::Parse(ShapeText->text(), &why);
@@ -605,6 +655,7 @@ void frmRiron::adopt()
         return;
     }
     theory::Adopt(t.name, *shape);
+    markClean();
     loadTheories(t.name);
 }
 
@@ -624,6 +675,7 @@ void frmRiron::saveTheory()
         ShowMessage(why, u"エラー"_s, MsgIcon::Critical);
         return;
     }
+    markClean();
     loadTheories(t.name);
 }
 
@@ -638,6 +690,11 @@ void frmRiron::newTheory()
         ShowMessage(why, u"確認"_s, MsgIcon::Information);
         return;
     }
+    // A name in use would write over that theory.
+    if (QFile::exists(theory::TheoryFilePath(name))) {
+        ShowMessage(u"理論「"_s + name + u"」はもうあります。別の名前を付けてください。"_s, u"確認"_s, MsgIcon::Information);
+        return;
+    }
     // A new theory starts as a copy of the one on display.
     theory::Theory t = currentTheory();
     if (t.terms.empty())
@@ -648,6 +705,8 @@ void frmRiron::newTheory()
         ShowMessage(why, u"エラー"_s, MsgIcon::Critical);
         return;
     }
+    // The changes went into the new theory; the one they were made to stays as saved.
+    markClean();
     loadTheories(name);
 }
 
@@ -656,10 +715,20 @@ void frmRiron::removeTheory()
     const theory::Theory t = currentTheory();
     if (t.builtin)
         return;
-    if (ShowMessage(u"理論「"_s + t.name + u"」を削除しますか？"_s, u"確認"_s, MsgIcon::Question, MsgButtons::YesNo)
-        != MsgAnswer::Yes)
+    const theory::Adoption adopted = theory::AdoptedTheory();
+    const bool inUse = adopted.theory == t.name;
+    const QString question = inUse ? u"理論「"_s + t.name + u"」は出馬表で使っています。削除すると出馬表は「標準」の順に戻ります。削除しますか？"_s
+                                   : u"理論「"_s + t.name + u"」を削除しますか？"_s;
+    if (ShowMessage(question, u"確認"_s, MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)
         return;
-    QFile::remove(theory::TheoryFilePath(t.name));
+    if (!QFile::remove(theory::TheoryFilePath(t.name))) {
+        ShowMessage(theory::TheoryFilePath(t.name) + u": 削除できません。"_s, u"エラー"_s, MsgIcon::Critical);
+        return;
+    }
+    // The card goes back to 標準's order; the shape in use stays.
+    if (inUse)
+        theory::Adopt(QString::fromUtf16(theory::kStandardName), adopted.shape);
+    markClean();
     loadTheories(QString::fromUtf16(theory::kStandardName));
 }
 

@@ -86,6 +86,16 @@ private:
     void newTheory();
     void removeTheory();
     bool loadData();
+    // Asks what becomes of changes made in the table to the theory on display before it goes:
+    // saved, dropped, or (false) the user stays with them.
+    bool settleEdits();
+    // The table shows its theory as saved: nothing to ask about when it goes.
+    void markClean() { m_shown = -1; }
+
+protected:
+    void done(int result) override;
+
+private:
 
     std::unique_ptr<HistoryStore> m_store;
     theory::Dataset m_data;
@@ -93,6 +103,9 @@ private:
     TextTableModel* m_figures = nullptr;
     TextTableModel* m_ranks = nullptr;
     bool m_filling = false;
+    // The theory the table was filled with (its row), and the table's text then.
+    int m_shown = -1;
+    QString m_shownAs;
     double m_lastMillis = 0;
     // By theory: the weights 履歴から重みを推定 gave (or its file had, saved so) and the training
     // range. The theory stays fitted while its table holds those weights.

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QInputDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -93,9 +94,118 @@ TEST_F(HistoryTest, TheWindowBackTestsAtEveryChangeBesideTheStandard)
     EXPECT_TRUE(report.contains(u"推定した重み"_s)) << report.toStdString();
     EXPECT_TRUE(report.contains(u"予測勝率と実際の勝率"_s)) << report.toStdString();
 
+    // The fitted weights are not saved yet: adopting asks, and saves them on yes, so that the card
+    // uses what the table shows.
+    const double fitted = window.currentTheory().terms[0].weight;
+    rfpro::test::RecordingSink yes(rfpro::MsgAnswer::Yes);
     window.AdoptButton->click();
+    ASSERT_EQ(yes.texts.size(), 1);
+    EXPECT_EQ(yes.texts[0], u"理論「逆順」の変更を保存しますか？"_s);
     EXPECT_EQ(rfpro::theory::AdoptedTheory().theory, u"逆順"_s);
     EXPECT_EQ(window.TheoryList->item(1)->text(), u"逆順（使用中）"_s);
+    const auto saved = rfpro::theory::FindTheory(u"逆順"_s, &error);
+    ASSERT_TRUE(saved) << error.toStdString();
+    EXPECT_NEAR(saved->terms[0].weight, fitted, 1e-9);
+
+    // Removing the theory in use says the card goes back to 標準, and it does.
+    window.findChild<QPushButton*>(u"RemoveButton"_s)->click();
+    ASSERT_EQ(yes.texts.size(), 2);
+    EXPECT_TRUE(yes.texts[1].contains(u"出馬表は「標準」の順に戻ります"_s)) << yes.texts[1].toStdString();
+    EXPECT_EQ(rfpro::theory::AdoptedTheory().theory, u"標準"_s);
+    EXPECT_EQ(window.TheoryList->count(), 1);
+}
+
+// Changes made in the table are not lost unasked: leaving the theory or closing the window asks
+// whether to save them; Cancel stays with them, No drops them, Yes saves them.
+TEST_F(HistoryTest, ChangesInTheTableAreSavedDroppedOrKeptAsTheUserSays)
+{
+    threeDays();
+    QString error;
+    ASSERT_TRUE(rfpro::theory::SaveTheory({u"逆順"_s, {{u"馬番"_s, rfpro::theory::Transform::AsIs, {}, 1}}}, &error));
+    const auto savedWeight = [&error] {
+        const auto t = rfpro::theory::FindTheory(u"逆順"_s, &error);
+        return t ? t->terms[0].weight : -99.0;
+    };
+    rfpro::frmRiron window;
+    ASSERT_TRUE(window.Form_Load());
+    window.show();
+    window.selectTheory(u"逆順"_s);
+    ASSERT_EQ(window.TheoryList->currentRow(), 1);
+
+    const struct
+    {
+        rfpro::MsgAnswer answer;
+        const char16_t* typed;
+        int rowAfter;      // the theory on display after the user chose 標準
+        double weightSaved; // 逆順's weight in its file
+    } cases[] = {
+        {rfpro::MsgAnswer::Cancel, u"2", 1, 1},
+        {rfpro::MsgAnswer::No, u"2", 0, 1},
+        {rfpro::MsgAnswer::Yes, u"3", 0, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        window.TheoryList->setCurrentRow(1);
+        window.Terms->item(0, 3)->setText(QString::fromUtf16(c.typed));
+        rfpro::test::RecordingSink sink(c.answer);
+        window.TheoryList->setCurrentRow(0);
+        ASSERT_EQ(sink.texts.size(), 1);
+        EXPECT_EQ(sink.texts[0], u"理論「逆順」の変更を保存しますか？"_s);
+        EXPECT_EQ(window.TheoryList->currentRow(), c.rowAfter);
+        EXPECT_EQ(window.currentTheory().name, c.rowAfter ? u"逆順"_s : u"標準"_s);
+        EXPECT_DOUBLE_EQ(savedWeight(), c.weightSaved);
+    }
+    // Nothing changed, nothing asked.
+    {
+        rfpro::test::RecordingSink sink(rfpro::MsgAnswer::Cancel);
+        window.TheoryList->setCurrentRow(1);
+        window.TheoryList->setCurrentRow(0);
+        window.TheoryList->setCurrentRow(1);
+        EXPECT_TRUE(sink.texts.isEmpty()) << sink.texts.join(u'\n').toStdString();
+    }
+    // Closing: Cancel keeps the window open, Yes saves and closes.
+    window.Terms->item(0, 3)->setText(u"4"_s);
+    {
+        rfpro::test::RecordingSink sink(rfpro::MsgAnswer::Cancel);
+        window.reject();
+        EXPECT_TRUE(window.isVisible());
+    }
+    {
+        rfpro::test::RecordingSink sink(rfpro::MsgAnswer::Yes);
+        window.reject();
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(sink.texts.size(), 1);
+    }
+    EXPECT_DOUBLE_EQ(savedWeight(), 4);
+}
+
+// 「新規」 with the name of a theory that is there already refuses, and the theory stays as it was.
+TEST_F(HistoryTest, ANewTheoryNeverWritesOverAnother)
+{
+    threeDays();
+    QString error;
+    ASSERT_TRUE(rfpro::theory::SaveTheory({u"逆順"_s, {{u"馬番"_s, rfpro::theory::Transform::AsIs, {}, 1}}}, &error));
+    rfpro::frmRiron window;
+    ASSERT_TRUE(window.Form_Load());
+    window.selectTheory(u"標準"_s);
+    rfpro::test::RecordingSink sink;
+    for (const QString& name : {u"逆順"_s, u"標準"_s}) {
+        QTimer::singleShot(0, [name] {
+            if (auto* input = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
+                input->setTextValue(name);
+                input->accept();
+            }
+        });
+        window.findChild<QPushButton*>(u"NewButton"_s)->click();
+        ASSERT_FALSE(sink.texts.isEmpty());
+        EXPECT_TRUE(sink.texts.back().startsWith(u"「"_s + name + u"」は"_s) || sink.texts.back().startsWith(u"理論「"_s + name + u"」は"_s))
+            << sink.texts.back().toStdString();
+        EXPECT_TRUE(sink.texts.back().endsWith(u"別の名前を付けてください。"_s)) << sink.texts.back().toStdString();
+    }
+    const auto kept = rfpro::theory::FindTheory(u"逆順"_s, &error);
+    ASSERT_TRUE(kept) << error.toStdString();
+    EXPECT_EQ(kept->terms[0].name, u"馬番"_s);
+    EXPECT_EQ(window.TheoryList->count(), 2);
 }
 
 // The dates are typed as in 成績・収支: a click on the day selects it, the digits replace it, and
