@@ -436,9 +436,10 @@ void frmRiron::done(int result)
 
 void frmRiron::showTheory(int row)
 {
-    if (row < 0 || row >= int(m_theories.size()))
+    // The theory on display already: its table, changed or not, stays as it is.
+    if (row < 0 || row >= int(m_theories.size()) || row == m_shown)
         return;
-    if (row != m_shown && !settleEdits()) {
+    if (!settleEdits()) {
         const QSignalBlocker block(TheoryList);
         TheoryList->setCurrentRow(m_shown);
         return;

@@ -163,8 +163,11 @@ TEST_F(HistoryTest, ChangesInTheTableAreSavedDroppedOrKeptAsTheUserSays)
         window.TheoryList->setCurrentRow(1);
         EXPECT_TRUE(sink.texts.isEmpty()) << sink.texts.join(u'\n').toStdString();
     }
-    // Closing: Cancel keeps the window open, Yes saves and closes.
+    // Closing: Cancel keeps the window open, Yes saves and closes. Choosing the theory on display
+    // again leaves its changed table as it is.
     window.Terms->item(0, 3)->setText(u"4"_s);
+    window.selectTheory(u"逆順"_s);
+    EXPECT_EQ(window.Terms->item(0, 3)->text(), u"4"_s);
     {
         rfpro::test::RecordingSink sink(rfpro::MsgAnswer::Cancel);
         window.reject();
