@@ -16,6 +16,8 @@
 #include <QStringDecoder>
 
 #include <cmath>
+#include <map>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -221,6 +223,49 @@ int raceOfRow(const OwnRow& row, const Dataset& data)
     return row.raceCode.isEmpty() ? data.raceOf(row.ymd, row.basyo, row.rno) : data.raceOfCode(row.raceCode);
 }
 
+// Where each value of a file goes: its column's name, race and horse number, with its line.
+std::map<std::tuple<QString, int, int>, int> placesOf(const OwnNumbers& numbers, const Dataset& data)
+{
+    std::map<std::tuple<QString, int, int>, int> places;
+    for (const OwnRow& row : numbers.rows) {
+        const int race = raceOfRow(row, data);
+        if (race < 0)
+            continue;
+        for (const QString& name : numbers.names)
+            places.emplace(std::tuple(name, race, row.umaban), row.line);
+    }
+    return places;
+}
+
+// The files of the folder, read; those that cannot be read are named in `notes`.
+std::vector<OwnNumbers> storedFiles(QStringList* notes)
+{
+    std::vector<OwnNumbers> stored;
+    const QDir folder(gAppPath + QString::fromUtf16(kOwnNumbersFolder));
+    if (!folder.exists())
+        return stored;
+    for (const QString& name : folder.entryList({u"*.csv"_s, u"*.CSV"_s}, QDir::Files, QDir::Name)) {
+        QFile file(folder.filePath(name));
+        QString error;
+        if (!file.open(QIODevice::ReadOnly)) {
+            if (notes)
+                *notes << name + u": 開けません: "_s + file.errorString() + u"（このファイルは使いません）"_s;
+            continue;
+        }
+        if (auto numbers = ParseOwnNumbers(file.readAll(), name, &error))
+            stored.push_back(std::move(*numbers));
+        else if (notes)
+            *notes << error + u"（このファイルは使いません）"_s;
+    }
+    return stored;
+}
+
+QString raceText(const OwnRow& row)
+{
+    return row.raceCode.isEmpty() ? row.ymd + u" "_s + row.basyo + u" "_s + QString::number(row.rno) + u"R"_s
+                                  : row.raceCode;
+}
+
 } // namespace
 
 bool CheckOwnNumbers(const OwnNumbers& numbers, const Dataset& data, QString* error)
@@ -262,27 +307,23 @@ void ApplyOwnNumbers(const OwnNumbers& numbers, Dataset& data)
 
 void LoadOwnNumbersFolder(Dataset& data, QStringList* notes)
 {
-    const QDir folder(gAppPath + QString::fromUtf16(kOwnNumbersFolder));
-    if (!folder.exists())
-        return;
-    const QStringList files = folder.entryList({u"*.csv"_s, u"*.CSV"_s}, QDir::Files, QDir::Name);
-    for (const QString& name : files) {
-        QFile file(folder.filePath(name));
-        QString error;
-        if (!file.open(QIODevice::ReadOnly)) {
-            if (notes)
-                *notes << name + u": 開けません: "_s + file.errorString();
-            continue;
-        }
-        const auto numbers = ParseOwnNumbers(file.readAll(), name, &error);
-        if (!numbers) {
-            if (notes)
-                *notes << error;
-            continue;
+    std::map<std::tuple<QString, int, int>, QString> given; // where a value came from, by file
+    for (const OwnNumbers& numbers : storedFiles(notes)) {
+        // Two files giving one runner the same column (files put in the folder by hand; an
+        // import refuses it): the later file by name is used, and the user is told.
+        if (notes) {
+            for (const auto& [place, line] : placesOf(numbers, data)) {
+                const auto [at, added] = given.emplace(place, numbers.file);
+                if (!added) {
+                    *notes << where(numbers.file, line) + u"「"_s + std::get<0>(place) + u"」の値が "_s + at->second
+                                  + u" にもあります。このファイルの値を使います。"_s;
+                    at->second = numbers.file;
+                }
+            }
         }
         // Rows of days outside the range read are passed over; a day of the range that is not
         // recorded is a fault of the file, which its import would have refused.
-        ApplyOwnNumbers(*numbers, data);
+        ApplyOwnNumbers(numbers, data);
     }
 }
 
@@ -303,6 +344,28 @@ bool ImportOwnNumbers(const QString& path, const Dataset& data, QString* error)
     QString target = QDir(folder).filePath(name);
     if (!target.endsWith(u".csv"_s, Qt::CaseInsensitive))
         target += u".csv"_s;
+    // A runner's value another kept file gives as well would be used or not by the files' names:
+    // refused, naming both. A file of the same name is replaced, so it does not count.
+    const auto places = placesOf(*numbers, data);
+    for (const OwnNumbers& other : storedFiles(nullptr)) {
+        if (other.file == QFileInfo(target).fileName())
+            continue;
+        for (const OwnRow& row : other.rows) {
+            const int race = raceOfRow(row, data);
+            for (const QString& column : other.names) {
+                const auto clash = places.find(std::tuple(column, race, row.umaban));
+                if (race < 0 || clash == places.end())
+                    continue;
+                if (error)
+                    *error = where(name, clash->second) + u"「"_s + column + u"」の "_s + raceText(row) + u" 馬番 "_s
+                           + QString::number(row.umaban) + u" の値は、取り込んである "_s + other.file + u" の "_s
+                           + QString::number(row.line) + u" 行目にもあります。どちらを使うか決まらないので、"_s
+                           + u"古いファイルを "_s + QString::fromUtf16(kOwnNumbersFolder)
+                           + u" から消すか、同じ名前で取り込んでください。"_s;
+                return false;
+            }
+        }
+    }
     QSaveFile out(target);
     if (!QDir().mkpath(folder) || !out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
         if (error)

@@ -121,4 +121,45 @@ TEST(OwnNumbers, TheThreeEncodingsReadAlikeAndAGoodFileBecomesTerms)
     EXPECT_FALSE(IsKnown(speed[0]));
 }
 
+// Two kept files may not both give a runner the same column: which one counted would hang on
+// their names. An import that would do so is refused naming the other file; the same file again
+// (corrected) replaces itself; files put in the folder by hand that overlap are read with a note.
+TEST(OwnNumbers, TwoFilesNeverGiveARunnerTheSameColumn)
+{
+    rfpro::test::AppFolder folder;
+    const Dataset data = recorded();
+    const auto write = [&folder](const QString& name, const QString& text) {
+        QFile file(folder.root() + u'/' + name);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+        return file.fileName();
+    };
+    QString error;
+    ASSERT_TRUE(ImportOwnNumbers(write(u"speed.csv"_s, u"レースコード,馬番,スピード\n062002010501,1,50\n062002010501,2,51\n"_s),
+                                 data, &error))
+        << error.toStdString();
+    // The same runner and column by date, venue and race: refused, both files named.
+    EXPECT_FALSE(ImportOwnNumbers(
+        write(u"speed_new.csv"_s, u"日付,場,レース,馬番,スピード\n2002-01-05,中山,1,3,49\n2002-01-05,中山,1,2,55\n"_s), data,
+        &error));
+    EXPECT_TRUE(error.startsWith(u"speed_new.csv: 3 行目: 「スピード」の 062002010501 馬番 2 の値は、取り込んである speed.csv の 3 行目にも"_s))
+        << error.toStdString();
+    const QString kept = rfpro::gAppPath + QString::fromUtf16(kOwnNumbersFolder);
+    EXPECT_FALSE(QFile::exists(kept + u"/speed_new.csv"_s));
+    // Another column for the same runners, and the first file corrected under its own name: taken.
+    EXPECT_TRUE(ImportOwnNumbers(write(u"form.csv"_s, u"レースコード,馬番,調教\n062002010501,2,1\n"_s), data, &error))
+        << error.toStdString();
+    EXPECT_TRUE(ImportOwnNumbers(write(u"speed.csv"_s, u"レースコード,馬番,スピード\n062002010501,2,60\n"_s), data, &error))
+        << error.toStdString();
+
+    // Put in the folder by hand, the later file by name counts, and the note says so.
+    QFile::copy(folder.root() + u"/speed_new.csv"_s, kept + u"/speed_new.csv"_s);
+    Dataset read = recorded();
+    QStringList notes;
+    LoadOwnNumbersFolder(read, &notes);
+    ASSERT_EQ(notes.size(), 1) << notes.join(u'\n').toStdString();
+    EXPECT_EQ(notes[0], u"speed_new.csv: 3 行目: 「スピード」の値が speed.csv にもあります。このファイルの値を使います。"_s);
+    EXPECT_EQ(read.column(u"スピード"_s)[read.races()[0].first + 1], 55);
+}
+
 } // namespace

@@ -275,7 +275,7 @@ bool frmRiron::loadData()
         QStringList notes;
         m_data = theory::LoadDataset(*m_store, {}, &notes);
         if (!notes.isEmpty())
-            ShowMessage(u"読めない自分の数値のファイルがあります（使わずに続けます）。\n"_s + notes.join(u'\n'), u"確認"_s,
+            ShowMessage(u"記録と自分の数値を読んで、次のことがありました（計算は続けます）。\n"_s + notes.join(u'\n'), u"確認"_s,
                         MsgIcon::Warning);
     } catch (const db::Error& e) {
         ShowMessage(u"成績・収支の記録を開けません。\n"_s + e.message(), u"エラー"_s, MsgIcon::Critical);
