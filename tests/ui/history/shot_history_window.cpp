@@ -9,14 +9,12 @@
 
 #include "core/appstate.h"
 #include "db/store.h"
-#include "history/historystore.h"
 #include "support/appfolder.h"
+#include "support/workedfolder.h"
 #include "ui/forms/desktop.h"
 #include "ui/history/historywindow.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QTabWidget>
 #include <QTest>
 
@@ -31,13 +29,8 @@ int main(int argc, char** argv)
     }
     rfpro::PrepareDesktop();
     rfpro::test::AppFolder folder;
-    const QDir from(QString::fromLocal8Bit(argv[2]));
-    for (const QString& name : {QString::fromUtf16(rfpro::kDatabaseFile), QString::fromUtf16(rfpro::kHistoryFile)}) {
-        if (!QFile::copy(from.filePath(name), rfpro::gAppPath + name)) {
-            std::fprintf(stderr, "cannot copy %s\n", qPrintable(from.filePath(name)));
-            return 1;
-        }
-    }
+    if (!rfpro::test::CopyWorkedFolder(argv[2]))
+        return 1;
     rfpro::OpenDb();
     rfpro::frmSeiseki window;
     if (!window.Form_Load())

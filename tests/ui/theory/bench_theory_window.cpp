@@ -9,14 +9,13 @@
 #include "core/appstate.h"
 #include "db/store.h"
 #include "support/appfolder.h"
+#include "support/workedfolder.h"
 #include "support/median.h"
 #include "support/theoryfile.h"
 #include "ui/forms/desktop.h"
 #include "ui/theory/theorywindow.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -36,13 +35,8 @@ int main(int argc, char** argv)
     const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 9;
     rfpro::PrepareDesktop();
     rfpro::test::AppFolder folder;
-    const QDir from(QString::fromLocal8Bit(argv[1]));
-    for (const QString& name : {QString::fromUtf16(rfpro::kDatabaseFile), QString::fromUtf16(rfpro::kHistoryFile)}) {
-        if (!QFile::copy(from.filePath(name), rfpro::gAppPath + name)) {
-            std::fprintf(stderr, "cannot copy %s\n", qPrintable(from.filePath(name)));
-            return 1;
-        }
-    }
+    if (!rfpro::test::CopyWorkedFolder(argv[1]))
+        return 1;
     const auto theory = rfpro::test::SaveTheoryFile(argv[2]);
     if (!theory)
         return 1;

@@ -6,16 +6,14 @@
 
 #include "core/appstate.h"
 #include "db/store.h"
-#include "history/historystore.h"
 #include "support/appfolder.h"
+#include "support/workedfolder.h"
 #include "support/theoryfile.h"
 #include "theory/theorystore.h"
 #include "ui/forms/desktop.h"
 #include "ui/theory/theorywindow.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -32,13 +30,8 @@ int main(int argc, char** argv)
     }
     rfpro::PrepareDesktop();
     rfpro::test::AppFolder folder;
-    const QDir from(QString::fromLocal8Bit(argv[2]));
-    for (const QString& name : {QString::fromUtf16(rfpro::kDatabaseFile), QString::fromUtf16(rfpro::kHistoryFile)}) {
-        if (!QFile::copy(from.filePath(name), rfpro::gAppPath + name)) {
-            std::fprintf(stderr, "cannot copy %s\n", qPrintable(from.filePath(name)));
-            return 1;
-        }
-    }
+    if (!rfpro::test::CopyWorkedFolder(argv[2]))
+        return 1;
     QString shown = QStringLiteral("標準");
     if (argc > 3) {
         const auto theory = rfpro::test::SaveTheoryFile(argv[3]);
